@@ -1,0 +1,138 @@
+#pragma once
+// The engine: the clock and the frame. One frame, in order:
+//  1. completed web requests and engine messages are delivered;
+//  2. pending Starts run;
+//  3. Update on active components in tree order;
+//  4. named timers that are due, in due order;
+//  5. routines whose wait is over;
+//  6. end-of-frame waits;
+//  7. deferred destruction;
+//  8. a pending scene load.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sdk/engine/game_object.h"
+#include "sdk/engine/scene.h"
+
+namespace engine {
+
+class Time {
+ public:
+  static double time;        // game seconds since the engine started
+  static float deltaTime;    // the last frame's length
+  static std::int64_t frameCount;
+};
+
+class Engine {
+ public:
+  static Engine& Get();
+  // Ends every object, timer and routine and starts again with an empty world.
+  static void Reset();
+
+  // Loads the scene of this build index now (as an app start does).
+  void Boot(int buildIndex = 0);
+  void Step(double dt);
+  bool booted() const { return active_ != nullptr; }
+
+  // Calls fn at the start of every frame, before messages (the web pump uses it).
+  using Hook = std::function<void()>;
+  void AddFrameStartHook(const std::string& key, Hook fn);
+  void RemoveFrameStartHook(const std::string& key);
+
+  // Queues a message for every object with this name; thread-safe; delivered in the next frame.
+  void SendMessage(const std::string& objectName, const std::string& method, const std::string& argument);
+
+  // Tells every component of the loaded scenes that the app was paused or resumed.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
+
+  Scene& activeScene();
+  Scene& survivors() { return *survivors_; }
+  Scene* sceneBeingBuilt() const { return building_; }
+
+  // Internals used by objects and components.
+  void QueueStart(Component& c);
+  void QueueDestroy(Object& o);
+  void RequestLoad(int buildIndex);
+  void AddTimer(Component& owner, const std::string& name, double delay, double interval, std::function<void()> fn);
+  void CancelTimers(const Component& owner, const std::string* name);
+  bool HasTimer(const Component& owner, const std::string* name) const;
+  Coroutine AddRoutine(Component& owner, Routine::Handle h, std::uint64_t parent = 0);
+  bool RoutineRunning(std::uint64_t id) const;
+  std::uint64_t currentRoutine() const { return resuming_; }
+  void StopRoutine(std::uint64_t id);
+  void StopRoutines(const Component& owner);
+  void RunGuarded(Component& c, const char* hook, const std::function<void()>& fn);
+
+  void AwakeTree(GameObject& root);  // runs the deferred Awake/OnEnable of a freshly built subtree
+  bool deferringAwake() const { return deferAwake_ > 0; }
+  void BeginDeferAwake() { ++deferAwake_; }
+  void EndDeferAwake() { --deferAwake_; }
+  // Awake (once), OnEnable and the queued Start of a component that has become active.
+  void Activate(Component& c);
+  void Deactivate(Component& c);
+
+  std::vector<SceneEntry> buildList;
+
+ private:
+  struct Timer {
+    Ref<Component> owner;
+    std::string name;
+    double due;
+    double interval;  // < 0: once
+    std::uint64_t seq;
+    std::function<void()> fn;
+    bool cancelled = false;
+  };
+  struct RoutineSlot {
+    std::uint64_t id;
+    Ref<Component> owner;
+    Routine::Handle handle;
+    std::uint64_t parent;
+    bool dead = false;
+  };
+  struct Message {
+    std::string object, method, argument;
+  };
+
+  Engine();
+  void DeliverMessages();
+  void RunStarts();
+  void RunUpdates();
+  void RunTimers();
+  void RunRoutines(bool endOfFrame);
+  void ResumeRoutine(RoutineSlot& slot);
+  void FinishRoutine(RoutineSlot& slot);
+  void RunDestruction();
+  void RunPendingLoad();
+  void LoadNow(int buildIndex);
+  void DestroyNow(GameObject& g);
+  void TearDown(Scene& scene);
+
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> survivors_;
+  Scene* building_ = nullptr;
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<std::pair<Handle, Object*>> destroyQueue_;
+  int deferAwake_ = 0;  // > 0 while a scene or a prefab is being built
+  std::uint64_t resuming_ = 0;
+  std::vector<Timer> timers_;
+  std::vector<std::unique_ptr<RoutineSlot>> routines_;
+  std::vector<std::pair<std::string, Hook>> hooks_;
+  std::mutex messageMutex_;
+  std::vector<Message> messages_;
+  int pendingLoad_ = -1;
+  std::uint64_t seq_ = 0;
+  std::uint64_t routineSeq_ = 0;
+  bool paused_ = false;
+  friend class Component;
+  friend class GameObject;
+  friend void Destroy(Component&);
+  friend void Destroy(GameObject&);
+};
+
+}  // namespace engine
