@@ -1,0 +1,65 @@
+#pragma once
+// Web requests: form POST (URL-encoded) and GET on libcurl's multi interface, driven once per
+// frame from the engine's loop. A completion arrives on the main thread in a later frame.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sdk/engine/routine.h"
+
+namespace engine {
+
+struct WebSettings {
+  long connectTimeoutSeconds = 10;
+  long timeoutSeconds = 60;
+  std::size_t maxBodyBytes = 8 * 1024 * 1024;  // a larger reply is a failed request
+  bool verifyTls = true;
+};
+
+class WebRequest {
+ public:
+  enum class Result { InProgress, Success, ConnectionError, ProtocolError };
+
+  static std::unique_ptr<WebRequest> Post(const std::string& url,
+                                          const std::vector<std::pair<std::string, std::string>>& form);
+  static std::unique_ptr<WebRequest> Get(const std::string& url);
+  ~WebRequest();
+
+  // Starts the transfer; a request goes out once.
+  void SendWebRequest();
+  // Awaitable in a routine: resumes once the request has completed.
+  WaitUntil Wait() const;
+
+  bool isDone() const { return result_ != Result::InProgress; }
+  Result result() const { return result_; }
+  // Set when the transfer failed: "" on success.
+  const std::string& error() const { return error_; }
+  long responseCode() const { return responseCode_; }
+  const std::string& text() const { return body_; }
+  const std::string& url() const { return url_; }
+  const std::string& postBody() const { return postBody_; }
+
+  // Settings for new requests (tests shorten the time-outs).
+  static WebSettings& settings();
+  // Percent-encodes one form value.
+  static std::string Escape(const std::string& value);
+  // Number of requests in flight.
+  static int activeCount();
+
+  struct Impl;
+
+ private:
+  WebRequest() = default;
+  friend struct Impl;
+  std::string url_, postBody_, body_, error_;
+  bool post_ = false;
+  bool sent_ = false;
+  long responseCode_ = 0;
+  Result result_ = Result::InProgress;
+  void* easy_ = nullptr;
+  WebSettings settings_;
+};
+
+}  // namespace engine
