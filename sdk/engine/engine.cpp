@@ -191,7 +191,7 @@ void Engine::RunTimers() {
     auto it = std::find_if(timers_.begin(), timers_.end(), [s = seq](const Timer& t) { return t.seq == s; });
     if (it == timers_.end() || it->cancelled) continue;
     Component* owner = it->owner.get();
-    if (!owner || owner->destroying_) {
+    if (!owner) {
       it->cancelled = true;
       continue;
     }
@@ -273,6 +273,13 @@ void Engine::ResumeRoutine(RoutineSlot& slot) {
     s.handle.destroy();
     s.handle = nullptr;
   }
+  // A parent waiting on this routine carries on at once.
+  if (s.dead && s.parent != 0) {
+    auto p = std::find_if(routines_.begin(), routines_.end(), [&](auto& r) { return r->id == s.parent; });
+    if (p != routines_.end() && !(*p)->dead && (*p)->id != resuming_ && (*p)->handle &&
+        (*p)->handle.promise().wait.kind == WaitKind::Routine && (*p)->handle.promise().wait.ready())
+      ResumeRoutine(**p);
+  }
 }
 
 void Engine::RunRoutines(bool endOfFrame) {
@@ -280,7 +287,7 @@ void Engine::RunRoutines(bool endOfFrame) {
   for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
     RoutineSlot& slot = *routines_[i];
     if (slot.dead) continue;
-    if (!slot.owner || slot.owner->destroying_) {
+    if (!slot.owner) {
       FinishRoutine(slot);
       continue;
     }

@@ -102,9 +102,9 @@ void GameObject::PropagateActive(bool wasActive) {
   std::vector<GameObject*> changed;
   // Objects whose own flag is off stay inactive: skip their subtrees.
   std::function<void(GameObject&)> collect = [&](GameObject& g) {
-    if (!g.activeSelf_) return;
     changed.push_back(&g);
-    for (std::size_t i = 0; i < g.children_.size(); ++i) collect(*g.children_[i]);
+    for (std::size_t i = 0; i < g.children_.size(); ++i)
+      if (g.children_[i]->activeSelf_) collect(*g.children_[i]);
   };
   collect(*this);
   for (GameObject* g : changed) {

@@ -45,3 +45,163 @@ TEST_F(LifecycleTest, SceneLoadRunsAllAwakesThenAllStartsInTreeOrder) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"Start a1", "Start a2", "Start b1", "Start c1", "Update a1",
                                                "Update a2", "Update b1", "Update c1"}));
 }
+
+TEST_F(LifecycleTest, AddComponentAtRunTimeAwakesAtOnceAndStartsBeforeItsFirstUpdate) {
+  BootScene("S", [](Scene&) { GameObject::Create("a"); });
+  Step();
+  g_calls.clear();
+  Find("a").AddComponent<Recorder>("late");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Awake late", "OnEnable late"}));
+  Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Awake late", "OnEnable late", "Start late", "Update late"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWaitForActivationAndSkipUpdates) {
+  BootScene("S", [](Scene&) {
+    auto& a = GameObject::Create("a");
+    a.AddComponent<Recorder>("a");
+    a.SetActive(false);
+  });
+  Step(2);
+  EXPECT_TRUE(g_calls.empty());
+  auto& a = Find("a");
+  EXPECT_FALSE(a.activeInHierarchy());
+  a.SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Awake a", "OnEnable a"}));
+  Step();
+  a.SetActive(false);
+  Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Awake a", "OnEnable a", "Start a", "Update a", "OnDisable a"}));
+}
+
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryAncestor) {
+  BootScene("S", [](Scene&) {
+    auto& a = GameObject::Create("a");
+    auto& b = GameObject::Create("b", &a);
+    GameObject::Create("c", &b).AddComponent<Recorder>("c");
+  });
+  Step();
+  g_calls.clear();
+  Find("a").SetActive(false);
+  EXPECT_FALSE(Find("c").activeInHierarchy());
+  EXPECT_TRUE(Find("c").activeSelf());
+  Find("b").SetActive(false);
+  Find("a").SetActive(true);  // b is still off: c stays inactive
+  EXPECT_FALSE(Find("c").activeInHierarchy());
+  Find("b").SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"OnDisable c", "OnEnable c"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentIsSkippedButItsObjectLives) {
+  BootScene("S", [](Scene&) { GameObject::Create("a").AddComponent<Recorder>("a"); });
+  Step();
+  auto* r = Find("a").GetComponent<Recorder>();
+  r->set_enabled(false);
+  g_calls.clear();
+  Step();
+  EXPECT_TRUE(g_calls.empty());
+  r->set_enabled(true);
+  Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"OnEnable a", "Update a"}));
+}
+
+TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrameAndRefsReadNull) {
+  struct Killer : Component {
+    GameObject* target = nullptr;
+    bool sawAlive = false;
+    Ref<Recorder> ref;
+    void Update() override {
+      if (!target) return;
+      Destroy(*target);
+      sawAlive = static_cast<bool>(ref);  // still there until the frame ends
+      target = nullptr;
+    }
+  };
+  Killer* killer = nullptr;
+  BootScene("S", [&](Scene&) {
+    auto& k = GameObject::Create("k");
+    killer = &k.AddComponent<Killer>();
+    auto& victim = GameObject::Create("victim");
+    auto& child = GameObject::Create("child", &victim);
+    killer->ref = &child.AddComponent<Recorder>("child");
+    killer->target = &victim;
+  });
+  Ref<Killer> killerRef = killer;
+  Step();
+  EXPECT_TRUE(killer->sawAlive);
+  EXPECT_FALSE(killer->ref);
+  EXPECT_EQ(killer->ref.get(), nullptr);
+  EXPECT_EQ(FindGameObject("victim"), nullptr);
+  EXPECT_EQ(g_calls.back(), "OnDestroy child");
+  EXPECT_TRUE(killerRef);
+}
+
+TEST_F(LifecycleTest, RefToAnInterfaceReadsNullAfterDestruction) {
+  struct IThing {
+    virtual ~IThing() = default;
+  };
+  struct Thing : Component, IThing {};
+  BootScene("S", [](Scene&) { GameObject::Create("t").AddComponent<Thing>(); });
+  Ref<IThing> ref = static_cast<IThing*>(Find("t").GetComponent<Thing>());
+  ASSERT_TRUE(ref);
+  Destroy(Find("t"));
+  Step();
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, InstantiateMakesTheLastChildAndAwakesItsTree) {
+  BootScene("S", [](Scene&) {
+    auto& p = GameObject::Create("parent");
+    GameObject::Create("first", &p);
+  });
+  Step();
+  g_calls.clear();
+  Prefab prefab{"item", [](GameObject& g) {
+                  g.AddComponent<Recorder>("item");
+                  GameObject::Create("inner", &g).AddComponent<Recorder>("inner");
+                }};
+  auto& made = Instantiate(prefab, Find("parent"));
+  EXPECT_EQ(Find("parent").childCount(), 2);
+  EXPECT_EQ(&Find("parent").GetChild(1), &made);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Awake item", "OnEnable item", "Awake inner", "OnEnable inner"}));
+}
+
+TEST_F(LifecycleTest, GetComponentFindsDerivedTypesAndChildrenHonourInactive) {
+  struct Base : Component {};
+  struct Derived : Base {};
+  BootScene("S", [](Scene&) {
+    auto& a = GameObject::Create("a");
+    a.AddComponent<Derived>();
+    auto& b = GameObject::Create("b", &a);
+    b.AddComponent<Base>();
+    b.SetActive(false);
+  });
+  auto& a = Find("a");
+  EXPECT_NE(a.GetComponent<Base>(), nullptr);
+  EXPECT_EQ(a.GetComponentsInChildren<Base>(false).size(), 1u);
+  EXPECT_EQ(a.GetComponentsInChildren<Base>(true).size(), 2u);
+}
+
+TEST_F(LifecycleTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
+  struct Thrower : Component {
+    void Update() override { throw std::runtime_error("boom"); }
+  };
+  BootScene("S", [](Scene&) {
+    GameObject::Create("bad").AddComponent<Thrower>();
+    GameObject::Create("good").AddComponent<Recorder>("good");
+  });
+  Step(2);
+  EXPECT_TRUE(log.Contains(LogType::Error, "Thrower on 'bad' failed in Update: boom"));
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "Update good"), 2);
+}
+
+TEST_F(LifecycleTest, PauseAndResumeReachEveryComponent) {
+  struct Pausable : Component {
+    std::vector<bool> seen;
+    void OnApplicationPause(bool p) override { seen.push_back(p); }
+  };
+  BootScene("S", [](Scene&) { GameObject::Create("p").AddComponent<Pausable>(); });
+  Engine::Get().SetPaused(true);
+  Engine::Get().SetPaused(false);
+  EXPECT_EQ(Find("p").GetComponent<Pausable>()->seen, (std::vector<bool>{true, false}));
+}
