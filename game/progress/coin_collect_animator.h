@@ -1,0 +1,15 @@
+#pragma once
+// CoinCollectAnimator: plays the coin animation of the active scene through the animator beside it.
+#include "sdk/engine/game_object.h"
+
+namespace lumvero {
+
+class CoinCollectAnimator : public engine::Component {
+ public:
+  // Animator integer "scene" = the active scene's build index, then trigger "action".
+  // Throws std::runtime_error when no animator is beside it.
+  void Play();
+  bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace lumvero
