@@ -1,0 +1,24 @@
+#include "sdk/rtl/rtl_text_mesh.h"
+
+#include "sdk/rtl/rtl_fix.h"
+
+namespace rtl {
+
+void RtlTextMesh::SetText(const std::string& source) {
+  source_ = source;
+  Reshape();
+}
+
+void RtlTextMesh::set_showTashkeel(bool on) {
+  showTashkeel_ = on;
+  Reshape();
+}
+
+void RtlTextMesh::set_useHinduNumbers(bool on) {
+  useHinduNumbers_ = on;
+  Reshape();
+}
+
+void RtlTextMesh::Reshape() { text = Fix(source_, showTashkeel_, useHinduNumbers_); }
+
+}  // namespace rtl
