@@ -11,6 +11,8 @@
 
 namespace engine {
 
+// Show and Hide act at once; the others run over `duration` from the rest pose (FadeOut and
+// SlideOut end invisible); Pulse, Shake and Spin leave visibility and alpha as they are.
 enum class TweenKind { Show, Hide, FadeIn, FadeOut, SlideIn, SlideOut, Pulse, Shake, Spin };
 
 struct Tween {
@@ -59,12 +61,15 @@ class Animator : public Component {
   bool IsTriggerSet(const std::string& name) const;
 
   const AnimatorPose& pose() const { return pose_; }
+  // Whether a tween is running (looping tweens run until another replaces them).
   bool isPlaying() const { return playing_; }
   void Awake() override;
   void Update() override;
 
  private:
   void Fire(const std::string& parameter, int value);
+  void Begin(const Tween& tween);
+  void Apply();  // sets the pose for the current tween at elapsed_
   std::map<std::string, bool> bools_;
   std::map<std::string, int> ints_;
   std::map<std::string, int> triggerCounts_;

@@ -18,6 +18,7 @@ struct AudioClip {
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 
+class AudioMixer;
 class AudioMixerGroup;
 class AudioSource;
 
@@ -36,6 +37,7 @@ AudioBackend& GetAudioBackend();
 
 class AudioSource : public Component {
  public:
+  ~AudioSource() override;
   ClipRef clip;
   bool loop = false;
   bool playOnAwake = false;
@@ -44,12 +46,15 @@ class AudioSource : public Component {
   bool mute() const { return mute_; }
   void set_mute(bool m);
   float volume() const { return volume_; }
-  void set_volume(float v);
+  void set_volume(float v);  // kept within 0..1
   // Volume after mute and the mixer group's level.
   float effectiveVolume() const;
 
+  // Plays clip from the start; without a clip of some length nothing plays.
   void Play();
+  // Stops the clip and the one-shots.
   void Stop();
+  // Plays a clip over whatever plays, without changing `clip`.
   void PlayOneShot(const ClipRef& clip, float volumeScale = 1);
   // True while the clip plays (looping clips until stopped).
   bool isPlaying() const;
@@ -67,7 +72,9 @@ class AudioSource : public Component {
   bool mute_ = false;
   float volume_ = 1;
   double startedAt_ = -1;
+  float playingLength_ = 0;  // the length of the clip Play started
   bool playing_ = false;
+  bool known_ = false;  // the backend has heard of this source
   std::vector<std::pair<double, double>> oneShots_;  // start, end in game time
   std::vector<std::string> oneShotHistory_;
 };
@@ -78,6 +85,8 @@ class AudioMixerGroup {
   explicit AudioMixerGroup(std::string n) : name(std::move(n)) {}
   std::string name;
   float volumeDb = 0;
+  AudioMixer* audioMixer = nullptr;  // the mixer that made it; null once that mixer is gone
+  // 10^(dB/20), and 0 at -80 dB or below, after the mixer's transitions have advanced.
   float linearVolume() const;
 };
 
@@ -88,14 +97,24 @@ struct AudioMixerSnapshot {
 
 class AudioMixer {
  public:
+  AudioMixer() = default;
+  ~AudioMixer();
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
+  AudioMixer(AudioMixer&& o) noexcept;
+  AudioMixer& operator=(AudioMixer&& o) noexcept;
+
+  // A group of this name, made if there is none yet.
   std::shared_ptr<AudioMixerGroup> AddGroup(const std::string& name);
   std::shared_ptr<AudioMixerGroup> FindGroup(const std::string& name) const;
   void AddSnapshot(AudioMixerSnapshot snapshot);
   const AudioMixerSnapshot* FindSnapshot(const std::string& name) const;
-  // Moves every group's level to the snapshot's over `seconds` of game time.
+  // Moves every group the snapshot names from its current level to the snapshot's, linearly in dB
+  // over `seconds` of game time (at once when seconds <= 0). An unknown snapshot is logged.
   void TransitionTo(const std::string& snapshot, float seconds);
   // Advances transitions to the current game time (sources read levels through it).
   void Advance() const;
+  // A group's level by name; setting one ends its transition. False for an unknown group.
   bool SetFloat(const std::string& group, float db);
   bool GetFloat(const std::string& group, float& db) const;
   const std::string& currentSnapshot() const { return current_; }

@@ -57,14 +57,15 @@ class Button : public Selectable {
 class InputField : public Selectable {
  public:
   std::string text() const { return text_; }
-  // Sets the text without asking the user: onValueChanged runs when it changes.
+  // Sets the text without asking the user (cut to characterLimit): onValueChanged runs when it changes.
   void set_text(const std::string& t);
   int characterLimit = 0;  // in code points; 0: none
   std::string placeholder;
   bool isFocused() const { return focused_; }
   void ActivateInputField();
-  void DeactivateInputField();  // ends editing: onEndEdit runs
-  // Typing, as the keyboard does: appends (respecting characterLimit) or deletes the last letter.
+  void DeactivateInputField();  // ends editing, if it was editing: onEndEdit runs
+  // Typing, as the keyboard does: appends (respecting characterLimit) or deletes the last letter;
+  // onValueChanged runs for every letter. A field that is not interactable takes no keys.
   void TypeText(const std::string& utf8);
   void Backspace();
   Event<const std::string&> onValueChanged;
@@ -80,16 +81,20 @@ class Toggle : public Selectable {
  public:
   bool isOn() const { return isOn_; }
   void set_isOn(bool on);                      // runs onValueChanged when it changes
-  void SetIsOnWithoutNotify(bool on) { isOn_ = on; }
+  void SetIsOnWithoutNotify(bool on);
   void Click() { if (IsInteractable()) set_isOn(!isOn_); }
   Event<bool> onValueChanged;
   GameObject* graphic = nullptr;  // shown while on
 
+  void Awake() override;
+
  private:
+  void ShowGraphic();
   bool isOn_ = true;
 };
 
-// Places its active children in a grid from a start corner, rows first.
+// Places its active children in a grid from a start corner, rows first: the first cell touches
+// the start corner inside the padding, and each child is anchored to that corner.
 class GridLayoutGroup : public Component {
  public:
   enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
@@ -103,7 +108,7 @@ class GridLayoutGroup : public Component {
 
   // Positions the children now (the front end and tests call it; Update does too).
   void Layout();
-  // Columns used for the current size and constraint.
+  // Columns used for the current size and constraint (at least 1, at most childCount when > 0).
   int ColumnCount(int childCount) const;
   void Update() override { Layout(); }
 };
@@ -112,7 +117,7 @@ class Camera {
  public:
   // Width over height of the screen the game is shown on (portrait phones: about 0.56).
   static float aspect();
-  static void SetScreenSize(int width, int height);
+  static void SetScreenSize(int width, int height);  // sizes below 1 are ignored
   static int pixelWidth();
   static int pixelHeight();
 };

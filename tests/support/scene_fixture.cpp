@@ -2,12 +2,16 @@
 
 #include <cmath>
 #include <random>
+#include <stdexcept>
+
+#include "sdk/engine/audio.h"
 
 namespace testing_support {
 
 void SceneFixture::SetUp() {
   engine::Debug::SetEcho(false);
   engine::Engine::Reset();
+  engine::Camera::SetScreenSize(static_cast<int>(engine::kCanvasWidth), static_cast<int>(engine::kCanvasHeight));
   std::random_device rd;
   dataFolder_ = std::filesystem::temp_directory_path() /
                 ("lumvero-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
@@ -16,6 +20,7 @@ void SceneFixture::SetUp() {
 
 void SceneFixture::TearDown() {
   engine::Engine::Reset();
+  engine::SetAudioBackend(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(dataFolder_, ec);
 }
@@ -38,6 +43,46 @@ engine::GameObject& SceneFixture::Find(const std::string& name) {
   }, true);
   if (!found) throw std::runtime_error("no object named " + name);
   return *found;
+}
+
+bool SceneFixture::Click(engine::Button& button) {
+  if (!button.IsInteractable()) return false;
+  button.Click();
+  return true;
+}
+
+bool SceneFixture::Click(engine::Toggle& toggle) {
+  if (!toggle.IsInteractable()) return false;
+  toggle.Click();
+  return true;
+}
+
+bool SceneFixture::Click(const std::string& name) {
+  engine::GameObject& g = Find(name);
+  if (auto* button = g.GetComponent<engine::Button>()) return Click(*button);
+  if (auto* toggle = g.GetComponent<engine::Toggle>()) return Click(*toggle);
+  throw std::runtime_error("no button or toggle on " + name);
+}
+
+void SceneFixture::Type(engine::InputField& field, const std::string& text) {
+  if (!field.IsInteractable()) return;
+  field.ActivateInputField();
+  field.TypeText(text);
+  field.DeactivateInputField();
+}
+
+void SceneFixture::Type(const std::string& name, const std::string& text) {
+  auto* field = Find(name).GetComponent<engine::InputField>();
+  if (!field) throw std::runtime_error("no input field on " + name);
+  Type(*field, text);
+}
+
+std::string SceneFixture::Label(const std::string& name) {
+  engine::GameObject& g = Find(name);
+  auto* label = g.GetComponent<engine::Text>();
+  if (!label) label = g.GetComponentInChildren<engine::Text>(true);
+  if (!label) throw std::runtime_error("no label on " + name);
+  return label->text;
 }
 
 }  // namespace testing_support

@@ -1,5 +1,6 @@
 #pragma once
-// SceneFixture: builds scenes headless, steps the clock, and records the engine's log.
+// SceneFixture: builds scenes headless, steps the clock, taps and types like a user, reads
+// labels, and records the engine's log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
+#include "sdk/engine/ui.h"
 
 namespace testing_support {
 
@@ -27,6 +29,18 @@ class SceneFixture : public ::testing::Test {
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
 
   engine::GameObject& Find(const std::string& name);
+
+  // A tap: it reaches the widget only when that is interactable and active in the hierarchy.
+  // Returns whether it did.
+  bool Click(engine::Button& button);
+  bool Click(engine::Toggle& toggle);
+  // Taps the named object's Button, or else its Toggle.
+  bool Click(const std::string& name);
+  // Focuses the field, types the text letter by letter and ends editing, as a user does.
+  void Type(engine::InputField& field, const std::string& text);
+  void Type(const std::string& name, const std::string& text);
+  // The text of the named object's label: its own Text, or else the first one below it.
+  std::string Label(const std::string& name);
 
   engine::LogCapture log;
 
