@@ -47,7 +47,7 @@ struct AnimatorPose {
 
 class Animator : public Component {
  public:
-  std::shared_ptr<const AnimatorController> controller;
+  std::shared_ptr<const AnimatorController> controller;  // its startHidden is read at Awake
 
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
