@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "game/content/game_card.h"
+#include "game/content/i_game_card.h"
 #include "sdk/engine/game_object.h"
 #include "sdk/engine/object.h"
 #include "sdk/engine/routine.h"
@@ -15,9 +17,8 @@ class Text;
 
 namespace lumvero {
 
-class GameCard;
-class IGameCard;
-
+// The instance reads null once its component is destroyed. The run-wide values are plain statics:
+// a fresh run (or test) starts from set_ActiveGameCard(nullptr), an empty AllGameCards and zeros.
 class State : public engine::Component {
  public:
   // Shared by the whole run; reloaded from the preferences by the next State that starts.
@@ -38,8 +39,9 @@ class State : public engine::Component {
   // Reloads the three integers from the preferences and counts every "Wallet" label to the balance.
   static void UpdateWallet();
 
-  // Writes the three integers, unless nothing has been loaded yet in this run.
-  void SavePlayerPreferences();
+  // Writes the three integers, unless nothing has been loaded yet in this run. Callers reach it
+  // through the instance; it needs none.
+  static void SavePlayerPreferences();
   // A timed step: start it on a component; after `delay` game seconds it runs `action` once.
   engine::Routine DelayedActionCall(std::function<void()> action, double delay);
 

@@ -6,12 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/content/languages.h"
 #include "game/progress/random.h"
 #include "sdk/engine/rect_transform.h"
 
 namespace lumvero {
-
-enum class Languages;
 
 class Utility {
  public:

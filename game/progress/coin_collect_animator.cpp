@@ -1,0 +1,17 @@
+#include "game/progress/coin_collect_animator.h"
+
+#include <stdexcept>
+
+#include "sdk/engine/animator.h"
+#include "sdk/engine/scene.h"
+
+namespace lumvero {
+
+void CoinCollectAnimator::Play() {
+  auto* animator = GetComponent<engine::Animator>();
+  if (!animator) throw std::runtime_error("CoinCollectAnimator on \"" + name() + "\" has no Animator");
+  animator->SetInteger("scene", engine::SceneManager::GetActiveScene().buildIndex());
+  animator->SetTrigger("action");
+}
+
+}  // namespace lumvero
