@@ -2,7 +2,6 @@
 // MusicPlayer: every sound of the game. One survives the whole run with three sources (music,
 // effects, voice), the fixed clips, and the voice remarks of a male and a female speaker.
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "game/progress/i_music_player.h"
@@ -27,7 +26,6 @@ class MusicPlayer : public engine::Component, public IMusicPlayer {
   engine::Ref<engine::AudioSource> mainSoundAudioPlayer;
   engine::Ref<engine::AudioSource> sfxAudioPlayer;
   engine::Ref<engine::AudioSource> vocalSoundAudioPlayer;
-  std::shared_ptr<engine::AudioMixer> vocalMixer;  // the voice source's mixer: "vocal", "default"
 
   engine::ClipRef buttonClickAudio;
   engine::ClipRef keypadClickAudio;
@@ -45,6 +43,7 @@ class MusicPlayer : public engine::Component, public IMusicPlayer {
 
   int gender = 2;  // from "GenderType" when created; Female uses the female sets, else male
 
+  // The surviving player; nullptr once it has been destroyed.
   static MusicPlayer* GetInstance();
   // Keeps the first music player alive across scenes; later copies destroy themselves.
   void Singleton();
@@ -59,7 +58,7 @@ class MusicPlayer : public engine::Component, public IMusicPlayer {
   void PlayExitAudio();
   void PlayCoinRainSong();
 
-  // Voice channel.
+  // Voice channel. Its output goes through a mixer with the snapshots "vocal" and "default".
   void PlayVocalAudio(const engine::ClipRef& clip);  // ignored while the voice source plays
   void ChangeSnapshot();
   bool IsVocalPlaying() const;
@@ -109,7 +108,6 @@ class MusicPlayer : public engine::Component, public IMusicPlayer {
   Random& random() { return random_; }
 
   void Awake() override;
-  void OnDestroy() override;
   bool WantsUpdate() const override { return false; }
 
  private:
@@ -117,6 +115,7 @@ class MusicPlayer : public engine::Component, public IMusicPlayer {
   // Draws from positions 0 to bound (clamped to the set), moves the clip last and stores the set.
   engine::ClipRef Draw(Clips (MusicPlayer::*get)() const, void (MusicPlayer::*set)(Clips), int bound);
   engine::AudioSource* Source(int audioSourceCode) const;
+  engine::AudioMixer* VocalMixer() const;
 
   Random random_;
   static engine::Ref<MusicPlayer> instance_;
