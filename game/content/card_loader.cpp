@@ -1,0 +1,169 @@
+#include "game/content/card_loader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "game/content/card_json.h"
+#include "game/content/game_card_blank_word.h"
+#include "game/content/multi_lang_game_card.h"
+
+namespace lumvero {
+namespace {
+
+bool IsSpaceLike(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == 0x00A0 || c == 0x200B || c == 0x200C ||
+         c == 0x200D || c == 0xFEFF;
+}
+
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+std::string Describe(char16_t c) {
+  char code[8];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  if (IsSurrogate(c) || c < 0x20) return code;
+  return "\"" + ToUtf8(c) + "\" (" + code + ")";
+}
+
+// Checks one answer against its keypad; where names the text ("" or "texts[fa] ").
+void CheckTypable(const std::vector<char16_t>& answer, const std::vector<char16_t>& keypad, const std::string& where,
+                  const std::string& file, std::vector<std::string>& problems) {
+  auto problem = [&](const std::string& what) { problems.push_back(file + ": " + where + what); };
+  for (const auto* chars : {&keypad, &answer}) {
+    if (std::any_of(chars->begin(), chars->end(), IsSurrogate)) {
+      problem(std::string(chars == &keypad ? "the keypad" : "the answer") +
+              " holds a character beyond the 16-bit range; a letter must be one code unit");
+    }
+  }
+  if (std::all_of(answer.begin(), answer.end(), IsSpaceLike)) {
+    problem("the answer has no letter");
+    return;
+  }
+  const std::set<char16_t> offered(keypad.begin(), keypad.end());
+  std::vector<char16_t> missing;
+  for (char16_t c : answer)
+    if (!offered.count(c) && std::find(missing.begin(), missing.end(), c) == missing.end()) missing.push_back(c);
+  if (missing.empty()) return;
+  std::string list;
+  for (char16_t c : missing) list += (list.empty() ? "" : ", ") + Describe(c);
+  problem("the answer cannot be typed from the keypad: it lacks " + list);
+}
+
+std::string ReadFile(const std::filesystem::path& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = static_cast<bool>(in);
+  std::ostringstream text;
+  if (ok) text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::vector<std::string> CheckCard(const GameCard& card, const std::string& fileName) {
+  std::vector<std::string> problems;
+  if (const auto* multi = dynamic_cast<const MultiLangGameCard*>(&card)) {
+    std::set<Languages> seen;
+    for (const CardLanguageText& t : multi->texts) {
+      if (!seen.insert(t.language).second)
+        problems.push_back(fileName + ": two texts for language " + LanguageCode(t.language) + "; the first is used");
+    }
+    for (Languages language : kAllLanguages) {
+      if (!seen.count(language)) {
+        problems.push_back(fileName + ": no text for language " + LanguageCode(language));
+        continue;
+      }
+      CheckTypable(multi->GetAnswerChars(language), multi->GetKeypadChars(language),
+                   "texts[" + LanguageCode(language) + "] ", fileName, problems);
+    }
+    return problems;
+  }
+  CheckTypable(card.GetAnswer(), card.GetKeypadChars(), "", fileName, problems);
+  if (const auto* blank = dynamic_cast<const GameCardBlankWord*>(&card)) {
+    const auto size = static_cast<std::int64_t>(blank->GetFullQuestion().size());
+    const auto& e = blank->extra;
+    if (e.startIndex < 0 || e.length < 0 || std::int64_t{e.startIndex} + e.length > size) {
+      problems.push_back(fileName + ": the missing word at startIndex " + std::to_string(e.startIndex) + " with length " +
+                         std::to_string(e.length) + " does not fit the question of " + std::to_string(size) +
+                         " code units");
+    }
+  }
+  return problems;
+}
+
+CardSet LoadCardSet(const std::vector<CardDocument>& documents) {
+  CardSet set;
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    const CardDocument& doc = documents[i];
+    std::unique_ptr<GameCard> card = CardFromText(doc.text, doc.fileName, set.problems);
+    if (!card) continue;
+    const int expected = static_cast<int>(i) + 1;
+    if (card->level != expected)
+      set.problems.push_back(doc.fileName + ": level " + std::to_string(card->level) + " stands at position " +
+                             std::to_string(i) + " of the set, where level " + std::to_string(expected) + " belongs");
+    for (std::string& p : CheckCard(*card, doc.fileName)) set.problems.push_back(std::move(p));
+    set.cards.push_back(std::move(card));
+  }
+  return set;
+}
+
+CardSet LoadCardFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    CardSet set;
+    set.problems.push_back(folder.string() + ": not a card folder");
+    return set;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".json" && entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end(), NaturalLess);
+
+  std::vector<CardDocument> documents;
+  std::vector<std::string> unreadable;
+  for (const std::string& name : names) {
+    const std::filesystem::path path = folder / name;
+    bool ok = false;
+    std::string text = ReadFile(path, ok);
+    if (!ok) unreadable.push_back(path.string() + ": cannot be read");
+    documents.push_back({path.string(), std::move(text)});
+  }
+  CardSet set = LoadCardSet(documents);
+  set.problems.insert(set.problems.begin(), unreadable.begin(), unreadable.end());
+  if (names.empty()) set.problems.push_back(folder.string() + ": holds no card files (*.json)");
+  return set;
+}
+
+std::string CardFileName(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level_%04d.json", level);
+  return name;
+}
+
+bool NaturalLess(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      std::size_t ei = i, ej = j;
+      while (ei < a.size() && digit(a[ei])) ++ei;
+      while (ej < b.size() && digit(b[ej])) ++ej;
+      std::size_t si = i, sj = j;  // skip leading zeros, then the longer run is the larger number
+      while (si + 1 < ei && a[si] == '0') ++si;
+      while (sj + 1 < ej && b[sj] == '0') ++sj;
+      if (ei - si != ej - sj) return ei - si < ej - sj;
+      const int c = a.compare(si, ei - si, b, sj, ej - sj);
+      if (c != 0) return c < 0;
+      i = ei, j = ej;
+    } else {
+      if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+      ++i, ++j;
+    }
+  }
+  if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
+  return a < b;  // equal up to leading zeros: keep a total order
+}
+
+}  // namespace lumvero
