@@ -1,6 +1,8 @@
 #include "game/content/card_json.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <set>
@@ -16,6 +18,15 @@ namespace {
 using engine::Json;
 
 std::string ToUtf8Chars(const std::vector<char16_t>& chars) { return ToUtf8(chars); }
+
+// The shortest decimal that reads back as the same float: 1.3f is written 1.3, not 1.2999999523.
+double Tidy(float value) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text - 1, value);
+  if (ec != std::errc()) return value;
+  *end = 0;
+  return std::strtod(text, nullptr);
+}
 
 Json TextToJson(const GameCard::Text& text) {
   Json j = Json::object();
@@ -154,22 +165,22 @@ Json CardToJson(const GameCard& card) {
   if (card.clip) {
     Json clip = Json::object();
     clip["path"] = card.clip->path;
-    if (card.clip->length > 0) clip["length"] = card.clip->length;
+    if (card.clip->length > 0) clip["length"] = Tidy(card.clip->length);
     j["clip"] = clip;
   }
   const auto* multi = dynamic_cast<const MultiLangGameCard*>(&card);
   if (!multi) j["text"] = TextToJson(card.text);
   j["shortDescription"] = card.shortDescription;
   if (const auto* blank = dynamic_cast<const GameCardBlankWord*>(&card)) {
-    j["extra"] = Json{{"muteStartTime", blank->extra.muteStartTime},
-                      {"muteLength", blank->extra.muteLength},
+    j["extra"] = Json{{"muteStartTime", Tidy(blank->extra.muteStartTime)},
+                      {"muteLength", Tidy(blank->extra.muteLength)},
                       {"startIndex", blank->extra.startIndex},
                       {"length", blank->extra.length}};
   }
   if (const auto* equivalent = dynamic_cast<const GameCardEquivalent*>(&card)) j["guide"] = equivalent->guide;
   if (const auto* extended = dynamic_cast<const ExtendedGameCard*>(&card)) {
     Json times = Json::array();
-    for (const auto& t : extended->soundTimes) times.push_back(Json{{"start", t.start}, {"length", t.length}});
+    for (const auto& t : extended->soundTimes) times.push_back(Json{{"start", Tidy(t.start)}, {"length", Tidy(t.length)}});
     j["soundTimes"] = times;
   }
   if (multi) {
