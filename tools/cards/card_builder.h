@@ -1,0 +1,39 @@
+#pragma once
+// Building a card set from an authoring table.
+//
+// Columns (header names; order free; only level is required):
+//   level, kind (a card class name, GameCard when empty), question, answer, keypad,
+//   shortDescription, clip (path under assets/), clipLength (seconds),
+//   GameCardBlankWord: muteStartTime, muteLength, startIndex, length
+//   GameCardEquivalent: guide
+//   ExtendedGameCard, MultiLangExtendedGameCard: soundTimes ("start:length start:length ...")
+//   MultiLangGameCard: language (faz, fa, az, tr, en or the language's name); one row per
+//     language with the same level, each imported as that language's text.
+// Each card then runs FixProblems and RtlFix.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/content/game_card.h"
+#include "tools/cards/card_table.h"
+
+namespace lumvero::tools {
+
+struct BuildOptions {
+  bool makeKeypad = false;  // make empty keypads from the answer plus decoys
+  int decoys = 4;
+  std::uint32_t seed = 1;
+};
+
+struct BuiltSet {
+  std::vector<std::unique_ptr<GameCard>> cards;  // in level order
+  std::vector<std::string> problems;             // "<table>:<line>: <what>"
+};
+
+BuiltSet BuildCards(const Table& table, const std::string& tableName, const BuildOptions& options);
+
+// The seed for one keypad: the set's seed, the level and the language's place.
+std::uint32_t KeypadSeed(std::uint32_t seed, int level, int languageIndex);
+
+}  // namespace lumvero::tools

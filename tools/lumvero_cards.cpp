@@ -1,0 +1,296 @@
+// lumvero-cards: builds, validates and prints Lumvero's riddle card sets.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/content/card_json.h"
+#include "game/content/card_loader.h"
+#include "game/content/extended_game_card.h"
+#include "game/content/game_card_blank_word.h"
+#include "game/content/game_card_equivalent.h"
+#include "game/content/multi_lang_game_card.h"
+#include "sdk/engine/application.h"
+#include "sdk/engine/log.h"
+#include "sdk/engine/prefs.h"
+#include "sdk/l10n/localization_manager.h"
+#include "tools/cards/card_builder.h"
+#include "tools/cards/card_table.h"
+#include "tools/cards/keypad_maker.h"
+
+namespace fs = std::filesystem;
+using namespace lumvero;
+
+namespace {
+
+const char* kHelp = R"(lumvero-cards: build, check and print Lumvero's riddle card sets.
+
+Usage:
+  lumvero-cards build TABLE OUT_DIR [--make-keypad] [--decoys N] [--seed N]
+  lumvero-cards validate DIR
+  lumvero-cards show DIR LEVEL [--language NAME]
+  lumvero-cards show FILE [--language NAME]
+  lumvero-cards keypad ANSWER [--decoys N] [--seed N]
+  lumvero-cards --help
+
+build     reads a UTF-8 table (TSV, or CSV with "quoted" cells; by the extension, else tabs in
+          the first line mean TSV) with one row per card, runs FixProblems and RtlFix on every
+          card, writes one JSON file per card (OUT_DIR/level_0001.json, ...) after removing the
+          *.json files already in OUT_DIR, then validates the folder as the game loads it.
+          Nothing is written when the table has problems.
+validate  loads a card folder as the game does and prints one line per problem, naming its file.
+show      prints what play shows of a card: kind label, question, keypad, answer slots and
+          answer text (multi-language cards in the language of --language, else Fazari).
+keypad    prints the keypad --make-keypad would make for an answer (seed used as given).
+
+Table columns (a header row names them, in any order; only level is required):
+  level             the level, from 1; the set must run 1, 2, 3 ... without gaps
+  kind              GameCard (when empty), GameCardBlankWord, GameCardEquivalent,
+                    ExtendedGameCard, MultiLangGameCard or MultiLangExtendedGameCard
+  question          the question in typing order; \t is a tab, \n a line break
+  answer            the answer; words separated by spaces (spaces are no slots, except on
+                    multi-language cards, where a space is a key of its own)
+  keypad            the letters on the keypad, e.g. "ابپتسر"; a letter may repeat
+  shortDescription  shown after the answer on the win page, in brackets
+  clip, clipLength  the narration's path under assets/ and its length in seconds
+  muteStartTime, muteLength          blank word: when the word is heard, in seconds
+  startIndex, length                 blank word: the word's place in the question in 16-bit
+                    code units. When left empty the answer is looked up in the question, or an
+                    empty answer is taken from "[word]" in the question. FixProblems puts the
+                    answer in place and length becomes the answer's length.
+  guide             equivalent card: an authoring note
+  soundTimes        extended cards: when the head talks, "start:length start:length ..."
+  language          multi-language card: faz, fa, az, tr, en (or Fazari, Persian, Azerbaijani,
+                    Turkish, English); one row per language with the same level and kind, each
+                    imported (Import) as that language's text; every language needs a text
+Lines whose first cell starts with # are comments.
+
+Options:
+  --make-keypad     give cards with an empty keypad cell the answer's distinct letters plus
+                    decoy letters of the same script, shuffled; reproducible for a seed
+  --decoys N        decoy letters per keypad (default 4)
+  --seed N          the set's seed (default 1); each card's keypad seed mixes in its level
+  --language NAME   show: the current language (Persian, Fazari, Azerbaijani, Turkish, English)
+
+Exit status: 0 when all is well, 1 when there are problems (one line each on stderr), 2 for
+wrong usage.
+)";
+
+struct Args {
+  std::vector<std::string> positional;
+  bool makeKeypad = false;
+  int decoys = 4;
+  std::uint32_t seed = 1;
+  std::string language;
+  bool help = false;
+  std::string error;
+};
+
+Args Parse(int argc, char** argv) {
+  Args a;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char* name) -> std::string {
+      if (i + 1 >= argc) {
+        a.error = std::string(name) + " needs a value";
+        return "";
+      }
+      return argv[++i];
+    };
+    auto number = [&](const char* name, long long low, long long high) -> long long {
+      const std::string v = value(name);
+      if (!a.error.empty()) return low;
+      char* end = nullptr;
+      const long long n = std::strtoll(v.c_str(), &end, 10);
+      if (v.empty() || *end || n < low || n > high) a.error = std::string(name) + " takes a number, not \"" + v + "\"";
+      return n;
+    };
+    if (arg == "--help" || arg == "-h") {
+      a.help = true;
+    } else if (arg == "--make-keypad") {
+      a.makeKeypad = true;
+    } else if (arg == "--decoys") {
+      a.decoys = static_cast<int>(number("--decoys", 0, 100));
+    } else if (arg == "--seed") {
+      a.seed = static_cast<std::uint32_t>(number("--seed", 0, 4294967295LL));
+    } else if (arg == "--language") {
+      a.language = value("--language");
+    } else if (arg.rfind("--", 0) == 0) {
+      a.error = "unknown option " + arg;
+    } else {
+      a.positional.push_back(arg);
+    }
+    if (!a.error.empty()) break;
+  }
+  return a;
+}
+
+bool ReadFile(const fs::path& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+int Report(const std::vector<std::string>& problems) {
+  for (const std::string& p : problems) std::cerr << p << "\n";
+  return problems.empty() ? 0 : 1;
+}
+
+int Validate(const fs::path& folder) {
+  const CardSet set = LoadCardFolder(folder);
+  if (set.ok()) std::cout << folder.string() << ": " << set.cards.size() << " cards, no problems\n";
+  return Report(set.problems);
+}
+
+int Build(const Args& a) {
+  const fs::path tablePath = a.positional[1];
+  const fs::path outDir = a.positional[2];
+  std::string text;
+  if (!ReadFile(tablePath, text)) return Report({tablePath.string() + ": cannot be read"});
+  std::vector<std::string> problems;
+  const tools::Table table = tools::ReadTable(text, tools::GuessFormat(tablePath.string(), text), tablePath.string(), problems);
+  tools::BuildOptions options;
+  options.makeKeypad = a.makeKeypad;
+  options.decoys = a.decoys;
+  options.seed = a.seed;
+  tools::BuiltSet built = tools::BuildCards(table, tablePath.string(), options);
+  problems.insert(problems.end(), built.problems.begin(), built.problems.end());
+  if (!problems.empty()) return Report(problems);
+
+  std::error_code ec;
+  fs::create_directories(outDir, ec);
+  if (!fs::is_directory(outDir, ec)) return Report({outDir.string() + ": cannot make the folder"});
+  for (const auto& entry : fs::directory_iterator(outDir, ec))
+    if (entry.path().extension() == ".json") fs::remove(entry.path(), ec);
+  for (const auto& card : built.cards) {
+    const fs::path file = outDir / CardFileName(card->level);
+    std::ofstream out(file, std::ios::binary);
+    out << CardToText(*card);
+    if (!out) return Report({file.string() + ": cannot be written"});
+  }
+  return Validate(outDir);
+}
+
+std::string Letters(const std::vector<char16_t>& chars) {
+  std::string out;
+  for (char16_t c : chars) out += (out.empty() ? "" : " ") + (c == u' ' ? std::string("␣") : ToUtf8(c));
+  return out;
+}
+
+std::string Seconds(float s) {
+  std::ostringstream o;
+  o << s << " s";
+  return o.str();
+}
+
+void Print(const GameCard& card, const std::string& file) {
+  const IGameCard& shown = card;
+  std::cout << "file:          " << file << "\n"
+            << "kind:          " << CardKind(card) << "\n"
+            << "type name:     " << shown.TypeName() << "\n"
+            << "level:         " << shown.GetLevelNumber() << "\n"
+            << "question:      " << ToUtf8(shown.GetQuestion()) << "\n"
+            << "keypad:        " << Letters(shown.GetKeypadChars()) << " (" << shown.GetKeypadChars().size()
+            << " keys)\n"
+            << "answer slots:  " << shown.GetAnswer().size() << ": " << Letters(shown.GetAnswer()) << "\n"
+            << "answer text:   " << ToUtf8(shown.AnswerText()) << "\n"
+            << "clip:          "
+            << (shown.GetClip() ? shown.GetClip()->path + " (" + Seconds(shown.GetClip()->length) + ")" : "none") << "\n";
+  if (const auto* blank = dynamic_cast<const GameCardBlankWord*>(&card))
+    std::cout << "full question: " << ToUtf8(blank->GetFullQuestion()) << "\n"
+              << "missing word:  startIndex " << blank->extra.startIndex << ", length " << blank->extra.length
+              << ", muted from " << Seconds(blank->extra.muteStartTime) << " for " << Seconds(blank->extra.muteLength)
+              << "\n";
+  if (const auto* equivalent = dynamic_cast<const GameCardEquivalent*>(&card))
+    std::cout << "guide:         " << equivalent->guide << "\n";
+  if (const auto* extended = dynamic_cast<const ExtendedGameCard*>(&card)) {
+    std::cout << "sound times:  ";
+    for (const auto& t : extended->soundTimes) std::cout << " " << t.start << ":" << t.length;
+    std::cout << (extended->soundTimes.empty() ? " the whole clip" : "") << "\n";
+  }
+  if (const auto* multi = dynamic_cast<const MultiLangGameCard*>(&card)) {
+    std::cout << "texts:        ";
+    for (const auto& t : multi->texts) std::cout << " " << LanguageCode(t.language);
+    std::cout << "\n";
+  }
+}
+
+int Show(const Args& a) {
+  if (!a.language.empty()) {
+    const std::vector<std::string> names{"Persian", "Fazari", "Azerbaijani", "Turkish", "English"};
+    if (std::find(names.begin(), names.end(), a.language) == names.end())
+      return Report({"--language: one of Persian, Fazari, Azerbaijani, Turkish, English, not " + a.language});
+    engine::PlayerPrefs::SetString(l10n::LocalizationManager::kLanguagePreference, a.language);
+  }
+  fs::path file = a.positional[1];
+  if (a.positional.size() == 3) {
+    char* end = nullptr;
+    const long level = std::strtol(a.positional[2].c_str(), &end, 10);
+    if (*end || level < 1) return Report({"show: LEVEL must be a number from 1"});
+    file /= CardFileName(static_cast<int>(level));
+  }
+  std::string text;
+  if (!ReadFile(file, text)) return Report({file.string() + ": cannot be read"});
+  std::vector<std::string> problems;
+  std::unique_ptr<GameCard> card = CardFromText(text, file.string(), problems);
+  if (!card) return Report(problems);
+  Print(*card, file.string());
+  return Report(CheckCard(*card, file.string()));
+}
+
+int Keypad(const Args& a) {
+  std::cout << ToUtf8(tools::MakeKeypad(ToChars(a.positional[1]), a.decoys, a.seed)) << "\n";
+  return 0;
+}
+
+// The tool keeps its preferences (the language for show) in a folder of its own.
+class ScratchDataFolder {
+ public:
+  ScratchDataFolder() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("lumvero-cards-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+    engine::Application::SetDataFolder(path_.string());
+  }
+  ~ScratchDataFolder() {
+    engine::PlayerPrefs::Close();
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+
+ private:
+  fs::path path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::Debug::SetEcho(false);
+  const Args a = Parse(argc, argv);
+  if (a.help) {
+    std::cout << kHelp;
+    return 0;
+  }
+  auto usage = [](const std::string& why) {
+    std::cerr << "lumvero-cards: " << why << " (see lumvero-cards --help)\n";
+    return 2;
+  };
+  if (!a.error.empty()) return usage(a.error);
+  if (a.positional.empty()) return usage("no command");
+  const std::string& command = a.positional[0];
+  const std::size_t n = a.positional.size();
+  ScratchDataFolder scratch;
+  if (command == "build" && n == 3) return Build(a);
+  if (command == "validate" && n == 2) return Validate(a.positional[1]);
+  if (command == "show" && (n == 2 || n == 3)) return Show(a);
+  if (command == "keypad" && n == 2) return Keypad(a);
+  return usage("wrong command or number of arguments: " + command);
+}
