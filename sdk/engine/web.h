@@ -1,6 +1,7 @@
 #pragma once
 // Web requests: form POST (URL-encoded) and GET on libcurl's multi interface, driven once per
 // frame from the engine's loop. A completion arrives on the main thread in a later frame.
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -29,7 +30,7 @@ class WebRequest {
 
   // Starts the transfer; a request goes out once.
   void SendWebRequest();
-  // Awaitable in a routine: resumes once the request has completed.
+  // Awaitable in a routine: resumes once the request has completed. The request must outlive the wait.
   WaitUntil Wait() const;
 
   bool isDone() const { return result_ != Result::InProgress; }
@@ -56,10 +57,12 @@ class WebRequest {
   std::string url_, postBody_, body_, error_;
   bool post_ = false;
   bool sent_ = false;
+  bool tooLarge_ = false;  // the reply outgrew settings_.maxBodyBytes
   long responseCode_ = 0;
   Result result_ = Result::InProgress;
   void* easy_ = nullptr;
   WebSettings settings_;
+  std::array<char, 256> transferError_{};  // curl's own words on a failed transfer
 };
 
 }  // namespace engine

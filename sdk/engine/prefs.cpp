@@ -1,0 +1,299 @@
+#include "sdk/engine/prefs.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+
+#include "sdk/engine/application.h"
+#include "sdk/engine/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class ValueType { Int = 0, Float = 1, String = 2 };
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+constexpr const char* kSelect = "SELECT type, value FROM prefs WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM prefs";
+
+// Why an open failed: a file that is not our store is moved aside, anything else is not ours to move.
+enum class OpenFailure { None, NotAStore, Unavailable };
+
+struct Failure {
+  OpenFailure kind = OpenFailure::None;
+  std::string reason;
+};
+
+bool IsDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR || primary == SQLITE_SCHEMA;
+}
+
+// One open store with its cached statements.
+class Store {
+ public:
+  ~Store() { Close(); }
+
+  Failure Open(const std::string& file) {
+    Close();
+    if (int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        rc != SQLITE_OK)
+      return Fail(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    // Checked before anything is written, so a file that goes aside goes unchanged.
+    if (auto f = CheckIntegrity(); f.kind != OpenFailure::None) return f;
+    if (auto f = Exec(kSchema); f.kind != OpenFailure::None) return f;
+    const std::pair<const char*, sqlite3_stmt**> statements[] = {
+        {kSelect, &select_}, {kUpsert, &upsert_}, {kDelete, &delete_}, {kDeleteAll, &deleteAll_}};
+    for (auto [sql, slot] : statements) {
+      if (int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr); rc != SQLITE_OK)
+        return Fail(rc);
+    }
+    if (auto f = Exec("PRAGMA journal_mode=WAL"); f.kind != OpenFailure::None) return f;
+    return Exec("PRAGMA synchronous=FULL");
+  }
+
+  void Close() {
+    for (sqlite3_stmt** s : {&select_, &upsert_, &delete_, &deleteAll_}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+
+  bool open() const { return db_ != nullptr; }
+
+  // The stored (type, value) row of a key, read by fn while the statement holds it.
+  template <class Fn>
+  bool Read(const std::string& key, ValueType type, Fn&& fn) {
+    Statement s(select_);
+    BindKey(select_, key);
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) {
+      if (sqlite3_column_int(select_, 0) != static_cast<int>(type)) return false;
+      fn(select_);
+      return true;
+    }
+    if (rc != SQLITE_DONE) Report("read \"" + key + "\"");
+    return false;
+  }
+
+  bool Has(const std::string& key) {
+    Statement s(select_);
+    BindKey(select_, key);
+    const int rc = sqlite3_step(select_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Report("read \"" + key + "\"");
+    return rc == SQLITE_ROW;
+  }
+
+  template <class Bind>
+  void Write(const std::string& key, ValueType type, Bind&& bindValue) {
+    Statement s(upsert_);
+    BindKey(upsert_, key);
+    sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
+    bindValue(upsert_, 3);
+    if (sqlite3_step(upsert_) != SQLITE_DONE) Report("store \"" + key + "\"");
+  }
+
+  void Delete(const std::string& key) {
+    Statement s(delete_);
+    BindKey(delete_, key);
+    if (sqlite3_step(delete_) != SQLITE_DONE) Report("delete \"" + key + "\"");
+  }
+
+  void DeleteAll() {
+    Statement s(deleteAll_);
+    if (sqlite3_step(deleteAll_) != SQLITE_DONE) Report("delete every key");
+  }
+
+ private:
+  // Resets a cached statement when a use of it ends.
+  struct Statement {
+    explicit Statement(sqlite3_stmt* s) : s(s) {}
+    ~Statement() {
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+    sqlite3_stmt* s;
+  };
+
+  static void BindKey(sqlite3_stmt* s, const std::string& key) {
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  }
+
+  Failure Fail(int rc) {
+    Failure f{IsDamage(rc) ? OpenFailure::NotAStore : OpenFailure::Unavailable,
+              db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+    Close();
+    return f;
+  }
+
+  Failure Exec(const char* sql) {
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? Failure{} : Fail(rc);
+  }
+
+  Failure CheckIntegrity() {
+    sqlite3_stmt* s = nullptr;
+    if (int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &s, nullptr); rc != SQLITE_OK) return Fail(rc);
+    const int rc = sqlite3_step(s);
+    std::string verdict =
+        rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0)) : std::string();
+    sqlite3_finalize(s);
+    if (rc != SQLITE_ROW) return Fail(rc);
+    if (verdict != "ok") {
+      Close();
+      return {OpenFailure::NotAStore, "integrity check: " + verdict};
+    }
+    return {};
+  }
+
+  void Report(const std::string& what) {
+    Debug::LogError("preferences: cannot " + what + ": " + sqlite3_errmsg(db_));
+  }
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+};
+
+std::mutex g_mutex;
+Store g_store;
+
+std::string Stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// "<file>.broken-YYYYMMDD-HHMMSS", with "-2", "-3", ... when that name is taken.
+fs::path AsideName(const fs::path& file) {
+  const std::string base = file.string() + ".broken-" + Stamp();
+  fs::path candidate = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(candidate, ec) || fs::exists(candidate.string() + "-wal", ec); ++n)
+    candidate = base + "-" + std::to_string(n);
+  return candidate;
+}
+
+// Moves the damaged store (and its write-ahead log) aside; false when it could not be moved.
+bool MoveAside(const fs::path& file, const std::string& reason) {
+  const fs::path aside = AsideName(file);
+  std::error_code ec;
+  fs::rename(file, aside, ec);
+  if (ec) {
+    Debug::LogError("preferences store " + file.string() + " is not usable (" + reason + ") and could not be moved to " +
+                    aside.string() + ": " + ec.message() + "; preferences of this run will not be kept");
+    return false;
+  }
+  const fs::path wal = file.string() + "-wal";
+  if (fs::exists(wal, ec)) fs::rename(wal, aside.string() + "-wal", ec);
+  fs::remove(file.string() + "-shm", ec);
+  Debug::LogError("preferences store " + file.string() + " is not usable (" + reason + "); moved it to " +
+                  aside.string() + " and started a fresh one");
+  return true;
+}
+
+void OpenInMemory(const std::string& file, const std::string& reason) {
+  Debug::LogError("cannot open preferences store " + file + " (" + reason +
+                  "); preferences of this run will not be kept");
+  g_store.Open(":memory:");
+}
+
+Store& Opened() {
+  if (g_store.open()) return g_store;
+  const std::string file = PlayerPrefs::path();
+  Failure f = g_store.Open(file);
+  if (f.kind == OpenFailure::NotAStore) {
+    if (!MoveAside(file, f.reason)) {
+      g_store.Open(":memory:");
+      return g_store;
+    }
+    f = g_store.Open(file);
+  }
+  if (f.kind != OpenFailure::None) OpenInMemory(file, f.reason);
+  return g_store;
+}
+
+}  // namespace
+
+std::string PlayerPrefs::path() { return (fs::path(Application::dataFolder()) / "prefs.db").string(); }
+
+void PlayerPrefs::Close() {
+  std::lock_guard lock(g_mutex);
+  g_store.Close();
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+  std::lock_guard lock(g_mutex);
+  int value = defaultValue;
+  Opened().Read(key, ValueType::Int, [&](sqlite3_stmt* s) { value = sqlite3_column_int(s, 1); });
+  return value;
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+  std::lock_guard lock(g_mutex);
+  float value = defaultValue;
+  Opened().Read(key, ValueType::Float, [&](sqlite3_stmt* s) { value = static_cast<float>(sqlite3_column_double(s, 1)); });
+  return value;
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+  std::lock_guard lock(g_mutex);
+  std::string value = defaultValue;
+  Opened().Read(key, ValueType::String, [&](sqlite3_stmt* s) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    value.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 1)));
+  });
+  return value;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+  std::lock_guard lock(g_mutex);
+  Opened().Write(key, ValueType::Int, [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
+}
+
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+  std::lock_guard lock(g_mutex);
+  Opened().Write(key, ValueType::Float, [&](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
+}
+
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+  std::lock_guard lock(g_mutex);
+  Opened().Write(key, ValueType::String, [&](sqlite3_stmt* s, int i) {
+    sqlite3_bind_text(s, i, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  });
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+  std::lock_guard lock(g_mutex);
+  return Opened().Has(key);
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+  std::lock_guard lock(g_mutex);
+  Opened().Delete(key);
+}
+
+void PlayerPrefs::DeleteAll() {
+  std::lock_guard lock(g_mutex);
+  Opened().DeleteAll();
+}
+
+}  // namespace engine

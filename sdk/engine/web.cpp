@@ -1,0 +1,206 @@
+#include "sdk/engine/web.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "sdk/engine/application.h"
+#include "sdk/engine/engine.h"
+#include "sdk/engine/log.h"
+
+namespace engine {
+
+// The one multi handle and the requests it drives; lives for the whole process.
+struct WebRequest::Impl {
+  static_assert(std::tuple_size_v<decltype(transferError_)> >= CURL_ERROR_SIZE);
+
+  CURLM* multi = nullptr;
+  int transfers = 0;
+  bool hooked = false;
+  // Requests that fail without a transfer, told in the next frame.
+  std::vector<std::pair<WebRequest*, std::string>> failing;
+
+  static Impl& Get() {
+    static Impl* impl = [] {
+      curl_global_init(CURL_GLOBAL_DEFAULT);
+      auto* i = new Impl();
+      i->multi = curl_multi_init();
+      return i;
+    }();
+    return *impl;
+  }
+
+  void Hook() {
+    if (hooked) return;
+    hooked = true;
+    Engine::Get().AddFrameStartHook("web", [] { Get().Pump(); });
+  }
+
+  void Start(WebRequest& r) {
+    CURL* easy = curl_easy_init();
+    if (!easy || !multi) {
+      if (easy) curl_easy_cleanup(easy);
+      failing.emplace_back(&r, "cannot start a transfer");
+      return;
+    }
+    const WebSettings& s = r.settings_;
+    curl_easy_setopt(easy, CURLOPT_URL, r.url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &r);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r.transferError_.data());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::Receive);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, s.connectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, s.timeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, s.verifyTls ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, s.verifyTls ? 2L : 0L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, ("Lumvero/" + Application::version).c_str());
+    if (r.post_) {
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.postBody_.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.postBody_.c_str());
+    } else {
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    if (CURLMcode rc = curl_multi_add_handle(multi, easy); rc != CURLM_OK) {
+      curl_easy_cleanup(easy);
+      failing.emplace_back(&r, curl_multi_strerror(rc));
+      return;
+    }
+    r.easy_ = easy;
+    ++transfers;
+  }
+
+  static size_t Receive(char* data, size_t size, size_t count, void* user) {
+    auto& r = *static_cast<WebRequest*>(user);
+    const size_t n = size * count;
+    if (r.body_.size() + n > r.settings_.maxBodyBytes) {
+      r.tooLarge_ = true;
+      return 0;  // aborts the transfer
+    }
+    r.body_.append(data, n);
+    return n;
+  }
+
+  void Detach(WebRequest& r) {
+    if (r.easy_) {
+      CURL* easy = static_cast<CURL*>(r.easy_);
+      curl_multi_remove_handle(multi, easy);
+      curl_easy_cleanup(easy);
+      r.easy_ = nullptr;
+      --transfers;
+    }
+    failing.erase(std::remove_if(failing.begin(), failing.end(), [&](auto& f) { return f.first == &r; }),
+                  failing.end());
+  }
+
+  void Pump() {
+    auto failed = std::move(failing);
+    failing.clear();
+    for (auto& [r, why] : failed) {
+      r->error_ = why;
+      r->result_ = Result::ConnectionError;
+    }
+    if (transfers == 0) return;
+    curl_multi_poll(multi, nullptr, 0, 0, nullptr);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+      if (m->msg != CURLMSG_DONE) continue;
+      WebRequest* r = nullptr;
+      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &r);
+      const CURLcode code = m->data.result;
+      curl_easy_getinfo(m->easy_handle, CURLINFO_RESPONSE_CODE, &r->responseCode_);
+      Detach(*r);  // m is gone from here on
+      Complete(*r, code);
+    }
+  }
+
+  static void Complete(WebRequest& r, CURLcode code) {
+    if (code == CURLE_OK) {
+      if (r.responseCode_ >= 400) {
+        r.error_ = "HTTP " + std::to_string(r.responseCode_);
+        r.result_ = Result::ProtocolError;
+      } else {
+        r.result_ = Result::Success;
+      }
+      return;
+    }
+    if (r.tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
+      r.body_.clear();
+      r.error_ = "reply body larger than " + std::to_string(r.settings_.maxBodyBytes) + " bytes";
+    } else {
+      r.error_ = r.transferError_[0] ? r.transferError_.data() : curl_easy_strerror(code);
+    }
+    r.result_ = Result::ConnectionError;
+  }
+};
+
+std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url,
+                                             const std::vector<std::pair<std::string, std::string>>& form) {
+  std::unique_ptr<WebRequest> r(new WebRequest());
+  r->url_ = url;
+  r->post_ = true;
+  r->settings_ = settings();
+  for (const auto& [name, value] : form) {
+    if (!r->postBody_.empty()) r->postBody_ += '&';
+    r->postBody_ += Escape(name) + '=' + Escape(value);
+  }
+  return r;
+}
+
+std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url) {
+  std::unique_ptr<WebRequest> r(new WebRequest());
+  r->url_ = url;
+  r->settings_ = settings();
+  return r;
+}
+
+WebRequest::~WebRequest() {
+  if (sent_) Impl::Get().Detach(*this);
+}
+
+void WebRequest::SendWebRequest() {
+  if (sent_) {
+    Debug::LogWarning("web request to " + url_ + " was already sent");
+    return;
+  }
+  sent_ = true;
+  Impl& impl = Impl::Get();
+  impl.Hook();
+  if (Application::internetReachability() == NetworkReachability::NotReachable) {
+    impl.failing.emplace_back(this, "no network");
+    return;
+  }
+  impl.Start(*this);
+}
+
+WaitUntil WebRequest::Wait() const {
+  return WaitUntil([this] { return isDone(); });
+}
+
+WebSettings& WebRequest::settings() {
+  static WebSettings s;
+  return s;
+}
+
+std::string WebRequest::Escape(const std::string& value) {
+  char* escaped = curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size()));
+  if (!escaped) return "";
+  std::string out = escaped;
+  curl_free(escaped);
+  return out;
+}
+
+int WebRequest::activeCount() {
+  const Impl& impl = Impl::Get();
+  return impl.transfers + static_cast<int>(impl.failing.size());
+}
+
+}  // namespace engine

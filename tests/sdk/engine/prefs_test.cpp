@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "sdk/engine/application.h"
+#include "sdk/engine/prefs.h"
+#include "tests/support/scene_fixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrefsTest : public testing_support::SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    Application::SetDataFolder(dataFolder().string());
+  }
+  void TearDown() override {
+    PlayerPrefs::Close();
+    Application::SetDataFolder("");
+    SceneFixture::TearDown();
+  }
+
+  fs::path store() const { return dataFolder() / "prefs.db"; }
+
+  std::vector<fs::path> BrokenFiles() const {
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(dataFolder())) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("prefs.db.broken-", 0) == 0 && name.find("-wal") == std::string::npos) found.push_back(e.path());
+    }
+    return found;
+  }
+};
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+void RunSql(const fs::path& db, const char* sql) {
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(db.string().c_str(), &h), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+  sqlite3_close(h);
+}
+
+struct TypedCase {
+  const char* name;
+  std::function<void()> set;
+  int asInt;
+  float asFloat;
+  std::string asString;
+};
+
+}  // namespace
+
+TEST_F(PrefsTest, EachTypeReadsBackOnlyAsItself) {
+  const TypedCase cases[] = {
+      {"int", [] { PlayerPrefs::SetInt("k", 42); }, 42, -1.5f, "default"},
+      {"negative int", [] { PlayerPrefs::SetInt("k", -2147483647 - 1); }, -2147483647 - 1, -1.5f, "default"},
+      {"float", [] { PlayerPrefs::SetFloat("k", 0.1f); }, -7, 0.1f, "default"},
+      {"string", [] { PlayerPrefs::SetString("k", "سلام دنیا"); }, -7, -1.5f, "سلام دنیا"},
+      {"empty string", [] { PlayerPrefs::SetString("k", ""); }, -7, -1.5f, ""},
+      {"numeric string", [] { PlayerPrefs::SetString("k", "12"); }, -7, -1.5f, "12"},
+      {"int over a string", [] { PlayerPrefs::SetString("k", "x"); PlayerPrefs::SetInt("k", 3); }, 3, -1.5f, "default"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerPrefs::DeleteAll();
+    c.set();
+    EXPECT_TRUE(PlayerPrefs::HasKey("k"));
+    EXPECT_EQ(PlayerPrefs::GetInt("k", -7), c.asInt);
+    EXPECT_EQ(PlayerPrefs::GetFloat("k", -1.5f), c.asFloat);
+    EXPECT_EQ(PlayerPrefs::GetString("k", "default"), c.asString);
+  }
+}
+
+TEST_F(PrefsTest, MissingAndDeletedKeysGiveDefaults) {
+  EXPECT_FALSE(PlayerPrefs::HasKey("absent"));
+  EXPECT_EQ(PlayerPrefs::GetInt("absent", 9), 9);
+  EXPECT_EQ(PlayerPrefs::GetString("absent", "d"), "d");
+
+  PlayerPrefs::SetInt("a", 1);
+  PlayerPrefs::SetInt("b", 2);
+  PlayerPrefs::DeleteKey("a");
+  EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+  EXPECT_EQ(PlayerPrefs::GetInt("b"), 2);
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+}
+
+TEST_F(PrefsTest, SetIsCommittedWhenItReturnsAndSurvivesReopening) {
+  PlayerPrefs::SetInt("level", 12);
+  PlayerPrefs::SetString("name", "Ali");
+
+  // Another connection sees the value while ours is still open.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(store().string().c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT value FROM prefs WHERE key = 'level'", -1, &s, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(s, 0), 12);
+  sqlite3_finalize(s);
+  ASSERT_EQ(sqlite3_prepare_v2(other, "PRAGMA journal_mode", -1, &s, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
+  sqlite3_finalize(s);
+  sqlite3_close(other);
+
+  PlayerPrefs::Close();
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 12);
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "Ali");
+}
+
+TEST_F(PrefsTest, ChangingTheDataFolderOpensThatFoldersStore) {
+  PlayerPrefs::SetInt("where", 1);
+  const fs::path other = dataFolder() / "other";
+  Application::SetDataFolder(other.string());
+  EXPECT_EQ(PlayerPrefs::path(), (other / "prefs.db").string());
+  EXPECT_FALSE(PlayerPrefs::HasKey("where"));
+  EXPECT_TRUE(fs::exists(other / "prefs.db"));
+  Application::SetDataFolder(dataFolder().string());
+  EXPECT_EQ(PlayerPrefs::GetInt("where"), 1);
+}
+
+TEST_F(PrefsTest, KeysAndValuesAreDataNeverSql) {
+  const std::string keys[] = {"a'; DROP TABLE prefs; --", "\" OR 1=1 --", "k'), ('x', 0, 0); --", "?1", ""};
+  PlayerPrefs::SetInt("canary", 7);
+  int n = 0;
+  for (const auto& key : keys) PlayerPrefs::SetString(key, key + " value " + std::to_string(n++));
+  n = 0;
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(PlayerPrefs::GetString(key), key + " value " + std::to_string(n++));
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("canary"), 7);
+  EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+}
+
+namespace {
+struct DamageCase {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+  bool movedAside;
+};
+}  // namespace
+
+TEST_F(PrefsTest, AnUnusableFileIsMovedAsideReportedAndReplaced) {
+  const DamageCase cases[] = {
+      {"random bytes", [](const fs::path& p) { WriteAll(p, std::string("\x13\x37 not a database \xff\xfe", 21)); },
+       true},
+      {"text file", [](const fs::path& p) { WriteAll(p, std::string(4096, 'x')); }, true},
+      {"database with a table of another shape", [](const fs::path& p) { RunSql(p, "CREATE TABLE prefs(a, b)"); },
+       true},
+      {"database with a view in the table's place",
+       [](const fs::path& p) { RunSql(p, "CREATE VIEW prefs AS SELECT 1 AS key"); }, true},
+      {"empty file", [](const fs::path& p) { WriteAll(p, ""); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerPrefs::Close();
+    for (const auto& f : BrokenFiles()) fs::remove(f);
+    fs::remove(store());
+    c.make(store());
+    const std::string before = ReadAll(store());
+    log.Clear();
+
+    PlayerPrefs::SetInt("fresh", 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 5);
+
+    const auto broken = BrokenFiles();
+    if (!c.movedAside) {
+      EXPECT_TRUE(broken.empty());
+      EXPECT_FALSE(log.Contains(LogType::Error, "prefs.db"));
+      continue;
+    }
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_TRUE(ReadAll(broken[0]) == before) << "the damaged file is kept unchanged";
+    EXPECT_TRUE(log.Contains(LogType::Error, store().string())) << "the log names the store";
+    EXPECT_TRUE(log.Contains(LogType::Error, broken[0].string())) << "the log names where it went";
+    PlayerPrefs::Close();
+    EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 5) << "the fresh store is a real file";
+  }
+}
+
+TEST_F(PrefsTest, AFileDamagedTwiceKeepsBothCopies) {
+  for (const char* bytes : {"first garbage bytes, long enough", "second garbage bytes, long enough"}) {
+    PlayerPrefs::Close();
+    WriteAll(store(), bytes);
+    PlayerPrefs::SetInt("k", 1);
+  }
+  auto broken = BrokenFiles();
+  ASSERT_EQ(broken.size(), 2u);
+  std::vector<std::string> contents = {ReadAll(broken[0]), ReadAll(broken[1])};
+  std::sort(contents.begin(), contents.end());
+  EXPECT_EQ(contents, (std::vector<std::string>{"first garbage bytes, long enough", "second garbage bytes, long enough"}));
+}
+
+TEST_F(PrefsTest, OtherTablesOfAnExistingDatabaseAreKept) {
+  RunSql(store(), "CREATE TABLE other(x); INSERT INTO other VALUES(5)");
+  PlayerPrefs::SetInt("k", 1);
+  PlayerPrefs::Close();
+  EXPECT_TRUE(BrokenFiles().empty());
+  EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
+  PlayerPrefs::Close();
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(store().string().c_str(), &h), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(h, "SELECT x FROM other", -1, &s, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(s, 0), 5);
+  sqlite3_finalize(s);
+  sqlite3_close(h);
+}
+
+TEST_F(PrefsTest, AStoreThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
+  WriteAll(dataFolder() / "plain-file", "not a folder");
+  const fs::path unusable = dataFolder() / "plain-file" / "lumvero";
+  Application::SetDataFolder(unusable.string());
+  PlayerPrefs::SetInt("k", 4);
+  EXPECT_EQ(PlayerPrefs::GetInt("k"), 4);
+  EXPECT_TRUE(log.Contains(LogType::Error, (unusable / "prefs.db").string()));
+  EXPECT_TRUE(fs::is_regular_file(dataFolder() / "plain-file")) << "nothing is moved aside for this";
+}

@@ -1,0 +1,323 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "sdk/engine/application.h"
+#include "sdk/engine/web.h"
+#include "tests/support/scene_fixture.h"
+
+using namespace engine;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A server on 127.0.0.1 for the length of one test.
+class TestServer {
+ public:
+  explicit TestServer(const std::function<void(httplib::Server&)>& routes) {
+    routes(server_);
+    server_.set_keep_alive_max_count(1);  // no idle connection holds up stop()
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~TestServer() {
+    while (!server_.is_running()) std::this_thread::yield();
+    server_.stop();
+    thread_.join();
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// A port that is bound but never listened on, so connections to it are refused.
+class ClosedPort {
+ public:
+  ClosedPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+  }
+  ~ClosedPort() { close(fd_); }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+class WebTest : public testing_support::SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    Application::SetReachabilityOverride(true);
+    BootScene("Web", [](Scene&) {});
+  }
+  void TearDown() override {
+    {
+      std::lock_guard lock(mutex);
+      released = true;
+    }
+    wake.notify_all();
+    server.reset();
+    WebRequest::settings() = WebSettings{};
+    Application::ClearReachabilityOverride();
+    SceneFixture::TearDown();
+  }
+
+  // Steps frames until the request is done, pausing a little between frames; false if it never is.
+  bool StepUntilDone(const WebRequest& r, int maxFrames = 20000) {
+    for (int i = 0; i < maxFrames && !r.isDone(); ++i) {
+      Step();
+      std::this_thread::sleep_for(1ms);
+    }
+    return r.isDone();
+  }
+
+  void Serve() {
+    server = std::make_unique<TestServer>([this](httplib::Server& s) {
+      s.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        received.push_back(req.body);
+        receivedType = req.get_header_value("Content-Type");
+        res.set_content("got it", "text/plain");
+      });
+      s.Get("/hello", [this](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        received.push_back(req.get_param_value("q"));
+        res.set_content("سلام", "text/plain");
+      });
+      s.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("{\"status\":false}", "application/json");
+      });
+      s.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+      s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(mutex);
+        wake.wait_for(lock, 10s, [this] { return released; });
+        res.set_content("late", "text/plain");
+      });
+      s.Get("/sized", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "text/plain");
+      });
+      s.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+          if (offset >= 4096) {
+            sink.done();
+            return true;
+          }
+          std::string piece(512, 'y');
+          return sink.write(piece.data(), piece.size());
+        });
+      });
+    });
+  }
+
+  std::unique_ptr<TestServer> server;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool released = false;
+  std::vector<std::string> received;
+  std::string receivedType;
+};
+
+}  // namespace
+
+TEST_F(WebTest, PostedFieldsArriveDecodedByteForByte) {
+  Serve();
+  const std::vector<std::pair<std::string, std::string>> form = {
+      {"unique_id", "1b4e28ba-2fa1-11d2-883f-0016d3cca427"},
+      {"name", "علی رضایی"},
+      {"tricky", "a&b=c"},
+      {"plus", "1+1 = 2%"},
+      {"empty", ""},
+      {"emoji key ☃", "line\nbreak"},
+  };
+  auto r = WebRequest::Post(server->url("/echo"), form);
+  r->SendWebRequest();
+  ASSERT_TRUE(StepUntilDone(*r));
+  EXPECT_EQ(r->result(), WebRequest::Result::Success) << r->error();
+  EXPECT_EQ(r->text(), "got it");
+
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0], r->postBody());
+  EXPECT_EQ(receivedType, "application/x-www-form-urlencoded");
+  httplib::Params decoded;
+  httplib::detail::parse_query_text(received[0], decoded);
+  EXPECT_EQ(decoded, httplib::Params(form.begin(), form.end()));
+}
+
+TEST_F(WebTest, GetDeliversStatusAndBody) {
+  Serve();
+  auto r = WebRequest::Get(server->url("/hello?q=") + WebRequest::Escape("چه خبر?&"));
+  r->SendWebRequest();
+  ASSERT_TRUE(StepUntilDone(*r));
+  EXPECT_EQ(r->result(), WebRequest::Result::Success);
+  EXPECT_EQ(r->responseCode(), 200);
+  EXPECT_EQ(r->error(), "");
+  EXPECT_EQ(r->text(), "سلام");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(received, std::vector<std::string>{"چه خبر?&"});
+}
+
+namespace {
+struct FailureCase {
+  const char* name;
+  std::string path;  // "" for the refused port
+  std::function<void(WebSettings&)> settings;
+  WebRequest::Result result;
+  long responseCode;
+  std::string body;
+  std::string errorFragment;
+};
+}  // namespace
+
+TEST_F(WebTest, FailuresAreReportedWithTheirKind) {
+  Serve();
+  ClosedPort closed;
+  const auto none = [](WebSettings&) {};
+  const FailureCase cases[] = {
+      {"server error keeps status and body", "/fail", none, WebRequest::Result::ProtocolError, 500,
+       "{\"status\":false}", "500"},
+      {"not found", "/missing", none, WebRequest::Result::ProtocolError, 404, "", "404"},
+      {"refused connection", "", none, WebRequest::Result::ConnectionError, 0, "", "connect"},
+      {"answer slower than the time-out", "/slow", [](WebSettings& s) { s.timeoutSeconds = 1; },
+       WebRequest::Result::ConnectionError, 0, "", "imed out"},
+      {"body over the cap", "/sized?n=4096", [](WebSettings& s) { s.maxBodyBytes = 1024; },
+       WebRequest::Result::ConnectionError, 200, "", "larger than 1024 bytes"},
+      {"chunked body over the cap", "/chunked", [](WebSettings& s) { s.maxBodyBytes = 1024; },
+       WebRequest::Result::ConnectionError, 200, "", "larger than 1024 bytes"},
+      {"body exactly at the cap", "/sized?n=1024", [](WebSettings& s) { s.maxBodyBytes = 1024; },
+       WebRequest::Result::Success, 200, std::string(1024, 'x'), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WebRequest::settings() = WebSettings{};
+    c.settings(WebRequest::settings());
+    auto r = WebRequest::Get(c.path.empty() ? closed.url() : server->url(c.path));
+    r->SendWebRequest();
+    ASSERT_TRUE(StepUntilDone(*r));
+    EXPECT_EQ(r->result(), c.result) << r->error();
+    EXPECT_EQ(r->responseCode(), c.responseCode);
+    EXPECT_EQ(r->text(), c.body);
+    if (c.result == WebRequest::Result::Success) {
+      EXPECT_EQ(r->error(), "");
+    } else {
+      EXPECT_NE(r->error(), "");
+      EXPECT_NE(r->error().find(c.errorFragment), std::string::npos) << r->error();
+    }
+  }
+}
+
+TEST_F(WebTest, WithoutNetworkARequestFailsInTheNextFrame) {
+  Serve();
+  Application::SetReachabilityOverride(false);
+  auto r = WebRequest::Post(server->url("/echo"), {{"a", "b"}});
+  r->SendWebRequest();
+  EXPECT_FALSE(r->isDone());
+  Step();
+  ASSERT_TRUE(r->isDone());
+  EXPECT_EQ(r->result(), WebRequest::Result::ConnectionError);
+  EXPECT_EQ(r->error(), "no network");
+  EXPECT_EQ(WebRequest::activeCount(), 0);
+  std::lock_guard lock(mutex);
+  EXPECT_TRUE(received.empty());
+}
+
+TEST_F(WebTest, CompletionWaitsForALaterFrame) {
+  Serve();
+  auto r = WebRequest::Post(server->url("/echo"), {{"a", "b"}});
+  r->SendWebRequest();
+  EXPECT_FALSE(r->isDone());
+  EXPECT_EQ(WebRequest::activeCount(), 1);
+  // Even once the server has answered, nothing is delivered until the engine steps.
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(r->isDone());
+  const auto sentIn = Time::frameCount;
+  ASSERT_TRUE(StepUntilDone(*r));
+  EXPECT_GT(Time::frameCount, sentIn);
+  EXPECT_EQ(r->result(), WebRequest::Result::Success);
+  EXPECT_EQ(WebRequest::activeCount(), 0);
+}
+
+namespace {
+struct Fetcher : Component {
+  std::string url;
+  std::string got;
+  WebRequest::Result result = WebRequest::Result::InProgress;
+  std::int64_t startedIn = -1;
+  void Start() override { StartCoroutine(Fetch()); }
+  Routine Fetch() {
+    auto r = WebRequest::Get(url);
+    r->SendWebRequest();
+    startedIn = Time::frameCount;
+    co_await r->Wait();
+    result = r->result();
+    got = r->text();
+  }
+};
+}  // namespace
+
+TEST_F(WebTest, ARoutineAwaitsTheRequest) {
+  Serve();
+  const std::string url = server->url("/hello?q=x");
+  BootScene("Fetch", [url](Scene&) { GameObject::Create("fetcher").AddComponent<Fetcher>().url = url; });
+  auto* fetcher = Find("fetcher").GetComponent<Fetcher>();
+  for (int i = 0; i < 20000 && fetcher->result == WebRequest::Result::InProgress; ++i) {
+    Step();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(fetcher->result, WebRequest::Result::Success);
+  EXPECT_EQ(fetcher->got, "سلام");
+  EXPECT_GE(fetcher->startedIn, 1);
+}
+
+TEST_F(WebTest, ARequestDestroyedInFlightLeavesNothingBehind) {
+  Serve();
+  auto r = WebRequest::Get(server->url("/slow"));
+  r->SendWebRequest();
+  Step(3);
+  EXPECT_EQ(WebRequest::activeCount(), 1);
+  r.reset();
+  EXPECT_EQ(WebRequest::activeCount(), 0);
+  Step(3);
+
+  // A routine's request ends with its component when the engine is reset.
+  BootScene("Fetch", [this](Scene&) { GameObject::Create("f").AddComponent<Fetcher>().url = server->url("/slow"); });
+  Step(3);
+  EXPECT_EQ(WebRequest::activeCount(), 1);
+  Engine::Reset();
+  EXPECT_EQ(WebRequest::activeCount(), 0);
+  Step(3);
+}
+
+TEST_F(WebTest, ARequestGoesOutOnce) {
+  Serve();
+  auto r = WebRequest::Post(server->url("/echo"), {{"n", "1"}});
+  r->SendWebRequest();
+  r->SendWebRequest();
+  ASSERT_TRUE(StepUntilDone(*r));
+  EXPECT_TRUE(log.Contains(LogType::Warning, "already sent"));
+  Step(5);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(received.size(), 1u);
+}
