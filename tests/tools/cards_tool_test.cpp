@@ -1,0 +1,274 @@
+// Runs the lumvero-cards program itself: table -> JSON cards -> loader, and broken sets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "game/content/card_json.h"
+#include "game/content/card_loader.h"
+#include "game/content/game_card_blank_word.h"
+#include "game/content/multi_lang_game_card.h"
+#include "sdk/rtl/rtl_fix.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace lumvero;
+
+struct ToolRun {
+  int exit = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+class CardsToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dir = fs::temp_directory_path() / ("lumvero-tool-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  ToolRun Tool(const std::string& args) {
+    const std::string command = std::string("'") + LUMVERO_CARDS_TOOL + "' " + args + " >'" + (dir / "out").string() +
+                                "' 2>'" + (dir / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    ToolRun r;
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Slurp(dir / "out");
+    r.err = Slurp(dir / "err");
+    return r;
+  }
+  std::string Path(const std::string& name) const { return "'" + (dir / name).string() + "'"; }
+  void Write(const std::string& name, const std::string& text) {
+    fs::create_directories((dir / name).parent_path());
+    std::ofstream(dir / name, std::ios::binary) << text;
+  }
+
+  fs::path dir;
+};
+
+// What play must show for each row of the table below.
+struct Expected {
+  int level;
+  const char* kind;
+  std::u16string question;  // GetQuestion()
+  std::u16string slots;     // GetAnswer() as a string
+  std::u16string answerText;
+  std::u16string keypad;    // empty: made by --make-keypad
+};
+
+const char* kTsv =
+    "level\tkind\tquestion\tanswer\tkeypad\tshortDescription\tclip\tclipLength\tmuteStartTime\tmuteLength\tstartIndex\t"
+    "length\tguide\tsoundTimes\tlanguage\n"
+    "# a comment\n"
+    "1\t\tآن چیست که\\tدندان دارد؟\tشانه\tشانهک\t\tsounds/cards/1.ogg\t2.5\t\t\t\t\t\t\t\n"
+    "2\tGameCardBlankWord\tداملا داملا گؤل اولار\tگؤل\tگؤلب\tمثل\t\t\t1.3\t0.6\t\t\t\t\t\n"
+    "3\tGameCardBlankWord\tabc [XYZ] def\t\tXYZ\t\t\t\t0.5\t0.5\t\t\t\t\t\n"
+    "4\tGameCardEquivalent\tمعادل «کامپیوتر»؟\tرایانه\tرایانهس\t\t\t\t\t\t\t\tفرهنگستان\t\t\n"
+    "5\tExtendedGameCard\tq\tab cd\t\t\t\t\t\t\t\t\t\t0.2:0.5 1:0.3\t\n"
+    "6\tMultiLangGameCard\tسوال fa\tیک دو\tیکدو \t\t\t\t\t\t\t\t\t\tfa\n"
+    "6\tMultiLangGameCard\tsual\tbir iki\tbirk \t\t\t\t\t\t\t\t\t\taz\n"
+    "6\tMultiLangGameCard\tسوال\tبیر\tبیر\t\t\t\t\t\t\t\t\t\tFazari\n"
+    "6\tMultiLangGameCard\tsoru\tbir\tbir\t\t\t\t\t\t\t\t\t\ttr\n"
+    "6\tMultiLangGameCard\tquestion\tone\t\t\t\t\t\t\t\t\t\t\ten\n";
+
+const Expected kExpected[] = {
+    {1, "GameCard", u"آن چیست که    دندان دارد؟", u"شانه", u"شانه", u"شانهک"},
+    {2, "GameCardBlankWord", u"داملا داملا --- اولار", u"گؤل", u"گؤل (مثل)", u"گؤلب"},
+    {3, "GameCardBlankWord", u"abc --- def", u"XYZ", u"XYZ", u"XYZ"},
+    {4, "GameCardEquivalent", u"معادل «کامپیوتر»؟", u"رایانه", u"رایانه", u"رایانهس"},
+    {5, "ExtendedGameCard", u"q", u"abcd", u"ab cd", u""},
+};
+
+// The same table as CSV, for the other reader.
+std::string ToCsv(const std::string& tsv) {
+  std::string csv;
+  for (const std::string& line : Lines(tsv)) {
+    std::string row, cell;
+    std::istringstream cells(line);
+    bool first = true;
+    for (std::string c; std::getline(cells, c, '\t');) {
+      row += (first ? "" : ",") + ("\"" + c + "\"");
+      first = false;
+    }
+    csv += row + "\n";
+  }
+  return csv;
+}
+
+class RoundTripTest : public CardsToolTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RoundTripTest, TableToCardsToLoaderGivesWhatTheTableSays) {
+  const std::string name = std::string("cards.") + GetParam();
+  Write(name, std::string(GetParam()) == "tsv" ? kTsv : ToCsv(kTsv));
+  const ToolRun build = Tool("build " + Path(name) + " " + Path("set") + " --make-keypad --decoys 3 --seed 9");
+  ASSERT_EQ(build.exit, 0) << build.err;
+  EXPECT_EQ(build.out, (dir / "set").string() + ": 6 cards, no problems\n");
+
+  const CardSet set = LoadCardFolder(dir / "set");
+  ASSERT_TRUE(set.ok()) << testing::PrintToString(set.problems);
+  ASSERT_EQ(set.cards.size(), 6u);
+  for (const Expected& e : kExpected) {
+    const GameCard& card = *set.cards[static_cast<std::size_t>(e.level - 1)];
+    SCOPED_TRACE(e.level);
+    EXPECT_EQ(card.GetLevel(), e.level);
+    EXPECT_EQ(CardKind(card), e.kind);
+    EXPECT_EQ(card.GetQuestion(), e.question);
+    const std::vector<char16_t> slots = card.GetAnswer();
+    EXPECT_EQ(std::u16string(slots.begin(), slots.end()), e.slots);
+    EXPECT_EQ(card.AnswerText(), e.answerText);
+    const auto& keypad = card.GetKeypadChars();
+    if (!e.keypad.empty()) {
+      EXPECT_EQ(std::u16string(keypad.begin(), keypad.end()), e.keypad);
+    } else {
+      EXPECT_EQ(keypad.size(), std::set<char16_t>(slots.begin(), slots.end()).size() + 3);
+    }
+    EXPECT_EQ(card.rtlQuestion, rtl::Fix(ToUtf8(e.question)));
+  }
+  EXPECT_EQ(set.cards[0]->GetClip()->path, "sounds/cards/1.ogg");
+  EXPECT_EQ(set.cards[0]->GetClip()->length, 2.5f);
+  const auto& blank = dynamic_cast<const GameCardBlankWord&>(*set.cards[1]);
+  EXPECT_EQ(blank.extra.startIndex, 12);
+  EXPECT_EQ(blank.extra.length, 3);
+  EXPECT_FLOAT_EQ(blank.extra.muteStartTime, 1.3f);
+  const auto& bracketed = dynamic_cast<const GameCardBlankWord&>(*set.cards[2]);
+  EXPECT_EQ(bracketed.GetFullQuestion(), u"abc XYZ def");
+
+  const auto& multi = dynamic_cast<const MultiLangGameCard&>(*set.cards[5]);
+  EXPECT_EQ(multi.texts.size(), 5u);
+  EXPECT_EQ(multi.GetQuestion(Languages::fa), u"سوال fa");
+  EXPECT_EQ(multi.GetAnswerChars(Languages::fa), ToChars("یک دو"));
+  EXPECT_EQ(multi.GetKeypadChars(Languages::az), ToChars("birk "));
+  EXPECT_EQ(multi.GetQuestion(Languages::faz), u"سوال");
+  EXPECT_EQ(multi.GetKeypadChars(Languages::en).size(), 3u + 3u);
+
+  const ToolRun show = Tool("show " + Path("set") + " 6 --language Persian");
+  EXPECT_EQ(show.exit, 0) << show.err;
+  EXPECT_NE(show.out.find("question:      سوال fa"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("answer slots:  5:"), std::string::npos) << show.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RoundTripTest, ::testing::Values("tsv", "csv"));
+
+TEST_F(CardsToolTest, MadeKeypadsAreReproducible) {
+  Write("cards.tsv", kTsv);
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("a") + " --make-keypad --seed 5").exit, 0);
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("b") + " --make-keypad --seed 5").exit, 0);
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("c") + " --make-keypad --seed 6").exit, 0);
+  EXPECT_EQ(Slurp(dir / "a" / "level_0005.json"), Slurp(dir / "b" / "level_0005.json"));
+  EXPECT_NE(Slurp(dir / "a" / "level_0005.json"), Slurp(dir / "c" / "level_0005.json"));
+  EXPECT_EQ(Slurp(dir / "a" / "level_0001.json"), Slurp(dir / "c" / "level_0001.json")) << "given keypads stay";
+}
+
+TEST_F(CardsToolTest, ABrokenSetGivesOneLinePerProblemWithItsFile) {
+  Write("cards.tsv", kTsv);
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("set") + " --make-keypad").exit, 0);
+  const fs::path set = dir / "set";
+  // Break three cards in three ways and leave the others alone.
+  std::string two = Slurp(set / "level_0002.json");
+  two.replace(two.find("\"keypad\": \"گؤلب\""), std::string("\"keypad\": \"گؤلب\"").size(), "\"keypad\": \"گب\"");
+  Write("set/level_0002.json", two);
+  Write("set/level_0004.json", R"({"kind": "GameCardRiddle", "level": 4})");
+  std::string five = Slurp(set / "level_0005.json");
+  five.replace(five.find("\"level\": 5"), 10, "\"level\": \"5\"");
+  Write("set/level_0005.json", five);
+
+  const ToolRun r = Tool("validate " + Path("set"));
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.out, "");
+  const std::vector<std::string> expected{
+      (set / "level_0002.json").string() + ": the answer cannot be typed from the keypad: it lacks \"ؤ\" (U+0624), \"ل\" (U+0644)",
+      (set / "level_0004.json").string() + ": unknown kind \"GameCardRiddle\"",
+      (set / "level_0005.json").string() + ": member \"level\" must be an integer",
+  };
+  EXPECT_EQ(Lines(r.err), expected);
+
+  const ToolRun show = Tool("show " + Path("set/level_0002.json"));
+  EXPECT_EQ(show.exit, 1) << "show also reports the card's problems";
+  EXPECT_EQ(Lines(show.err), std::vector<std::string>{expected[0]});
+}
+
+TEST_F(CardsToolTest, ABrokenTableWritesNothing) {
+  Write("bad.tsv",
+        "level\tkind\tquestion\tanswer\tkeypad\tguide\tstartIndex\tcolour\n"
+        "1\tRiddle\tq\ta\ta\t\t\t\n"
+        "2\tGameCard\tq\ta\ta\tnote\t\t\n"
+        "2\tGameCard\tq\ta\ta\t\t\t\n"
+        "4\tGameCardBlankWord\tabc\tzz\tz\t\t\t\n"
+        "x\tGameCard\tq\ta\ta\t\t\t\n");
+  const ToolRun r = Tool("build " + Path("bad.tsv") + " " + Path("written"));
+  EXPECT_EQ(r.exit, 1);
+  const std::string t = (dir / "bad.tsv").string();
+  const std::vector<std::string> expected{
+      t + ": unknown column \"colour\"",
+      t + ":6: level must be a whole number, not \"x\"",
+      t + ":2: unknown kind \"Riddle\"",
+      t + ":4: level 2 appears again (first at line 3); only MultiLangGameCard rows share a level",
+      t + ":3: column guide does not belong to a GameCard",
+      t + ": level 3 missing",
+      t + ":5: the answer is not in the question: give startIndex and length",
+  };
+  EXPECT_EQ(Lines(r.err), expected);
+  EXPECT_FALSE(fs::exists(dir / "written"));
+}
+
+TEST_F(CardsToolTest, BlankWordPositionsThatDoNotFitFailWithTheCardsName) {
+  Write("bad.tsv", "level\tkind\tquestion\tanswer\tkeypad\tstartIndex\tlength\n1\tGameCardBlankWord\tabc\tx\tx\t2\t5\n");
+  const ToolRun r = Tool("build " + Path("bad.tsv") + " " + Path("written"));
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(Lines(r.err), std::vector<std::string>{(dir / "bad.tsv").string() + ":2: card level_0001 has error."});
+}
+
+TEST_F(CardsToolTest, HelpAndUsage) {
+  const ToolRun help = Tool("--help");
+  EXPECT_EQ(help.exit, 0);
+  for (const char* word : {"build", "validate", "show", "keypad", "--make-keypad", "--seed", "--decoys", "soundTimes",
+                           "language", "startIndex", "Exit status"})
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  const std::pair<const char*, int> usages[] = {
+      {"", 2}, {"frob", 2}, {"build only-one", 2}, {"validate a b", 2}, {"keypad x --seed", 2}, {"keypad x --decoys -1", 2},
+      {"--what", 2}};
+  for (const auto& [args, code] : usages) {
+    const ToolRun r = Tool(args);
+    EXPECT_EQ(r.exit, code) << args;
+    EXPECT_NE(r.err.find("lumvero-cards --help"), std::string::npos) << args;
+  }
+  EXPECT_EQ(Tool("validate " + Path("none")).exit, 1);
+  EXPECT_EQ(Tool("keypad abc --decoys 0 --seed 3").out.size(), 4u);
+}
+
+TEST_F(CardsToolTest, TheSampleSetIsWhatItsTableBuilds) {
+  const char* source = std::getenv("LUMVERO_SOURCE_DIR");
+  ASSERT_TRUE(source);
+  const fs::path cards = fs::path(source) / "assets" / "cards";
+  const ToolRun r = Tool("build '" + (cards / "cards.tsv").string() + "' " + Path("sample") + " --make-keypad --seed 1");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(cards)) {
+    if (entry.path().extension() != ".json") continue;
+    ++count;
+    EXPECT_EQ(Slurp(entry.path()), Slurp(dir / "sample" / entry.path().filename())) << entry.path();
+  }
+  EXPECT_GE(count, 3);
+}
+
+}  // namespace
