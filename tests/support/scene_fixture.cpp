@@ -4,6 +4,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "sdk/engine/application.h"
 #include "sdk/engine/audio.h"
 
 namespace testing_support {
@@ -21,6 +22,7 @@ void SceneFixture::SetUp() {
 void SceneFixture::TearDown() {
   engine::Engine::Reset();
   engine::SetAudioBackend(nullptr);
+  engine::Application::ClearReachabilityOverride();
   std::error_code ec;
   std::filesystem::remove_all(dataFolder_, ec);
 }
@@ -84,5 +86,7 @@ std::string SceneFixture::Label(const std::string& name) {
   if (!label) throw std::runtime_error("no label on " + name);
   return label->text;
 }
+
+void SceneFixture::SetReachable(bool reachable) { engine::Application::SetReachabilityOverride(reachable); }
 
 }  // namespace testing_support

@@ -41,6 +41,8 @@ class SceneFixture : public ::testing::Test {
   void Type(const std::string& name, const std::string& text);
   // The text of the named object's label: its own Text, or else the first one below it.
   std::string Label(const std::string& name);
+  // Overrides the host's network reachability until the test ends.
+  void SetReachable(bool reachable);
 
   engine::LogCapture log;
 
