@@ -6,6 +6,7 @@
 
 #include "sdk/engine/application.h"
 #include "sdk/engine/audio.h"
+#include "sdk/engine/prefs.h"
 
 namespace testing_support {
 
@@ -17,12 +18,14 @@ void SceneFixture::SetUp() {
   dataFolder_ = std::filesystem::temp_directory_path() /
                 ("lumvero-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
   std::filesystem::create_directories(dataFolder_);
+  engine::Application::SetDataFolder(dataFolder_.string());  // never the user's own saves
 }
 
 void SceneFixture::TearDown() {
   engine::Engine::Reset();
   engine::SetAudioBackend(nullptr);
   engine::Application::ClearReachabilityOverride();
+  engine::PlayerPrefs::Close();
   std::error_code ec;
   std::filesystem::remove_all(dataFolder_, ec);
 }

@@ -25,7 +25,7 @@ class SceneFixture : public ::testing::Test {
   // Steps frames of 1/30 s, or enough of them to cover seconds.
   void Step(int frames = 1);
   void StepSeconds(double seconds);
-  // A fresh folder for this test's files, removed afterwards.
+  // A fresh folder for this test's files and preferences, removed afterwards.
   const std::filesystem::path& dataFolder() const { return dataFolder_; }
 
   engine::GameObject& Find(const std::string& name);
