@@ -3,15 +3,15 @@
 #include <string>
 
 #include "game/screens/window.h"
+#include "game/text/custom_text.h"
+#include "sdk/engine/object.h"
 
 namespace lumvero {
 
-class CustomText;
-
 class Alert : public Window {
  public:
-  CustomText* titleText = nullptr;
-  CustomText* contentText = nullptr;
+  engine::Ref<CustomText> titleText;
+  engine::Ref<CustomText> contentText;
 
   // These only set the labels; callers Show() the alert themselves.
   void Set(const std::string& title, const std::string& content);

@@ -14,6 +14,10 @@ class CloseButton : public engine::Component {
 
   void Start() override;
   bool WantsUpdate() const override { return false; }
+
+ private:
+  void Hook();  // the flag-flipping listener, added once
+  bool hooked_ = false;
 };
 
 }  // namespace lumvero

@@ -1,0 +1,20 @@
+#include "game/screens/window.h"
+
+#include "sdk/engine/animator.h"
+#include "sdk/engine/log.h"
+
+namespace lumvero {
+
+void Window::Show() {
+  for (auto* animator : GetComponentsInChildren<engine::Animator>()) animator->SetTrigger("Action");
+  if (auto* button = GetComponentInChildren<CloseButton>()) button->closed = false;
+}
+
+void Window::Close() {
+  if (closeButton)
+    closeButton->Close();
+  else
+    engine::Debug::LogWarning("Window \"" + name() + "\" has no close button");
+}
+
+}  // namespace lumvero
