@@ -1,0 +1,14 @@
+#pragma once
+// IsFirstTime: marks an object shown only in the game's first run; elsewhere it removes its
+// object when the scene starts.
+#include "sdk/engine/game_object.h"
+
+namespace lumvero {
+
+class IsFirstTime : public engine::Component {
+ public:
+  void Start() override;
+  bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace lumvero

@@ -1,0 +1,22 @@
+#pragma once
+// MultiGraphicTargetButton: tints several images with the normal or disabled colour of a button.
+#include <vector>
+
+#include "sdk/engine/game_object.h"
+#include "sdk/engine/object.h"
+#include "sdk/engine/ui.h"
+
+namespace lumvero {
+
+class MultiGraphicTargetButton : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::Image>> targets;
+
+  // Tints every target once, by the button's state now; later changes need another call.
+  void SetIntractable(const engine::Button& button);
+
+  void Start() override;  // with the button on its own object
+  bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace lumvero

@@ -1,0 +1,23 @@
+#include "game/screens/scene_fader.h"
+
+#include "sdk/engine/scene.h"
+
+namespace lumvero {
+
+void SceneFader::Start() { FadeIn(); }
+
+void SceneFader::FadeIn() {
+  if (animator) animator->SetTrigger("FadeIn");
+}
+
+void SceneFader::FadeOut() { engine::SceneManager::LoadScene(sceneName); }
+
+void SceneFader::FadeTo(const std::string& name) {
+  sceneName = name;
+  if (animator) animator->SetTrigger("FadeOut");
+  Invoke("FadeOut", kLoadDelay, [this] { FadeOut(); });
+}
+
+SceneFader* SceneFader::Find() { return engine::FindObjectOfType<SceneFader>(); }
+
+}  // namespace lumvero
