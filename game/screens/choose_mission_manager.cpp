@@ -1,0 +1,114 @@
+#include "game/screens/choose_mission_manager.h"
+
+#include <string>
+
+#include "game/content/game_card.h"
+#include "game/progress/state.h"
+#include "game/screens/choose_mission_season_changer.h"
+#include "game/screens/switch_session.h"
+#include "sdk/engine/log.h"
+
+namespace lumvero {
+
+int ChooseMissionManager::LevelsPerPage() const {
+  if (levelsPerSeason >= 1) return levelsPerSeason;
+  engine::Debug::LogError("levelsPerSeason must be at least 1; using 1");
+  return 1;
+}
+
+void ChooseMissionManager::Start() {
+  CreateSeasons();
+  LoadLastSession();
+  maxPage = static_cast<int>(levelsLayout.size());
+  CheckTransactionButtons();
+}
+
+void ChooseMissionManager::CreateSeasons() {
+  const int perPage = LevelsPerPage();
+  const auto& all = State::AllGameCards;
+  const int count = static_cast<int>(all.size());
+  std::vector<GameCard*> cards;
+  std::vector<engine::Ref<engine::GameObject>> pages;
+  for (int i = 1; i <= count; ++i) {
+    cards.push_back(all[static_cast<std::size_t>(i - 1)]);
+    if (i % perPage == 0 || i == count) CreateSeason(cards, pages, i / perPage);
+  }
+  levelsLayout = std::move(pages);
+}
+
+void ChooseMissionManager::CreateSeason(std::vector<GameCard*>& cards,
+                                        std::vector<engine::Ref<engine::GameObject>>& pages, int seasonNumber) {
+  engine::GameObject& where = parent ? parent->gameObject() : gameObject();
+  engine::GameObject& copy = engine::Instantiate(levelsLayoutTemplate, where);
+  copy.set_name("Season_" + std::to_string(seasonNumber));
+  const LayoutPositions* layout = nullptr;
+  if (!layoutPositions.empty()) {
+    int index = (seasonNumber - 1) / kPagesPerLayout;
+    if (index >= static_cast<int>(layoutPositions.size())) {
+      engine::Debug::LogWarning("no layout for " + copy.name() + "; it uses the last one");
+      index = static_cast<int>(layoutPositions.size()) - 1;
+    }
+    layout = &layoutPositions[static_cast<std::size_t>(index)];
+  } else {
+    engine::Debug::LogWarning("the level map has no layouts");
+  }
+  if (auto* session = copy.GetComponent<SwitchSession>())
+    session->Initialize(cards, layout);
+  else
+    engine::Debug::LogError("the page template has no SwitchSession");
+  pages.emplace_back(&copy);
+  cards.clear();
+}
+
+void ChooseMissionManager::OpenPage(int index, bool open) {
+  if (index < 0 || index >= static_cast<int>(levelsLayout.size()) || !levelsLayout[static_cast<std::size_t>(index)])
+    return;
+  if (auto* session = levelsLayout[static_cast<std::size_t>(index)]->GetComponent<SwitchSession>())
+    open ? session->Open() : session->Close();
+}
+
+void ChooseMissionManager::ShowSeasonOf(int index) {
+  if (auto* changer = GetComponent<ChooseMissionSeasonChanger>()) changer->OnSeasonChange(index);
+}
+
+void ChooseMissionManager::LoadLastSession() {
+  page = State::LevelFinished / LevelsPerPage();
+  ShowSeasonOf(page);
+  const int pages = static_cast<int>(levelsLayout.size());
+  OpenPage(page >= pages ? pages - 1 : page, true);
+}
+
+void ChooseMissionManager::CheckTransactionButtons() {
+  if (nextButton) nextButton->interactable = page < maxPage - 1;
+  if (prevButton) prevButton->interactable = page > 0;
+}
+
+void ChooseMissionManager::DisableTransactionButtons() {
+  if (nextButton) nextButton->interactable = false;
+  if (prevButton) prevButton->interactable = false;
+}
+
+void ChooseMissionManager::OnClickNextPage() {
+  DisableTransactionButtons();
+  if (page < maxPage - 1) {
+    OpenPage(page, false);
+    page += 1;
+    OpenPage(page, true);
+  }
+  ShowSeasonOf(page);
+  CheckTransactionButtons();
+}
+
+void ChooseMissionManager::OnClickPrevPage() {
+  DisableTransactionButtons();
+  if (page >= static_cast<int>(levelsLayout.size())) page = maxPage - 1;
+  if (page > 0) {
+    OpenPage(page, false);
+    page -= 1;
+    OpenPage(page, true);
+  }
+  ShowSeasonOf(page);
+  CheckTransactionButtons();
+}
+
+}  // namespace lumvero

@@ -1,0 +1,55 @@
+#pragma once
+// ChooseMissionManager: the level map. It lays every level out on pages of levelsPerSeason
+// consecutive levels, opens the page of the next level to play and turns pages with the next
+// and previous buttons. In its names a page is a "season"; ten pages make one season of the
+// season skin beside it.
+#include <vector>
+
+#include "game/screens/layout_positions.h"
+#include "sdk/engine/game_object.h"
+#include "sdk/engine/object.h"
+#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/ui.h"
+
+namespace lumvero {
+
+class GameCard;
+class ChooseMissionSeasonChanger;
+
+class ChooseMissionManager : public engine::Component {
+ public:
+  static constexpr int kPagesPerLayout = 10;
+
+  engine::Ref<engine::Button> nextButton;
+  engine::Ref<engine::Button> prevButton;
+  engine::Ref<engine::RectTransform> parent;    // where the pages are made
+  engine::Prefab levelsLayoutTemplate;          // one page, with a SwitchSession
+  std::vector<engine::Ref<engine::GameObject>> levelsLayout;  // the pages made, page 0 first
+  // One layout per ten pages; pages past the last layout use the last one (logged).
+  std::vector<LayoutPositions> layoutPositions;
+  int page = 0;     // the open page, from 0
+  int maxPage = 0;  // the number of pages
+  int levelsPerSeason = 10;
+
+  // Makes the pages "Season_<n>" from State::AllGameCards.
+  void CreateSeasons();
+  void CreateSeason(std::vector<GameCard*>& cards, std::vector<engine::Ref<engine::GameObject>>& pages,
+                    int seasonNumber);
+  // Opens the page that holds the level after the last one won.
+  void LoadLastSession();
+  void CheckTransactionButtons();
+  void DisableTransactionButtons();
+
+  void OnClickNextPage();
+  void OnClickPrevPage();
+
+  void Start() override;  // CreateSeasons, LoadLastSession, maxPage, CheckTransactionButtons
+  bool WantsUpdate() const override { return false; }
+
+ private:
+  int LevelsPerPage() const;
+  void OpenPage(int index, bool open);
+  void ShowSeasonOf(int index);
+};
+
+}  // namespace lumvero
