@@ -1,0 +1,138 @@
+#include "game/screens/reverse_mask.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "sdk/engine/engine.h"
+#include "sdk/engine/log.h"
+
+namespace lumvero {
+
+namespace {
+
+using Axis = engine::RectTransform::Axis;
+
+std::string Number(float v) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
+
+// The copy of the target lives as long as the move; a move cut short removes it too.
+struct TemporaryObject {
+  engine::Ref<engine::GameObject> object;
+  ~TemporaryObject() {
+    if (object) engine::Destroy(*object);
+  }
+};
+
+}  // namespace
+
+void ReverseMask::Start() {
+  const engine::Rect own = transform().rect();
+  width = own.width;
+  height = own.height;
+  engine::Debug::Log("(" + Number(width) + "," + Number(height) + ")");
+  UpdateMask();
+}
+
+void ReverseMask::UpdateMask() {
+  if (!transparent) return;
+  const engine::RectTransform& hole = *transparent;
+  const float W = width;
+  const float H = height;
+  const float leftEdge = hole.anchorMin.x * W + hole.offsetMin().x;
+  const float rightEdge = hole.anchorMax.x * W + hole.offsetMax().x;
+  const float bottomEdge = hole.anchorMin.y * H + hole.offsetMin().y;
+  const float topEdge = hole.anchorMax.y * H + hole.offsetMax().y;
+  const float h = hole.rect().height;
+  const float middle = h * 0.5f + bottomEdge - H * 0.5f;
+  if (left) {
+    left->SetSizeWithCurrentAnchors(Axis::Horizontal, leftEdge);
+    left->SetSizeWithCurrentAnchors(Axis::Vertical, h);
+  }
+  if (right) {
+    right->SetSizeWithCurrentAnchors(Axis::Horizontal, W - rightEdge);
+    right->SetSizeWithCurrentAnchors(Axis::Vertical, h);
+  }
+  if (left) left->anchoredPosition.y = middle;
+  if (right) right->anchoredPosition.y = middle;
+  if (bottom) bottom->SetSizeWithCurrentAnchors(Axis::Vertical, bottomEdge);
+  if (top) top->SetSizeWithCurrentAnchors(Axis::Vertical, H - topEdge);
+}
+
+engine::Routine ReverseMask::GoTo(MenuTutorial::Help::HelpItem item, double time, double delay) {
+  const engine::Ref<ReverseMask> self(this);
+  if (helpBox) {
+    if (setMessage_) setMessage_(helpBox->gameObject(), item.text);
+    helpBox->gameObject().SetActive(false);
+  }
+  if (!item.position || !transparent) {
+    engine::Debug::LogWarning("tutorial step without a target or a spotlight");
+    co_return;
+  }
+  engine::Debug::Log("goto " + item.position->name());
+
+  engine::GameObject* root = &item.position->gameObject();
+  while (root->parent()) root = root->parent();
+  const engine::RectTransform& source = *item.position;
+  engine::GameObject& copy = engine::GameObject::Create(source.name(), root);
+  engine::RectTransform& target = copy.transform();
+  target.anchorMin = source.anchorMin;
+  target.anchorMax = source.anchorMax;
+  target.pivot = source.pivot;
+  target.anchoredPosition = source.anchoredPosition;
+  target.sizeDelta = source.sizeDelta;
+  target.localScale = source.localScale;
+  target.rotationZ = source.rotationZ;
+  copy.SetAsFirstSibling();
+  TemporaryObject temporary{engine::Ref<engine::GameObject>(&copy)};
+
+  if (delay > 0) co_await engine::WaitForSeconds(delay);
+  if (!self || !transparent || !temporary.object) co_return;
+
+  engine::RectTransform& hole = *transparent;
+  const engine::Vector2 position1 = hole.anchoredPosition;
+  const engine::Rect size1 = hole.rect();
+  const engine::Vector2 anchorMin1 = hole.anchorMin, anchorMax1 = hole.anchorMax, pivot1 = hole.pivot;
+  const engine::Vector2 position2 = target.anchoredPosition;
+  const engine::Rect size2 = target.rect();
+  const engine::Vector2 anchorMin2 = target.anchorMin, anchorMax2 = target.anchorMax, pivot2 = target.pivot;
+
+  double remaining = time;
+  while (remaining > 0) {
+    co_await engine::WaitForEndOfFrame{};
+    if (!self || !transparent) co_return;
+    remaining = std::max(remaining - static_cast<double>(engine::Time::deltaTime), 0.0);
+    if (remaining < 1e-6) remaining = 0;  // the last frame lands exactly on the target
+    const auto u = static_cast<float>(1 - remaining / time);
+    hole.anchorMin = engine::Vector2::Lerp(anchorMin1, anchorMin2, u);
+    hole.anchorMax = engine::Vector2::Lerp(anchorMax1, anchorMax2, u);
+    hole.pivot = engine::Vector2::Lerp(pivot1, pivot2, u);
+    hole.anchoredPosition = engine::Vector2::Lerp(position1, position2, u);
+    hole.SetSizeWithCurrentAnchors(Axis::Vertical, size1.height + (size2.height - size1.height) * u);
+    hole.SetSizeWithCurrentAnchors(Axis::Horizontal, size1.width + (size2.width - size1.width) * u);
+    UpdateMask();
+  }
+
+  PlaceHelpBox();
+  if (helpBox) helpBox->gameObject().SetActive(true);
+  if (item.actions)
+    for (auto& button : *item.actions)
+      if (button) button->onClick.Invoke();
+}
+
+void ReverseMask::PlaceHelpBox() {
+  if (!helpBox || !transparent) return;
+  const engine::RectTransform& hole = *transparent;
+  const float H = height;
+  const float bottomEdge = hole.anchorMin.y * H + hole.offsetMin().y;
+  const float topEdge = hole.anchorMax.y * H + hole.offsetMax().y;
+  const float h = hole.rect().height;
+  const float B = helpBox->rect().height;
+  const float above = H - topEdge;
+  helpBox->anchoredPosition.y = above > B ? bottomEdge + h * (1 - hole.pivot.y) + B * 0.5f - H * 0.5f
+                                          : bottomEdge - H * 0.5f - B * 0.5f - kHelpBoxGap;
+}
+
+}  // namespace lumvero
