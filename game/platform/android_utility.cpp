@@ -1,0 +1,59 @@
+#include "game/platform/android_utility.h"
+
+#include "sdk/android/backend.h"
+#include "sdk/engine/log.h"
+#include "sdk/engine/prefs.h"
+
+namespace lumvero {
+
+namespace {
+constexpr const char* kNoInternetAzerbaijani = "زحمت اولماسا اینترنت باغلانتیزی یوخلایین.";
+constexpr const char* kNoInternetPersian = "لطفا اینترنت خود را چک نمایید.";
+constexpr const char* kNoInternetEnglish = "Please Check your internet connection.";
+constexpr int kSdkIntWhenUnknown = 20;
+}  // namespace
+
+void AndroidUtility::ShowToast(const std::string& message) {
+  if (android::settings().windowsFamily) {
+    engine::Debug::Log(message);
+    return;
+  }
+  android::Backend& java = android::backend();
+  try {
+    android::JavaObject toast = java.MakeText(java.currentActivity(), message, java.ToastLengthLong());
+    if (toast) java.Show(toast);
+  } catch (const android::JavaException& ex) {
+    engine::Debug::LogWarning(std::string("Toast failed: ") + ex.what());
+  }
+}
+
+void AndroidUtility::ShowNoInternetToast() {
+  const std::string language = engine::PlayerPrefs::GetString("language", "");
+  if (language == "fa")
+    ShowToast(kNoInternetPersian);
+  else if (language == "en")
+    ShowToast(kNoInternetEnglish);
+  else
+    ShowToast(kNoInternetAzerbaijani);
+}
+
+bool AndroidUtility::CheckAppInstallation(const std::string& bundleId) {
+  android::Backend& java = android::backend();
+  try {
+    android::JavaObject packageManager = java.GetPackageManager(java.currentActivity());
+    return static_cast<bool>(java.GetLaunchIntentForPackage(packageManager, bundleId));
+  } catch (const android::JavaException& ex) {
+    engine::Debug::LogWarning(std::string("Launch intent lookup failed: ") + ex.what());
+    return false;
+  }
+}
+
+int AndroidUtility::GetSdkInt() {
+  try {
+    return android::backend().SdkInt();
+  } catch (const android::JavaException&) {
+    return kSdkIntWhenUnknown;
+  }
+}
+
+}  // namespace lumvero
