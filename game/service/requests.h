@@ -1,0 +1,38 @@
+#pragma once
+// Requests: the requests kept while the device was offline, stored as JSON under "requests"
+// until the service client starts again and re-submits them.
+#include <string>
+#include <vector>
+
+#include "game/service/pair.h"
+#include "sdk/engine/json.h"
+
+namespace lumvero {
+
+struct Requests {
+  struct Request {
+    std::string key;
+    std::string url;
+    std::vector<Pair> data;
+
+    void Read(const engine::Json& j);
+    engine::Json ToJson() const;
+  };
+
+  static constexpr const char* kPrefsKey = "requests";
+
+  std::vector<Request> requests;  // in the order stored
+
+  void Read(const engine::Json& j);
+  engine::Json ToJson() const;
+  // {"requests":[{"key":…,"url":…,"data":[{"first":…,"second":…}]}]}
+  std::string ToText() const;
+
+  // The stored list, or defaultText when nothing is stored. A stored text that is not a JSON
+  // object is moved to a backup key ("requests.broken", then "requests.broken.2", …), logged,
+  // and read as an empty list.
+  static Requests Load(const std::string& defaultText);
+  void Save() const;
+};
+
+}  // namespace lumvero

@@ -1,0 +1,111 @@
+#include "game/service/server.h"
+
+#include "game/platform/android_utility.h"
+#include "game/service/requests.h"
+#include "sdk/engine/application.h"
+#include "sdk/engine/log.h"
+#include "sdk/engine/prefs.h"
+
+namespace lumvero {
+
+namespace {
+std::string& Host() {
+  static std::string host = Server::kDefaultServiceHost;
+  return host;
+}
+constexpr int kFirstSecureSdk = 20;
+}  // namespace
+
+void Server::PersonalInformation::Read(const engine::Json& j) {
+  BaseResponse::Read(j);
+  engine::ReadField(j, "gender", gender);
+  engine::ReadField(j, "age", age);
+  engine::ReadField(j, "phone_number", phone_number);
+  engine::ReadField(j, "alias_name", alias_name);
+}
+
+const std::string& Server::ServiceHost() { return Host(); }
+void Server::SetServiceHost(std::string host) { Host() = std::move(host); }
+
+std::string Server::BaseUrl() const {
+  const std::string scheme = AndroidUtility::GetSdkInt() >= kFirstSecureSdk ? "https" : "http";
+  return scheme + "://" + Host() + kServicePath;
+}
+
+Pair Server::UniqueId() { return Pair("unique_id", engine::SystemInfo::deviceUniqueIdentifier()); }
+
+void Server::Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey) {
+  if (!post) {
+    engine::Debug::LogError("Server has no request queue; \"" + endpoint + "\" not sent");
+    return;
+  }
+  post->Send(BaseUrl() + endpoint, std::move(data), std::move(action), requestKey);
+}
+
+void Server::AddUserActivity(std::vector<Pair>& data, const std::string& requestKey) {
+  data.push_back(UniqueId());
+  Send("AddUserActivity", data, nullptr, requestKey);
+}
+
+void Server::SendQuestionRate(int level, int rate) {
+  engine::Ref<Server> self(this);
+  Send("AddQuestionRate",
+       std::vector<Pair>{UniqueId(), Pair("level", std::to_string(level)), Pair("rate", std::to_string(rate))},
+       [self](const std::string& response) {
+         if (self) self->QuestionRateResponse(response);
+       },
+       "level_rate_" + std::to_string(level));
+}
+
+void Server::QuestionRateResponse(const std::string& response) {
+  // Only the message is read, which every reply record shares.
+  auto reply = engine::ReadRecord<BaseResponse>(response);
+  if (reply && !reply->message.empty()) AndroidUtility::ShowToast(reply->message);
+}
+
+void Server::LoadLeaderBoard(DataList dataList, ReplyAction action) {
+  if (!post) {
+    engine::Debug::LogError("Server has no request queue; \"LeaderBoard\" not sent");
+    return;
+  }
+  post->EnqueueRequest(HttpPost::Request(BaseUrl() + "LeaderBoard", std::move(dataList), std::move(action))).SendAll();
+}
+
+void Server::SendPersonalInformation(std::vector<Pair>& data, ReplyAction action) {
+  data.push_back(UniqueId());
+  Send("AddPersonalInformation", data, std::move(action), "personal_info");
+}
+
+void Server::GetUserInfo(ReplyAction action) {
+  Send("GetUserInfo", std::vector<Pair>{UniqueId()}, std::move(action), "userInfo");
+}
+
+void Server::SendReport(DataList data, ReplyAction action) {
+  Send("SendReport", std::move(data), std::move(action), "report");
+}
+
+void Server::SendAdsActivity(const std::string& type) {
+  Send("AddUserAdvertiseActivity", std::vector<Pair>{UniqueId(), Pair("type", type)}, nullptr,
+       HttpPost::kNotImportant);
+}
+
+void Server::HasVideo(ReplyAction action) {
+  Send("HasVideoAdvertise", std::vector<Pair>{UniqueId()}, std::move(action), HttpPost::kNotImportant);
+}
+
+void Server::UseAdvertise() {
+  Send("UseAdvertise", std::vector<Pair>{UniqueId()}, nullptr, HttpPost::kNotImportant);
+}
+
+void Server::Start() {
+  // Without a queue the stored requests stay stored for a Server that has one.
+  if (!post) {
+    engine::Debug::LogError("Server has no request queue; stored requests kept");
+    return;
+  }
+  Requests stored = Requests::Load("{}");
+  engine::PlayerPrefs::SetString(Requests::kPrefsKey, "{}");
+  for (const Requests::Request& r : stored.requests) post->Send(r.url, r.data, nullptr, r.key);
+}
+
+}  // namespace lumvero

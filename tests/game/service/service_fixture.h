@@ -1,0 +1,98 @@
+#pragma once
+// ServiceFixture: a scene holding the request queue and the service client, talking to a
+// ScriptedServer on 127.0.0.1, with a fresh preference store and a recording Android that
+// reports API level 19 (so the service address is plain http).
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "game/platform/android_helper.h"
+#include "game/service/http_post.h"
+#include "game/service/server.h"
+#include "sdk/android/recording_backend.h"
+#include "sdk/engine/application.h"
+#include "sdk/engine/prefs.h"
+#include "sdk/engine/scene.h"
+#include "sdk/engine/web.h"
+#include "tests/game/service/scripted_server.h"
+#include "tests/support/scene_fixture.h"
+
+namespace service_testing {
+
+class ServiceFixture : public testing_support::SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    engine::Application::SetDataFolder(dataFolder().string());
+    engine::Application::SetReachabilityOverride(true);
+    savedWeb_ = engine::WebRequest::settings();
+    engine::WebRequest::settings().connectTimeoutSeconds = 5;
+    engine::WebRequest::settings().timeoutSeconds = 20;
+    auto recording = std::make_unique<android::RecordingBackend>();
+    recording->sdkInt = 19;
+    android_ = recording.get();
+    android::SetBackend(std::move(recording));
+    lumvero::AndroidHelper::DestroyInstance();
+    savedHost_ = lumvero::Server::ServiceHost();
+    lumvero::Server::SetServiceHost(server.host());
+  }
+
+  void TearDown() override {
+    engine::Engine::Reset();  // ends uploads in flight before the server goes
+    lumvero::Server::SetServiceHost(savedHost_);
+    engine::WebRequest::settings() = savedWeb_;
+    lumvero::AndroidHelper::DestroyInstance();
+    android::SetBackend(nullptr);
+    engine::Application::ClearReachabilityOverride();
+    engine::PlayerPrefs::Close();
+    SceneFixture::TearDown();
+  }
+
+  // Boots "Main Menu" with one object holding the queue and the client (wired together).
+  void BootService() {
+    BootScene("Main Menu", [](engine::Scene&) {
+      auto& holder = engine::GameObject::Create("Service");
+      auto& post = holder.AddComponent<lumvero::HttpPost>();
+      holder.AddComponent<lumvero::Server>().post = &post;
+    });
+  }
+  lumvero::HttpPost& post() { return *Find("Service").GetComponent<lumvero::HttpPost>(); }
+  lumvero::Server& client() { return *Find("Service").GetComponent<lumvero::Server>(); }
+
+  static void SetOnline(bool online) { engine::Application::SetReachabilityOverride(online); }
+
+  // Steps frames, letting real time pass for the network, until done() or a generous limit.
+  bool StepUntil(const std::function<bool()>& done, double wallSeconds = 15) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      Step(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  // Steps a few frames over a little real time, for checks that something did not happen.
+  void Settle(int frames = 25) {
+    for (int i = 0; i < frames; ++i) {
+      Step(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+  }
+  bool Idle() { return post().finished && post().requests.empty() && engine::WebRequest::activeCount() == 0; }
+
+  static std::string Stored() { return engine::PlayerPrefs::GetString("requests", "<absent>"); }
+  std::string ServiceUrl(const std::string& endpoint) const {
+    return "http://" + server.host() + lumvero::Server::kServicePath + endpoint;
+  }
+
+  ScriptedServer server;
+  android::RecordingBackend* android_ = nullptr;
+
+ private:
+  engine::WebSettings savedWeb_;
+  std::string savedHost_;
+};
+
+}  // namespace service_testing
