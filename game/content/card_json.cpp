@@ -202,7 +202,7 @@ std::unique_ptr<GameCard> CardFromText(std::string_view text, const std::string&
   Json j;
   try {
     j = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse_error, and out_of_range for numbers too big for a double
     problems.push_back(fileName + ": not valid JSON (" + e.what() + ")");
     return nullptr;
   }

@@ -184,6 +184,7 @@ TEST(CardLoader, TextThatIsNotACardObject) {
       {"", "c.json: not valid JSON ("},
       {"{\"kind\": ", "c.json: not valid JSON ("},
       {"\"\\ud800\"", "c.json: not valid JSON ("},
+      {"{\"kind\": \"GameCard\", \"level\": 1e400}", "c.json: not valid JSON ("},
       {"[1, 2]", "c.json: not a JSON object"},
       {"null", "c.json: not a JSON object"},
   };
