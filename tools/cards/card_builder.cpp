@@ -1,5 +1,6 @@
 #include "tools/cards/card_builder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -29,6 +30,14 @@ const std::map<std::string, std::set<std::string>> kKindColumns{
     {"soundTimes", {"ExtendedGameCard", "MultiLangExtendedGameCard"}},
     {"language", {"MultiLangGameCard"}},
 };
+
+// A card language by its code ("fa") or by its language name ("Persian").
+std::optional<Languages> LanguageFromCell(const std::string& cell) {
+  if (auto language = LanguageFromCode(cell)) return language;
+  for (const char* name : {"Fazari", "Persian", "Azerbaijani", "Turkish", "English"})
+    if (cell == name) return LanguageFromName(name);
+  return std::nullopt;
+}
 
 class Builder {
  public:
@@ -177,9 +186,7 @@ class Builder {
       std::set<Languages> seen;
       for (const TableRow* row : rows) {
         const std::string name = row->Get("language");
-        std::optional<Languages> language = LanguageFromCode(name);
-        if (!language && !name.empty() && LanguageFromName(name) != Languages::faz) language = LanguageFromName(name);
-        if (!language && name == "Fazari") language = Languages::faz;
+        const std::optional<Languages> language = LanguageFromCell(name);
         if (!language) {
           Problem(*row, "language must be faz, fa, az, tr, en or a language name, not \"" + name + "\"");
           continue;
