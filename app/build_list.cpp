@@ -1,0 +1,49 @@
+#include "app/build_list.h"
+
+#include "app/demo_scene.h"
+
+#ifdef LUMVERO_HAVE_SCENES
+#include <memory>
+
+#include "game/content/card_loader.h"
+#include "scenes/build_list.h"
+#include "sdk/engine/application.h"
+#include "sdk/engine/log.h"
+#endif
+
+namespace app {
+
+#ifdef LUMVERO_HAVE_SCENES
+
+namespace {
+
+struct LoadedContent {
+  lumvero::CardSet cards;
+  lumvero::scenes::GameContent content;
+};
+
+LoadedContent& Content() {
+  static const std::unique_ptr<LoadedContent> loaded = [] {
+    auto c = std::make_unique<LoadedContent>();
+    c->cards = lumvero::LoadCardFolder(engine::Application::assetsFolder() + "/cards");
+    for (const std::string& problem : c->cards.problems) engine::Debug::LogWarning("Content: " + problem);
+    for (auto& card : c->cards.cards) c->content.cards.push_back(card.get());
+    c->content.sounds = lumvero::scenes::DefaultPlaySounds();
+    return c;
+  }();
+  return *loaded;
+}
+
+}  // namespace
+
+std::vector<engine::SceneEntry> GameBuildList() { return lumvero::scenes::BuildList(Content().content); }
+bool HasGameScenes() { return true; }
+
+#else
+
+std::vector<engine::SceneEntry> GameBuildList() { return DemoBuildList(); }
+bool HasGameScenes() { return false; }
+
+#endif
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#pragma once
+// The scenes the front end boots: the game's build list when it is linked in, else the demo.
+#include <vector>
+
+#include "sdk/engine/scene.h"
+
+namespace app {
+
+// Reads the content pack from the assets folder the first time; it lives until the process ends.
+std::vector<engine::SceneEntry> GameBuildList();
+// Whether GameBuildList gives the game's scenes (false: the demo).
+bool HasGameScenes();
+
+}  // namespace app

@@ -1,0 +1,196 @@
+#include "app/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "sdk/engine/log.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kChannels = 48;
+
+bool OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<MixerAudio> MixerAudio::Open(std::string assetsFolder) {
+  if (!OpenDevice()) {
+    engine::Debug::Log(std::string("No sound device (") + SDL_GetError() + "): playing silently");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (!OpenDevice()) {
+      engine::Debug::LogWarning(std::string("Audio could not be opened: ") + Mix_GetError());
+      return nullptr;
+    }
+  }
+  Mix_Init(MIX_INIT_OGG);
+  Mix_AllocateChannels(kChannels);
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return std::unique_ptr<MixerAudio>(new MixerAudio(std::move(assetsFolder), driver ? driver : ""));
+}
+
+MixerAudio::MixerAudio(std::string assetsFolder, std::string driver)
+    : assetsFolder_(std::move(assetsFolder)), driver_(std::move(driver)) {}
+
+MixerAudio::~MixerAudio() {
+  Mix_HaltChannel(-1);
+  for (auto& [path, chunk] : chunks_)
+    if (chunk) Mix_FreeChunk(chunk);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerAudio::Chunk(const std::string& path) {
+  if (path.empty()) return nullptr;
+  auto [it, fresh] = chunks_.try_emplace(path, nullptr);
+  if (fresh) {
+    std::string file = path.front() == '/' ? path : assetsFolder_ + "/" + path;
+    it->second = Mix_LoadWAV(file.c_str());
+    if (!it->second) engine::Debug::LogWarning("Sound " + file + " could not be read: " + Mix_GetError());
+  }
+  return it->second;
+}
+
+MixerAudio::SourceState& MixerAudio::StateOf(engine::AudioSource& source) {
+  auto [it, fresh] = sources_.try_emplace(&source);
+  if (fresh || !it->second.source) {
+    it->second = SourceState{};
+    it->second.source = engine::Ref<engine::AudioSource>(&source);
+    it->second.volume = source.effectiveVolume();
+  }
+  return it->second;
+}
+
+bool MixerAudio::Owns(const Voice& v) const {
+  auto it = channelOwner_.find(v.channel);
+  return Mix_Playing(v.channel) && Mix_GetChunk(v.channel) == v.chunk && it != channelOwner_.end();
+}
+
+void MixerAudio::Prune() {
+  for (auto& [key, state] : sources_) {
+    const engine::AudioSource* owner = key;
+    std::erase_if(state.voices, [&](const Voice& v) {
+      auto it = channelOwner_.find(v.channel);
+      bool mine = it != channelOwner_.end() && it->second == owner;
+      bool over = !mine || !Mix_Playing(v.channel) || Mix_GetChunk(v.channel) != v.chunk;
+      if (over && mine) channelOwner_.erase(it);
+      return over;
+    });
+  }
+}
+
+void MixerAudio::Apply(const SourceState& state, const Voice& voice) const {
+  float v = muted_ ? 0 : std::clamp(state.volume * voice.volumeScale * master_, 0.0f, 1.0f);
+  Mix_Volume(voice.channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+}
+
+void MixerAudio::Start(SourceState& state, Mix_Chunk* chunk, bool loop, float volumeScale, bool main) {
+  Prune();
+  int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (channel < 0) {
+    engine::Debug::LogWarning(std::string("No free sound channel: ") + Mix_GetError());
+    return;
+  }
+  // The channel may have ended for someone else after the pruning above.
+  for (auto& [key, other] : sources_)
+    std::erase_if(other.voices, [channel](const Voice& v) { return v.channel == channel; });
+  const engine::AudioSource* owner = state.source.get();
+  channelOwner_[channel] = owner;
+  state.voices.push_back({channel, chunk, volumeScale, main});
+  Apply(state, state.voices.back());
+}
+
+void MixerAudio::Play(engine::AudioSource& source) {
+  SourceState& state = StateOf(source);
+  for (const Voice& v : state.voices)
+    if (v.main && Owns(v)) Mix_HaltChannel(v.channel);
+  Prune();
+  state.volume = source.effectiveVolume();
+  if (!source.clip) return;
+  if (Mix_Chunk* chunk = Chunk(source.clip->path)) Start(state, chunk, source.loop, 1, true);
+}
+
+void MixerAudio::Stop(engine::AudioSource& source) {
+  auto it = sources_.find(&source);
+  if (it == sources_.end()) return;
+  for (const Voice& v : it->second.voices)
+    if (Owns(v)) Mix_HaltChannel(v.channel);
+  Prune();
+}
+
+void MixerAudio::PlayOneShot(engine::AudioSource& source, const engine::AudioClip& clip, float volumeScale) {
+  SourceState& state = StateOf(source);
+  state.volume = source.effectiveVolume();
+  if (Mix_Chunk* chunk = Chunk(clip.path)) Start(state, chunk, false, std::max(volumeScale, 0.0f), false);
+}
+
+void MixerAudio::SetVolume(engine::AudioSource& source, float effectiveVolume) {
+  SourceState& state = StateOf(source);
+  state.volume = effectiveVolume;
+  for (const Voice& v : state.voices)
+    if (Owns(v)) Apply(state, v);
+}
+
+void MixerAudio::Forget(engine::AudioSource& source) {
+  Stop(source);
+  sources_.erase(&source);
+}
+
+void MixerAudio::Update() {
+  for (auto it = sources_.begin(); it != sources_.end();) {
+    engine::AudioSource* source = it->second.source.get();
+    if (!source) {
+      for (const Voice& v : it->second.voices)
+        if (Owns(v)) Mix_HaltChannel(v.channel);
+      it = sources_.erase(it);
+      continue;
+    }
+    float volume = source->effectiveVolume();
+    if (volume != it->second.volume) {
+      it->second.volume = volume;
+      for (const Voice& v : it->second.voices)
+        if (Owns(v)) Apply(it->second, v);
+    }
+    ++it;
+  }
+  Prune();
+}
+
+void MixerAudio::SetMasterVolume(float volume) {
+  master_ = std::clamp(volume, 0.0f, 1.0f);
+  for (const auto& [key, state] : sources_)
+    for (const Voice& v : state.voices)
+      if (Owns(v)) Apply(state, v);
+}
+
+void MixerAudio::SetMuted(bool muted) {
+  muted_ = muted;
+  SetMasterVolume(master_);
+}
+
+int MixerAudio::SoundingChannels(const engine::AudioSource& source) const {
+  auto it = sources_.find(&source);
+  if (it == sources_.end()) return 0;
+  return static_cast<int>(std::count_if(it->second.voices.begin(), it->second.voices.end(),
+                                        [this](const Voice& v) { return Owns(v); }));
+}
+
+int MixerAudio::MainChannelVolume(const engine::AudioSource& source) const {
+  auto it = sources_.find(&source);
+  if (it == sources_.end()) return -1;
+  for (const Voice& v : it->second.voices)
+    if (v.main && Owns(v)) return Mix_Volume(v.channel, -1);
+  return -1;
+}
+
+}  // namespace app

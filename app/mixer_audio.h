@@ -1,0 +1,75 @@
+#pragma once
+// MixerAudio: the engine's audio backend on SDL2_mixer. Each source plays its clip on a channel
+// of its own (looping when the source loops) and its one-shots on free channels; clips are read
+// from the assets folder by their path (ogg or wav) and kept. Volumes follow each source's
+// effective volume, which includes its mixer group, so snapshot transitions ramp the sound;
+// Update() carries those ramps to the channels once a frame.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sdk/engine/audio.h"
+
+struct Mix_Chunk;
+
+namespace app {
+
+class MixerAudio final : public engine::AudioBackend {
+ public:
+  // Opens the audio device, or SDL's dummy driver when there is none; null (logged) when even
+  // that fails. The audio subsystem is initialised here and closed by the destructor.
+  static std::unique_ptr<MixerAudio> Open(std::string assetsFolder);
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  void Play(engine::AudioSource& source) override;
+  void Stop(engine::AudioSource& source) override;
+  void PlayOneShot(engine::AudioSource& source, const engine::AudioClip& clip, float volumeScale) override;
+  void SetVolume(engine::AudioSource& source, float effectiveVolume) override;
+  void Forget(engine::AudioSource& source) override;
+
+  // Follows mixer ramps and drops what has ended; once a frame.
+  void Update();
+
+  void SetMasterVolume(float volume);  // 0..1
+  void SetMuted(bool muted);
+  float masterVolume() const { return master_; }
+  bool muted() const { return muted_; }
+
+  // What plays now, for tests: the channels of a source, and a channel's volume (0..128).
+  int SoundingChannels(const engine::AudioSource& source) const;
+  int MainChannelVolume(const engine::AudioSource& source) const;  // -1: no clip playing
+  const std::string& driver() const { return driver_; }
+
+ private:
+  MixerAudio(std::string assetsFolder, std::string driver);
+  struct Voice {
+    int channel;
+    Mix_Chunk* chunk;
+    float volumeScale;
+    bool main;  // the source's clip, not a one-shot
+  };
+  struct SourceState {
+    engine::Ref<engine::AudioSource> source;
+    std::vector<Voice> voices;
+    float volume = 1;
+  };
+  Mix_Chunk* Chunk(const std::string& path);
+  SourceState& StateOf(engine::AudioSource& source);
+  void Start(SourceState& state, Mix_Chunk* chunk, bool loop, float volumeScale, bool main);
+  void Apply(const SourceState& state, const Voice& voice) const;
+  void Prune();
+  bool Owns(const Voice& voice) const;
+
+  std::string assetsFolder_;
+  std::string driver_;
+  std::map<const engine::AudioSource*, SourceState> sources_;
+  std::map<std::string, Mix_Chunk*> chunks_;  // by path; null: could not be read
+  std::map<int, const engine::AudioSource*> channelOwner_;
+  float master_ = 1;
+  bool muted_ = false;
+};
+
+}  // namespace app

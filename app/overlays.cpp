@@ -1,0 +1,191 @@
+#include "app/overlays.h"
+
+#include <algorithm>
+
+#include "app/keyboard.h"
+#include "app/renderer.h"
+#include "sdk/rtl/rtl_fix.h"
+
+namespace app {
+
+using engine::Color;
+using engine::Rect;
+using engine::TextAnchor;
+using engine::Vector2;
+
+namespace {
+
+// The game's look: warm paper panels, dark brown ink, green and brick buttons.
+constexpr Color kDim{0, 0, 0, 0.55f};
+constexpr Color kPanel{0.99f, 0.96f, 0.88f, 1};
+constexpr Color kPanelEdge{0.55f, 0.36f, 0.18f, 1};
+constexpr Color kInk{0.30f, 0.18f, 0.08f, 1};
+constexpr Color kPositive{0.27f, 0.62f, 0.33f, 1};
+constexpr Color kNegative{0.78f, 0.36f, 0.28f, 1};
+constexpr Color kField{1, 1, 1, 1};
+constexpr Color kFieldEdge{0.72f, 0.62f, 0.48f, 1};
+constexpr Color kToast{0.12f, 0.10f, 0.09f, 0.88f};
+constexpr float kFade = 0.25f;  // seconds a toast takes to come and go
+
+bool IsArabicLetter(char32_t c) { return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F); }
+bool IsPresentationForm(char32_t c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
+
+Rect Inset(const Rect& r, float by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
+
+void Panel(Renderer& r, const Rect& panel) {
+  r.FillRect({0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, kDim);
+  r.FillRoundedRect(panel, 48, kPanelEdge);
+  r.FillRoundedRect(Inset(panel, 8), 42, kPanel);
+}
+
+void ButtonShape(Renderer& r, const Rect& at, Color color, const std::string& text) {
+  r.FillRoundedRect(at, at.height / 2, {color.r * 0.75f, color.g * 0.75f, color.b * 0.75f, 1});
+  r.FillRoundedRect({at.x, at.y + 8, at.width, at.height - 8}, (at.height - 8) / 2, color);
+  DisplayText shown = ForDisplay(text);
+  r.DrawLabel({shown.visual, "bold", 46, TextAnchor::MiddleCenter, shown.rightToLeft, Color::white()},
+              {at.x, at.y + 8, at.width, at.height - 8});
+}
+
+}  // namespace
+
+DisplayText ForDisplay(const std::string& utf8) {
+  bool arabic = false, shaped = false;
+  for (char32_t c : DecodeUtf8(utf8)) {
+    arabic = arabic || IsArabicLetter(c);
+    shaped = shaped || IsPresentationForm(c);
+  }
+  if (shaped) return {utf8, true};
+  if (arabic) return {rtl::Fix(utf8, true, false), true};
+  return {utf8, false};
+}
+
+void Overlays::Sync() {
+  auto prompt = model_.prompt();
+  if (prompt != prompt_) field_.clear();
+  prompt_ = std::move(prompt);
+  alert_ = model_.alert();
+}
+
+bool Overlays::PositiveOnLeft() const {
+  // Right-to-left dialogs mirror their buttons.
+  return prompt_ && ForDisplay(prompt_->message + prompt_->title).rightToLeft;
+}
+
+Overlays::DialogLayout Overlays::Layout() const {
+  DialogLayout l;
+  if (alert_) {
+    l.panel = {80, 660, 920, 600};
+    l.title = {140, 1120, 800, 90};
+    l.message = {140, 860, 800, 250};
+    l.positive = {340, 710, 400, 120};
+    return l;
+  }
+  l.panel = {80, 600, 920, 800};
+  l.title = {140, 1270, 800, 90};
+  l.message = {140, 1060, 800, 200};
+  l.field = {140, 900, 800, 120};
+  Rect left{140, 680, 380, 120}, right{560, 680, 380, 120};
+  l.positive = PositiveOnLeft() ? left : right;
+  l.negative = PositiveOnLeft() ? right : left;
+  return l;
+}
+
+void Overlays::Accept() {
+  if (alert_) {
+    model_.DismissAlert();
+  } else if (prompt_) {
+    model_.AcceptPrompt(field_);
+    field_.clear();
+  }
+  Sync();
+}
+
+void Overlays::Cancel() {
+  if (alert_) {
+    model_.DismissAlert();
+  } else if (prompt_) {
+    model_.CancelPrompt();
+    field_.clear();
+  }
+  Sync();
+}
+
+bool Overlays::Tap(Vector2 p) {
+  if (!modal()) return false;
+  DialogLayout l = Layout();
+  if (l.positive.Contains(p))
+    Accept();
+  else if (!alert_ && l.negative.Contains(p))
+    Cancel();
+  return true;
+}
+
+bool Overlays::Key(engine::KeyCode key) {
+  if (!modal()) return false;
+  switch (key) {
+    case engine::KeyCode::Return: Accept(); break;
+    case engine::KeyCode::Escape: Cancel(); break;
+    case engine::KeyCode::Backspace:
+      if (!alert_ && !field_.empty()) {
+        std::u32string letters = DecodeUtf8(field_);
+        letters.pop_back();
+        field_ = EncodeUtf8(letters);
+      }
+      break;
+    default: break;
+  }
+  return true;
+}
+
+bool Overlays::TypeText(const std::string& utf8) {
+  if (!modal()) return false;
+  if (!alert_) {
+    for (char32_t c : DecodeUtf8(utf8))
+      if (c >= 0x20 && c != 0x7F) field_ += EncodeUtf8(c);
+  }
+  return true;
+}
+
+void Overlays::Draw(Renderer& r, double now, bool caretVisible) {
+  for (const OverlayToast& toast : model_.toasts()) {
+    float alpha = static_cast<float>(std::clamp(std::min(now - toast.shownAt, toast.expiresAt - now) / kFade, 0.0, 1.0));
+    DisplayText shown = ForDisplay(toast.text);
+    Label label{shown.visual, "default", 40, TextAnchor::MiddleCenter, shown.rightToLeft, Color::white()};
+    Vector2 size = r.MeasureLabel(label, 860);
+    Rect box{540 - size.x / 2 - 40, 200, size.x + 80, size.y + 44};
+    Color back = kToast;
+    back.a *= alpha;
+    r.FillRoundedRect(box, std::min(box.height / 2, 48.0f), back);
+    r.DrawLabel(label, Inset(box, 22), alpha);
+  }
+  if (!modal()) return;
+
+  DialogLayout l = Layout();
+  Panel(r, l.panel);
+  const std::string& title = alert_ ? alert_->title : prompt_->title;
+  const std::string& message = alert_ ? alert_->message : prompt_->message;
+  DisplayText shownTitle = ForDisplay(title);
+  r.DrawLabel({shownTitle.visual, "bold", 54, TextAnchor::MiddleCenter, shownTitle.rightToLeft, kInk}, l.title);
+  DisplayText shownMessage = ForDisplay(message);
+  r.DrawLabel({shownMessage.visual, "default", 40,
+               shownMessage.rightToLeft ? TextAnchor::UpperRight : TextAnchor::UpperLeft, shownMessage.rightToLeft,
+               kInk},
+              l.message);
+
+  if (alert_) {
+    ButtonShape(r, l.positive, kPositive, ForDisplay(title + message).rightToLeft ? "باشه" : "OK");
+    return;
+  }
+  r.FillRoundedRect(l.field, 24, kFieldEdge);
+  r.FillRoundedRect(Inset(l.field, 4), 20, kField);
+  DisplayText typed = ForDisplay(field_);
+  std::string caret = caretVisible ? "|" : "";
+  std::string shown = typed.rightToLeft ? caret + typed.visual : typed.visual + caret;
+  r.DrawLabel({shown, "default", 44, typed.rightToLeft ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft,
+               false, kInk},
+              Inset(l.field, 24));
+  ButtonShape(r, l.positive, kPositive, prompt_->positiveButtonText);
+  ButtonShape(r, l.negative, kNegative, prompt_->negativeButtonText);
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+// Overlays: toasts, the prompt (with a text field of its own) and the alert, drawn over the game
+// in its look. While a dialog is open it takes every tap and key; the game sees none of them.
+#include <optional>
+#include <string>
+
+#include "app/overlay_model.h"
+#include "sdk/engine/input.h"
+#include "sdk/engine/math.h"
+
+namespace app {
+
+class Renderer;
+
+// Text as a dialog shows it: Arabic-script text in typing order is shaped here; text that is
+// already shaped (presentation forms) stays as it is.
+struct DisplayText {
+  std::string visual;
+  bool rightToLeft = false;
+};
+DisplayText ForDisplay(const std::string& utf8);
+
+class Overlays {
+ public:
+  explicit Overlays(OverlayModel& model) : model_(model) {}
+
+  // Takes the model's state for this frame: a new prompt starts with an empty field.
+  void Sync();
+  bool modal() const { return prompt_.has_value() || alert_.has_value(); }
+
+  // Each returns whether the overlay took the input.
+  bool Tap(engine::Vector2 canvasPoint);
+  bool Key(engine::KeyCode key);
+  bool TypeText(const std::string& utf8);
+
+  void Draw(Renderer& renderer, double gameTime, bool caretVisible);
+
+  const std::string& fieldText() const { return field_; }
+
+  struct DialogLayout {
+    engine::Rect panel, title, message, field, positive, negative;
+  };
+  // Where the open dialog's parts are, in canvas units (the alert has no field and one button).
+  DialogLayout Layout() const;
+
+ private:
+  void Accept();
+  void Cancel();
+  bool PositiveOnLeft() const;
+
+  OverlayModel& model_;
+  std::optional<OverlayPrompt> prompt_;
+  std::optional<OverlayAlert> alert_;
+  std::string field_;
+};
+
+}  // namespace app

@@ -1,0 +1,228 @@
+#include "app/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "app/text_wrap.h"
+#include "sdk/engine/rect_transform.h"
+
+namespace app {
+
+using engine::Color;
+using engine::Rect;
+using engine::Vector2;
+
+namespace {
+
+constexpr float kPressedShade = 0.8f;
+
+SDL_Color ToSdl(Color c) {
+  auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+float Length(float x, float y) { return std::sqrt(x * x + y * y); }
+
+// A repeatable number in [0, 1) for particle i of a burst.
+float Noise(std::uint64_t seed) {
+  seed += 0x9E3779B97F4A7C15ull;
+  seed = (seed ^ (seed >> 30)) * 0xBF58476D1CE4E5B9ull;
+  seed = (seed ^ (seed >> 27)) * 0x94D049BB133111EBull;
+  seed ^= seed >> 31;
+  return static_cast<float>(seed >> 40) / static_cast<float>(1ull << 24);
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsFolder)
+    : sdl_(renderer),
+      fonts_(std::make_unique<FontLibrary>(FontFiles::Find())),
+      texts_(std::make_unique<TextRenderer>(renderer, *fonts_)),
+      sprites_(std::make_unique<SpriteCache>(renderer, assetsFolder + "/art")) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::BeginFrame(const Letterbox& box) {
+  box_ = box;
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  SDL_Color bar = ToSdl(barColor);
+  SDL_SetRenderDrawColor(sdl_, bar.r, bar.g, bar.b, 255);
+  SDL_RenderClear(sdl_);
+  SDL_Color clear = ToSdl(clearColor);
+  SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
+  SDL_Rect canvas{box.viewportX(), box.viewportY(), box.viewportWidth(), box.viewportHeight()};
+  SDL_RenderFillRect(sdl_, &canvas);
+}
+
+void Renderer::EndFrame() { texts_->EndFrame(); }
+
+void Renderer::Quad(const Affine& toCanvas, Rect local, Color color, SDL_Texture* texture, float u0, float v0,
+                    float u1, float v1) {
+  if (color.a <= 0) return;
+  const Vector2 corners[4] = {{local.x, local.y},
+                              {local.x + local.width, local.y},
+                              {local.x + local.width, local.y + local.height},
+                              {local.x, local.y + local.height}};
+  const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+  SDL_Color c = ToSdl(color);
+  SDL_Vertex vertices[4];
+  for (int i = 0; i < 4; ++i) {
+    Vector2 w = box_.CanvasToWindow(toCanvas.Apply(corners[i]));
+    vertices[i] = {{w.x, w.y}, c, uv[i]};
+  }
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(sdl_, texture, vertices, 4, kIndices, 6);
+}
+
+void Renderer::FillRect(const Rect& r, Color color) { Quad(Affine{}, r, color); }
+
+void Renderer::FillRoundedRect(const Rect& r, float radius, Color color) {
+  if (color.a <= 0) return;
+  radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) / 2);
+  constexpr int kSteps = 8;  // per corner
+  const Vector2 centres[4] = {{r.xMax() - radius, r.yMax() - radius},
+                              {r.x + radius, r.yMax() - radius},
+                              {r.x + radius, r.y + radius},
+                              {r.xMax() - radius, r.y + radius}};
+  SDL_Color c = ToSdl(color);
+  std::vector<SDL_Vertex> vertices;
+  Vector2 mid = box_.CanvasToWindow(r.center());
+  vertices.push_back({{mid.x, mid.y}, c, {0, 0}});
+  for (int corner = 0; corner < 4; ++corner)
+    for (int s = 0; s <= kSteps; ++s) {
+      float angle = (corner * 90.0f + s * 90.0f / kSteps) * std::numbers::pi_v<float> / 180;
+      Vector2 p = box_.CanvasToWindow(
+          {centres[corner].x + radius * std::cos(angle), centres[corner].y + radius * std::sin(angle)});
+      vertices.push_back({{p.x, p.y}, c, {0, 0}});
+    }
+  std::vector<int> indices;
+  int ring = static_cast<int>(vertices.size()) - 1;
+  for (int i = 0; i < ring; ++i) {
+    indices.push_back(0);
+    indices.push_back(1 + i);
+    indices.push_back(1 + (i + 1) % ring);
+  }
+  SDL_RenderGeometry(sdl_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                     static_cast<int>(indices.size()));
+}
+
+void Renderer::DrawItems(const std::vector<DrawItem>& items, const engine::GameObject* pressed) {
+  for (const DrawItem& item : items) {
+    if (item.particles) {
+      DrawParticles(item);
+      continue;
+    }
+    Color color = Multiply(item.graphic->color, item.tint);
+    color.a *= item.alpha;
+    if (pressed && item.object == pressed) color = {color.r * kPressedShade, color.g * kPressedShade,
+                                                    color.b * kPressedShade, color.a};
+    if (auto* text = dynamic_cast<const engine::Text*>(item.graphic))
+      DrawText(item, *text, color);
+    else if (dynamic_cast<const engine::Image*>(item.graphic))
+      DrawImage(item, color);
+  }
+}
+
+void Renderer::DrawImage(const DrawItem& item, Color color) {
+  const auto& image = static_cast<const engine::Image&>(*item.graphic);
+  float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  if (fill <= 0 || item.size.x <= 0 || item.size.y <= 0) return;
+  Rect local{0, 0, item.size.x, item.size.y};
+  SpriteCache::Sprite sprite;
+  if (!image.sprite.empty()) {
+    float pixelsX = Length(item.toCanvas.a, item.toCanvas.b) * item.size.x * box_.scale;
+    float pixelsY = Length(item.toCanvas.c, item.toCanvas.d) * item.size.y * box_.scale;
+    sprite = sprites_->Get(image.sprite, pixelsX, pixelsY);
+  }
+  if (sprite.texture && image.preserveAspect) {
+    float rectAspect = local.width / local.height;
+    if (rectAspect > sprite.aspect) {
+      float w = local.height * sprite.aspect;
+      local = {(local.width - w) / 2, 0, w, local.height};
+    } else {
+      float h = local.width / sprite.aspect;
+      local = {0, (local.height - h) / 2, local.width, h};
+    }
+  }
+  local.width *= fill;
+  Quad(item.toCanvas, local, color, sprite.texture, 0, 0, fill, 1);
+}
+
+void Renderer::DrawText(const DrawItem& item, const engine::Text& text, Color color) {
+  if (text.text.empty()) return;
+  Vector2 rest = item.object->transform().lossyScale();
+  float pixelsPerUnit = box_.scale * std::fabs(rest.y);
+  // Shaped Persian on a plain label still wraps as right-to-left text.
+  Label label{text.text, text.font, static_cast<float>(text.fontSize), text.alignment,
+              text.rightToLeft || LooksRightToLeft(text.text), color};
+  DrawLabelAt(label, item.toCanvas, item.size, pixelsPerUnit, color);
+}
+
+void Renderer::DrawLabelAt(const Label& label, const Affine& toCanvas, Vector2 size, float pixelsPerUnit,
+                           Color color) {
+  if (label.text.empty() || pixelsPerUnit <= 0) return;
+  int pixels = static_cast<int>(std::lround(label.fontSize * pixelsPerUnit));
+  if (pixels < 1) return;
+  TextBlockRequest request{label.text, label.font, pixels, size.x > 0 ? std::round(size.x * pixelsPerUnit) : 0,
+                           label.rightToLeft, HorizontalOf(label.alignment)};
+  TextRenderer::Block block = texts_->Get(request);
+  if (!block.texture) return;
+  float w = block.width / pixelsPerUnit, h = block.height / pixelsPerUnit;
+  HorizontalAlign align = HorizontalOf(label.alignment);
+  float x = align == HorizontalAlign::Left ? 0 : align == HorizontalAlign::Right ? size.x - w : (size.x - w) / 2;
+  int vertical = VerticalOf(label.alignment);
+  float y = vertical == 0 ? size.y - h : vertical == 2 ? 0 : (size.y - h) / 2;
+  Quad(toCanvas, {x, y, w, h}, color, block.texture);
+}
+
+void Renderer::DrawLabel(const Label& label, const Rect& r, float alpha) {
+  Color color = label.color;
+  color.a *= alpha;
+  DrawLabelAt(label, Affine::Translate({r.x, r.y}), {r.width, r.height}, box_.scale, color);
+}
+
+Vector2 Renderer::MeasureLabel(const Label& label, float maxWidth) {
+  int pixels = static_cast<int>(std::lround(label.fontSize * box_.scale));
+  if (label.text.empty() || pixels < 1) return {0, 0};
+  TextRenderer::Block block = texts_->Get(
+      {label.text, label.font, pixels, maxWidth > 0 ? std::round(maxWidth * box_.scale) : 0, label.rightToLeft,
+       HorizontalOf(label.alignment)});
+  return {block.width / box_.scale, block.height / box_.scale};
+}
+
+void Renderer::DrawParticles(const DrawItem& item) {
+  const engine::ParticleSystem& ps = *item.particles;
+  float duration = std::max(ps.duration, 0.05f);
+  double age = ps.age();
+  if (age < 0) return;
+  if (ps.loop) age = std::fmod(age, static_cast<double>(duration));
+  if (age > duration) return;
+  float t = static_cast<float>(age);
+  float fade = 1 - t / duration;
+  Vector2 centre = item.toCanvas.Apply(item.size * 0.5f);
+  constexpr float kGravity = -900;  // canvas units per second squared
+  for (int i = 0; i < ps.burstCount; ++i) {
+    std::uint64_t seed = static_cast<std::uint64_t>(i) * 7919u + static_cast<std::uint64_t>(ps.playCount()) * 104729u;
+    float angle = Noise(seed) * 2 * std::numbers::pi_v<float>;
+    float speed = 250 + 500 * Noise(seed + 1);
+    float size = 16 + 22 * Noise(seed + 2);
+    Vector2 p{centre.x + std::cos(angle) * speed * t, centre.y + std::sin(angle) * speed * t + kGravity * t * t / 2};
+    Color color = ps.startColor;
+    color.a *= fade * item.alpha;
+    Rect r{p.x - size / 2, p.y - size / 2, size, size};
+    SpriteCache::Sprite sprite;
+    if (!ps.sprite.empty()) sprite = sprites_->Get(ps.sprite, size * box_.scale, size * box_.scale);
+    if (sprite.texture)
+      Quad(Affine{}, r, color, sprite.texture);
+    else
+      FillRoundedRect(r, size / 2, color);
+  }
+}
+
+}  // namespace app

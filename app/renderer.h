@@ -1,0 +1,71 @@
+#pragma once
+// Renderer: draws the laid-out UI tree through SDL's renderer, letterboxed: images (sprites
+// tinted by colour and alpha, or plain rectangles), texts, particles, every one as a quad that
+// follows its object's scale and rotation. Overlays use the same primitives.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/letterbox.h"
+#include "app/sprite_cache.h"
+#include "app/text_renderer.h"
+#include "app/ui_layout.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace app {
+
+// A block of text to draw in a rectangle.
+struct Label {
+  std::string text;
+  std::string font = "default";
+  float fontSize = 48;  // canvas units
+  engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter;
+  bool rightToLeft = false;
+  engine::Color color = engine::Color::black();
+};
+
+class Renderer {
+ public:
+  Renderer(SDL_Renderer* renderer, const std::string& assetsFolder);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Clears the target: bars in the bar colour, the canvas in the clear colour.
+  void BeginFrame(const Letterbox& box);
+  // Draws the items in order; the graphics of `pressed` are drawn darker.
+  void DrawItems(const std::vector<DrawItem>& items, const engine::GameObject* pressed = nullptr);
+  // Ends the frame's use of cached text (unused blocks go after a while).
+  void EndFrame();
+
+  // Primitives in canvas units.
+  void FillRect(const engine::Rect& canvasRect, engine::Color color);
+  void FillRoundedRect(const engine::Rect& canvasRect, float radius, engine::Color color);
+  void DrawLabel(const Label& label, const engine::Rect& canvasRect, float alpha = 1);
+  // The size in canvas units a label takes when wrapped to maxWidth (0: no wrapping).
+  engine::Vector2 MeasureLabel(const Label& label, float maxWidth);
+
+  const Letterbox& letterbox() const { return box_; }
+  engine::Color barColor = engine::Color::black();
+  engine::Color clearColor{0.12f, 0.12f, 0.16f, 1};
+
+ private:
+  void DrawImage(const DrawItem& item, engine::Color color);
+  void DrawText(const DrawItem& item, const engine::Text& text, engine::Color color);
+  void DrawParticles(const DrawItem& item);
+  void DrawLabelAt(const Label& label, const Affine& toCanvas, engine::Vector2 size, float pixelsPerUnit,
+                   engine::Color color);
+  // A quad from rect space through toCanvas to the window, textured over [u0,u1] x [v0,v1].
+  void Quad(const Affine& toCanvas, engine::Rect local, engine::Color color, SDL_Texture* texture = nullptr,
+            float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+
+  SDL_Renderer* sdl_;
+  Letterbox box_;
+  std::unique_ptr<FontLibrary> fonts_;
+  std::unique_ptr<TextRenderer> texts_;
+  std::unique_ptr<SpriteCache> sprites_;
+};
+
+}  // namespace app

@@ -1,0 +1,257 @@
+#include "app/text_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <tuple>
+
+#include "app/keyboard.h"
+#include "app/text_wrap.h"
+#include "sdk/engine/log.h"
+
+namespace app {
+
+HorizontalAlign HorizontalOf(engine::TextAnchor a) {
+  using engine::TextAnchor;
+  switch (a) {
+    case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return HorizontalAlign::Left;
+    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return HorizontalAlign::Right;
+    default: return HorizontalAlign::Center;
+  }
+}
+
+int VerticalOf(engine::TextAnchor a) {
+  using engine::TextAnchor;
+  switch (a) {
+    case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return 0;
+    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return 2;
+    default: return 1;
+  }
+}
+
+// ---- FontFiles ----
+
+FontFiles FontFiles::Find() {
+  auto first = [](std::initializer_list<const char*> paths) {
+    for (const char* p : paths)
+      if (std::filesystem::exists(p)) return std::string(p);
+    return std::string();
+  };
+  const char* noto = "/usr/share/fonts/truetype/noto/";
+  const char* dejavu = "/usr/share/fonts/truetype/dejavu/";
+  FontFiles f;
+  f.arabic = first({(std::string(noto) + "NotoNaskhArabic-Regular.ttf").c_str()});
+  f.arabicBold = first({(std::string(noto) + "NotoNaskhArabic-Bold.ttf").c_str()});
+  f.latin = first({(std::string(noto) + "NotoSans-Regular.ttf").c_str()});
+  f.latinBold = first({(std::string(noto) + "NotoSans-Bold.ttf").c_str()});
+  f.fallback = first({(std::string(dejavu) + "DejaVuSans.ttf").c_str()});
+  f.fallbackBold = first({(std::string(dejavu) + "DejaVuSans-Bold.ttf").c_str()});
+  return f;
+}
+
+// ---- FontLibrary ----
+
+FontLibrary::FontLibrary(FontFiles files) : files_(std::move(files)) {
+  for (const std::string* path : {&files_.arabic, &files_.latin, &files_.fallback, &files_.arabicBold,
+                                  &files_.latinBold, &files_.fallbackBold}) {
+    if (path->empty() || byPath_.count(*path)) continue;
+    auto face = std::make_unique<Face>();
+    face->path = *path;
+    byPath_[*path] = face.get();
+    faces_.push_back(std::move(face));
+  }
+  if (faces_.empty()) engine::Debug::LogError("No font found: install fonts-noto-core or fonts-dejavu-core");
+}
+
+FontLibrary::~FontLibrary() {
+  for (auto& face : faces_)
+    for (auto& [size, font] : face->sizes) TTF_CloseFont(font);
+}
+
+TTF_Font* FontLibrary::Open(Face& face, int pixelSize) {
+  auto it = face.sizes.find(pixelSize);
+  if (it != face.sizes.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont(face.path.c_str(), pixelSize);
+  if (!font) {
+    engine::Debug::LogWarning("Font " + face.path + " could not be opened: " + TTF_GetError());
+  } else {
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    faceOf_[font] = &face;
+  }
+  face.sizes[pixelSize] = font;
+  return font;
+}
+
+std::vector<TTF_Font*> FontLibrary::Chain(const std::string& fontName, int pixelSize) {
+  std::string name = fontName;
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  bool bold = name.find("bold") != std::string::npos;
+  bool arabicFirst = name.find("rtl") != std::string::npos || name.find("arab") != std::string::npos ||
+                     name.find("naskh") != std::string::npos || name.find("fa") == 0;
+  const std::string& arabic = bold && !files_.arabicBold.empty() ? files_.arabicBold : files_.arabic;
+  const std::string& latin = bold && !files_.latinBold.empty() ? files_.latinBold : files_.latin;
+  const std::string& fallback = bold && !files_.fallbackBold.empty() ? files_.fallbackBold : files_.fallback;
+  std::vector<const std::string*> order = arabicFirst ? std::vector{&arabic, &latin, &fallback}
+                                                      : std::vector{&latin, &arabic, &fallback};
+  std::vector<TTF_Font*> chain;
+  pixelSize = std::clamp(pixelSize, 1, 1000);
+  for (const std::string* path : order) {
+    if (path->empty()) continue;
+    if (TTF_Font* font = Open(*byPath_.at(*path), pixelSize);
+        font && std::find(chain.begin(), chain.end(), font) == chain.end())
+      chain.push_back(font);
+  }
+  return chain;
+}
+
+bool FontLibrary::Provides(TTF_Font* font, char32_t c) {
+  auto it = faceOf_.find(font);
+  if (it == faceOf_.end()) return false;
+  auto [slot, fresh] = it->second->glyphs.try_emplace(c, false);
+  if (fresh) slot->second = TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)) != 0;
+  return slot->second;
+}
+
+// ---- TextRenderer ----
+
+bool TextBlockRequest::operator<(const TextBlockRequest& o) const {
+  return std::tie(text, font, pixelSize, wrapWidth, rightToLeft, align) <
+         std::tie(o.text, o.font, o.pixelSize, o.wrapWidth, o.rightToLeft, o.align);
+}
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
+
+TextRenderer::~TextRenderer() { Clear(); }
+
+void TextRenderer::Clear() {
+  for (auto& [request, cached] : cache_)
+    if (cached.block.texture) SDL_DestroyTexture(cached.block.texture);
+  cache_.clear();
+}
+
+std::vector<TextRenderer::Run> TextRenderer::Runs(const std::string& utf8, const std::vector<TTF_Font*>& chain) {
+  std::vector<Run> runs;
+  for (char32_t c : DecodeUtf8(utf8)) {
+    if (c == 0xFEFF || c == '\t') c = c == '\t' ? ' ' : 0;
+    if (c == 0) continue;
+    bool neutral = c == ' ' || c == 0x200C || c == 0x200D;
+    TTF_Font* font = nullptr;
+    if (neutral && !runs.empty() && fonts_.Provides(runs.back().font, c)) font = runs.back().font;
+    for (TTF_Font* f : chain)
+      if (!font && fonts_.Provides(f, c)) font = f;
+    if (!font) font = chain.back();
+    if (runs.empty() || runs.back().font != font) runs.push_back({font, ""});
+    runs.back().text += EncodeUtf8(c);
+  }
+  return runs;
+}
+
+float TextRenderer::MeasureLine(const std::string& utf8, const std::string& font, int pixelSize) {
+  auto chain = fonts_.Chain(font, pixelSize);
+  if (chain.empty()) return 0;
+  float width = 0;
+  for (const Run& run : Runs(utf8, chain)) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h) == 0) width += static_cast<float>(w);
+  }
+  return width;
+}
+
+SDL_Surface* TextRenderer::RenderSurface(const TextBlockRequest& request) {
+  auto chain = fonts_.Chain(request.font, request.pixelSize);
+  if (chain.empty()) return nullptr;
+  auto measure = [&](const std::string& line) { return MeasureLine(line, request.font, request.pixelSize); };
+  std::vector<std::string> lines = WrapText(request.text, request.wrapWidth, request.rightToLeft, measure);
+
+  struct Line {
+    std::vector<Run> runs;
+    std::vector<int> widths;
+    int width = 0;
+  };
+  std::vector<Line> laid;
+  std::set<TTF_Font*> used;
+  int blockWidth = 0;
+  for (const std::string& text : lines) {
+    Line line;
+    line.runs = Runs(text, chain);
+    for (const Run& run : line.runs) {
+      int w = 0, h = 0;
+      TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h);
+      line.widths.push_back(w);
+      line.width += w;
+      used.insert(run.font);
+    }
+    blockWidth = std::max(blockWidth, line.width);
+    laid.push_back(std::move(line));
+  }
+  if (blockWidth == 0) return nullptr;
+  int ascent = 0, descent = 0;
+  for (TTF_Font* f : used) {
+    ascent = std::max(ascent, TTF_FontAscent(f));
+    descent = std::max(descent, -TTF_FontDescent(f));
+  }
+  int lineHeight = std::max(1, ascent + descent);
+  int height = lineHeight * static_cast<int>(laid.size());
+
+  SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, blockWidth, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!block) return nullptr;
+  // White with no cover: blending white glyphs onto it keeps their edges white.
+  SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+  const SDL_Color white{255, 255, 255, 255};
+  for (std::size_t i = 0; i < laid.size(); ++i) {
+    const Line& line = laid[i];
+    int x = request.align == HorizontalAlign::Left    ? 0
+            : request.align == HorizontalAlign::Right ? blockWidth - line.width
+                                                      : (blockWidth - line.width) / 2;
+    int top = static_cast<int>(i) * lineHeight;
+    for (std::size_t r = 0; r < line.runs.size(); ++r) {
+      const Run& run = line.runs[r];
+      if (SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), white)) {
+        SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{x, top + ascent - TTF_FontAscent(run.font), glyphs->w, glyphs->h};
+        SDL_BlitSurface(glyphs, nullptr, block, &at);
+        SDL_FreeSurface(glyphs);
+      }
+      x += line.widths[r];
+    }
+  }
+  return block;
+}
+
+TextRenderer::Block TextRenderer::Get(const TextBlockRequest& request) {
+  auto it = cache_.find(request);
+  if (it == cache_.end()) {
+    Cached cached;
+    if (SDL_Surface* surface = RenderSurface(request)) {
+      cached.block.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      cached.block.width = surface->w;
+      cached.block.height = surface->h;
+      SDL_FreeSurface(surface);
+      if (cached.block.texture) {
+        SDL_SetTextureBlendMode(cached.block.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(cached.block.texture, SDL_ScaleModeLinear);
+      }
+    }
+    it = cache_.emplace(request, cached).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.block;
+}
+
+void TextRenderer::EndFrame(int keepFrames) {
+  ++frame_;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (frame_ - it->second.lastUsed > keepFrames) {
+      if (it->second.block.texture) SDL_DestroyTexture(it->second.block.texture);
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace app

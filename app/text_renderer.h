@@ -1,0 +1,106 @@
+#pragma once
+// TextRenderer: labels drawn with SDL2_ttf. Persian arrives shaped in visual order (presentation
+// forms), so a line is drawn left to right as it stands. Each letter takes the first font of the
+// label's chain that has it: Noto Naskh Arabic for the Arabic script, Noto Sans for Latin, and
+// DejaVu Sans for whatever both lack. Rendered blocks are kept as textures while they are used.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "sdk/engine/ui.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace app {
+
+enum class HorizontalAlign { Left, Center, Right };
+HorizontalAlign HorizontalOf(engine::TextAnchor anchor);
+// 0 upper, 1 middle, 2 lower.
+int VerticalOf(engine::TextAnchor anchor);
+
+// The font files found on this system, by role.
+struct FontFiles {
+  std::string arabic, latin, fallback;
+  std::string arabicBold, latinBold, fallbackBold;
+  static FontFiles Find();  // the Debian font packages' places
+};
+
+class FontLibrary {
+ public:
+  explicit FontLibrary(FontFiles files);
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  bool empty() const { return faces_.empty(); }
+  // The fonts to try in order for a label's font name ("default", "rtl", "ltr", "bold", ...).
+  std::vector<TTF_Font*> Chain(const std::string& fontName, int pixelSize);
+  // Whether this face has a glyph for c (cached).
+  bool Provides(TTF_Font* font, char32_t c);
+
+ private:
+  struct Face {
+    std::string path;
+    std::map<int, TTF_Font*> sizes;
+    std::unordered_map<char32_t, bool> glyphs;
+  };
+  TTF_Font* Open(Face& face, int pixelSize);
+  std::vector<std::unique_ptr<Face>> faces_;
+  std::map<std::string, Face*> byPath_;
+  std::map<TTF_Font*, Face*> faceOf_;
+  FontFiles files_;
+};
+
+struct TextBlockRequest {
+  std::string text;
+  std::string font = "default";
+  int pixelSize = 48;
+  float wrapWidth = 0;  // pixels; 0: no wrapping
+  bool rightToLeft = false;
+  HorizontalAlign align = HorizontalAlign::Center;
+  bool operator<(const TextBlockRequest& o) const;
+};
+
+class TextRenderer {
+ public:
+  TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  struct Block {
+    SDL_Texture* texture = nullptr;  // white on transparent; tint it when drawing
+    int width = 0, height = 0;
+  };
+  // The rendered block, made or reused; texture null for empty text or when no font is found.
+  Block Get(const TextBlockRequest& request);
+  // The width in pixels of one line.
+  float MeasureLine(const std::string& utf8, const std::string& font, int pixelSize);
+  // Drops the blocks not used for this many calls of EndFrame.
+  void EndFrame(int keepFrames = 90);
+  void Clear();
+  // Renders the block to a surface (white on transparent); null when there is nothing to draw.
+  SDL_Surface* RenderSurface(const TextBlockRequest& request);
+
+ private:
+  struct Run {
+    TTF_Font* font;
+    std::string text;
+  };
+  std::vector<Run> Runs(const std::string& utf8, const std::vector<TTF_Font*>& chain);
+  struct Cached {
+    Block block;
+    long long lastUsed = 0;
+  };
+  SDL_Renderer* renderer_;
+  FontLibrary& fonts_;
+  std::map<TextBlockRequest, Cached> cache_;
+  long long frame_ = 0;
+};
+
+}  // namespace app

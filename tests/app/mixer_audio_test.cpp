@@ -1,0 +1,142 @@
+#include "app/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+// A mono 16-bit tone of this many seconds.
+void WriteWav(const std::filesystem::path& path, float seconds) {
+  const std::uint32_t rate = 22050;
+  const auto samples = static_cast<std::uint32_t>(seconds * rate);
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(36 + samples * 2);
+  out << "WAVEfmt ";
+  u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+  out << "data";
+  u32(samples * 2);
+  for (std::uint32_t i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>(std::lround(8000 * std::sin(i * 0.1))));
+}
+
+class MixerAudioTest : public testing_support::SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    WriteWav(dataFolder() / "tone.wav", 30);
+    WriteWav(dataFolder() / "blip.wav", 20);
+    auto opened = app::MixerAudio::Open(dataFolder().string());
+    ASSERT_NE(opened, nullptr);
+    audio = opened.get();
+    engine::SetAudioBackend(std::move(opened));
+    tone = std::make_shared<engine::AudioClip>(engine::AudioClip{"tone", 30, "tone.wav"});
+    blip = std::make_shared<engine::AudioClip>(engine::AudioClip{"blip", 20, "blip.wav"});
+    BootScene("Sound", [this](engine::Scene&) {
+      source = &engine::GameObject::Create("Speaker").AddComponent<engine::AudioSource>();
+      source->clip = tone;
+    });
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    engine::SetAudioBackend(nullptr);
+    SDL_Quit();
+    SceneFixture::TearDown();
+  }
+  app::MixerAudio* audio = nullptr;
+  engine::AudioSource* source = nullptr;
+  engine::ClipRef tone, blip;
+};
+
+TEST_F(MixerAudioTest, PlaysStopsAndLayersOneShots) {
+  EXPECT_EQ(audio->SoundingChannels(*source), 0);
+  source->Play();
+  EXPECT_EQ(audio->SoundingChannels(*source), 1);
+  EXPECT_EQ(audio->MainChannelVolume(*source), 128);
+  source->PlayOneShot(blip, 0.5f);
+  EXPECT_EQ(audio->SoundingChannels(*source), 2);
+  source->Play();  // starts the clip again, the one-shot goes on
+  EXPECT_EQ(audio->SoundingChannels(*source), 2);
+  source->Stop();
+  EXPECT_EQ(audio->SoundingChannels(*source), 0);
+  EXPECT_EQ(audio->MainChannelVolume(*source), -1);
+}
+
+TEST_F(MixerAudioTest, VolumeFollowsTheSourceTheMasterAndMute) {
+  source->Play();
+  struct Case {
+    float volume;
+    bool mute;
+    float master;
+    bool allMuted;
+    int expected;
+  };
+  const Case cases[] = {
+      {1, false, 1, false, 128}, {0.5f, false, 1, false, 64}, {0.5f, true, 1, false, 0},
+      {1, false, 0.25f, false, 32}, {1, false, 1, true, 0}, {0.5f, false, 0.5f, false, 32},
+  };
+  for (const Case& c : cases) {
+    source->set_volume(c.volume);
+    source->set_mute(c.mute);
+    audio->SetMasterVolume(c.master);
+    audio->SetMuted(c.allMuted);
+    EXPECT_EQ(audio->MainChannelVolume(*source), c.expected)
+        << c.volume << " " << c.mute << " " << c.master << " " << c.allMuted;
+  }
+}
+
+TEST_F(MixerAudioTest, MixerSnapshotsRampTheVolume) {
+  auto mixer = std::make_shared<engine::AudioMixer>();
+  auto group = mixer->AddGroup("Voice");
+  mixer->AddSnapshot({"quiet", {{"Voice", -80}}});
+  source->outputAudioMixerGroup = group;
+  source->Play();
+  EXPECT_EQ(audio->MainChannelVolume(*source), 128);
+  mixer->TransitionTo("quiet", 1.0f);
+  StepSeconds(0.2);
+  audio->Update();
+  int early = audio->MainChannelVolume(*source);
+  StepSeconds(0.3);
+  audio->Update();
+  int later = audio->MainChannelVolume(*source);
+  EXPECT_LT(early, 128);
+  EXPECT_LT(later, early);
+  EXPECT_GT(later, 0);
+  StepSeconds(0.6);
+  audio->Update();
+  EXPECT_EQ(audio->MainChannelVolume(*source), 0);
+}
+
+TEST_F(MixerAudioTest, ADestroyedSourceFallsSilent) {
+  source->loop = true;
+  source->Play();
+  EXPECT_EQ(audio->SoundingChannels(*source), 1);
+  engine::Destroy(source->gameObject());
+  Step();
+  audio->Update();
+  // Another source now gets a channel of its own while the old one is gone.
+  engine::AudioSource& other = engine::GameObject::Create("Other").AddComponent<engine::AudioSource>();
+  other.clip = blip;
+  other.Play();
+  EXPECT_EQ(audio->SoundingChannels(other), 1);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+TEST_F(MixerAudioTest, AMissingFilePlaysNothingAndSaysSo) {
+  source->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"gone", 2, "nowhere.ogg"});
+  source->Play();
+  EXPECT_EQ(audio->SoundingChannels(*source), 0);
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "nowhere.ogg"));
+  EXPECT_EQ(audio->driver(), "dummy");
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include "app/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+// Draws into a 400 x 384 offscreen target: the canvas at a fifth of its size, with bars of 92
+// pixels on each side.
+class RendererTest : public testing_support::SceneFixture {
+ protected:
+  static constexpr int kWidth = 400, kHeight = 384;
+
+  void SetUp() override {
+    SceneFixture::SetUp();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_EQ(TTF_Init(), 0);
+    window = SDL_CreateWindow("test", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    ASSERT_NE(target, nullptr);
+    std::filesystem::create_directories(dataFolder() / "art");
+    std::ofstream(dataFolder() / "art" / "green.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10" fill="#00ff00"/></svg>)";
+    renderer = std::make_unique<app::Renderer>(sdl, dataFolder().string());
+    renderer->barColor = Color::black();
+  }
+
+  void TearDown() override {
+    renderer.reset();
+    if (shot) SDL_FreeSurface(shot);
+    if (target) SDL_DestroyTexture(target);
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+    SceneFixture::TearDown();
+  }
+
+  GameObject& Place(const std::string& name, GameObject& parent, float x, float y, float w, float h) {
+    GameObject& g = GameObject::Create(name, &parent);
+    auto& rt = g.transform();
+    rt.anchorMin = rt.anchorMax = {0, 0};
+    rt.pivot = {0, 0};
+    rt.anchoredPosition = {x, y};
+    rt.sizeDelta = {w, h};
+    return g;
+  }
+  engine::Image& Paint(GameObject& g, Color c, const std::string& sprite = "") {
+    auto& image = g.AddComponent<engine::Image>();
+    image.color = c;
+    image.sprite = sprite;
+    return image;
+  }
+
+  void Render() {
+    SDL_SetRenderTarget(sdl, target);
+    renderer->BeginFrame(app::Letterbox::Fit(kWidth, kHeight));
+    renderer->DrawItems(app::LayoutLoadedScenes());
+    renderer->EndFrame();
+    if (shot) SDL_FreeSurface(shot);
+    shot = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch), 0);
+  }
+  SDL_Color Pixel(int x, int y) const {
+    Uint32 p = static_cast<Uint32*>(shot->pixels)[y * (shot->pitch / 4) + x];
+    return {static_cast<Uint8>(p >> 16), static_cast<Uint8>(p >> 8), static_cast<Uint8>(p), 255};
+  }
+  // The pixel under a canvas point.
+  SDL_Color At(float cx, float cy) const {
+    return Pixel(92 + static_cast<int>(cx * 0.2f), static_cast<int>((1920 - cy) * 0.2f));
+  }
+  int CountInCanvasRect(float x0, float y0, float x1, float y1, const std::function<bool(SDL_Color)>& match) const {
+    int n = 0;
+    for (float y = y0; y < y1; y += 5)
+      for (float x = x0; x < x1; x += 5) n += match(At(x, y)) ? 1 : 0;
+    return n;
+  }
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  SDL_Texture* target = nullptr;
+  SDL_Surface* shot = nullptr;
+  std::unique_ptr<app::Renderer> renderer;
+};
+
+void ExpectColor(SDL_Color got, int r, int g, int b, const char* what) {
+  EXPECT_NEAR(got.r, r, 3) << what;
+  EXPECT_NEAR(got.g, g, 3) << what;
+  EXPECT_NEAR(got.b, b, 3) << what;
+}
+
+TEST_F(RendererTest, DrawsImagesTintedFilledAndTurned) {
+  BootScene("Drawing", [this](engine::Scene&) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.transform().StretchToParent();
+    Paint(root, {0, 0, 1, 1});
+    Paint(Place("Red", root, 100, 100, 200, 200), {1, 0, 0, 1});
+    Paint(Place("Half", root, 400, 100, 200, 200), {1, 1, 1, 0.5f});
+    Paint(Place("Sprite", root, 700, 100, 200, 200), Color::white(), "green");
+    Paint(Place("Tinted", root, 100, 400, 200, 200), {1, 0.5f, 1, 1}, "green");
+    Paint(Place("Filled", root, 400, 400, 200, 200), {1, 0, 0, 1}).fillAmount = 0.5f;
+    Paint(Place("Missing", root, 700, 400, 200, 200), {1, 1, 0, 1}, "no such art");
+    GameObject& turned = Place("Turned", root, 340, 1180, 400, 40);
+    turned.transform().pivot = {0, 0.5f};  // turning about its left end
+    turned.transform().anchoredPosition = {540, 1200};
+    turned.transform().rotationZ = 90;
+    Paint(turned, {1, 1, 0, 1});
+    Paint(Place("Inactive", root, 0, 0, 1080, 1920), {1, 0, 0, 1}).gameObject().SetActive(false);
+    auto hidden = std::make_shared<engine::AnimatorController>();
+    hidden->startHidden = true;
+    GameObject& popup = Place("Popup", root, 0, 0, 1080, 1920);
+    popup.AddComponent<engine::Animator>().controller = hidden;
+    Paint(Place("Popup Face", popup, 0, 0, 1080, 1920), {1, 0, 0, 1});
+    Paint(Place("Ghost", root, 0, 1700, 1080, 220), {1, 0, 0, 1}).set_enabled(false);
+  });
+  Render();
+  ExpectColor(Pixel(10, 100), 0, 0, 0, "bar");
+  ExpectColor(At(200, 200), 255, 0, 0, "red image");
+  ExpectColor(At(50, 50), 0, 0, 255, "background");
+  ExpectColor(At(500, 200), 128, 128, 255, "half white over blue");
+  ExpectColor(At(800, 200), 0, 255, 0, "sprite");
+  ExpectColor(At(200, 500), 0, 128, 0, "sprite tinted by its colour");
+  ExpectColor(At(440, 500), 255, 0, 0, "filled half");
+  ExpectColor(At(560, 500), 0, 0, 255, "unfilled half");
+  ExpectColor(At(800, 500), 255, 255, 0, "missing art draws its rectangle");
+  ExpectColor(At(540, 1500), 255, 255, 0, "a bar turned counter-clockwise points up");
+  ExpectColor(At(540, 1000), 0, 0, 255, "and not down");
+  ExpectColor(At(740, 1200), 0, 0, 255, "nor where it lay unturned");
+  ExpectColor(At(540, 1800), 0, 0, 255, "a switched-off image is not drawn");
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "no such art"));
+}
+
+TEST_F(RendererTest, DrawsTextInsideItsRectInItsColour) {
+  BootScene("Text", [this](engine::Scene&) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.transform().StretchToParent();
+    Paint(root, Color::white());
+    auto& left = Place("Left", root, 100, 1400, 880, 300).AddComponent<engine::Text>();
+    left.text = "MMM";
+    left.fontSize = 150;
+    left.alignment = engine::TextAnchor::MiddleLeft;
+    left.color = {1, 0, 0, 1};
+    auto& persian = Place("Persian", root, 100, 400, 880, 300).AddComponent<engine::Text>();
+    persian.text = "\uFEE1\uFEFC\uFEB3";  // "salam", shaped in visual order
+    persian.fontSize = 150;
+    persian.alignment = engine::TextAnchor::MiddleRight;
+    persian.color = Color::black();
+  });
+  Render();
+  auto red = [](SDL_Color c) { return c.r > 200 && c.g < 80 && c.b < 80; };
+  auto dark = [](SDL_Color c) { return c.r < 80 && c.g < 80 && c.b < 80; };
+  EXPECT_GT(CountInCanvasRect(100, 1400, 540, 1700, red), 50) << "left-aligned text on the left";
+  EXPECT_EQ(CountInCanvasRect(600, 1400, 980, 1700, red), 0) << "nothing on the right";
+  EXPECT_GT(CountInCanvasRect(540, 400, 980, 700, dark), 20) << "right-aligned Persian on the right";
+  EXPECT_EQ(CountInCanvasRect(100, 400, 400, 700, dark), 0) << "nothing on the left";
+  EXPECT_EQ(CountInCanvasRect(100, 800, 980, 1300, dark) + CountInCanvasRect(100, 800, 980, 1300, red), 0);
+}
+
+TEST_F(RendererTest, ParticlesBurstFromTheirObjectWhilePlaying) {
+  engine::ParticleSystem* burst = nullptr;
+  BootScene("Particles", [&](engine::Scene&) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.transform().StretchToParent();
+    Paint(root, {0, 0, 1, 1});
+    burst = &Place("Burst", root, 530, 950, 20, 20).AddComponent<engine::ParticleSystem>();
+    burst->startColor = {1, 0, 1, 1};
+    burst->duration = 1;
+  });
+  auto magenta = [](SDL_Color c) { return c.r > 100 && c.g < 60; };
+  Render();
+  EXPECT_EQ(CountInCanvasRect(0, 0, 1080, 1920, magenta), 0) << "not yet played";
+  burst->Play();
+  Step(3);
+  Render();
+  EXPECT_GT(CountInCanvasRect(390, 810, 690, 1110, magenta), 3);
+  StepSeconds(1.1);
+  Render();
+  EXPECT_EQ(CountInCanvasRect(0, 0, 1080, 1920, magenta), 0) << "over";
+}
+
+TEST_F(RendererTest, ButtonsShowTheirInteractableAndDisabledColours) {
+  BootScene("Buttons", [this](engine::Scene&) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.transform().StretchToParent();
+    Paint(root, Color::black());
+    GameObject& on = Place("On", root, 100, 100, 300, 300);
+    Paint(on, Color::white());
+    on.AddComponent<engine::Button>().normalColor = {1, 0, 0, 1};
+    GameObject& off = Place("Off", root, 600, 100, 300, 300);
+    Paint(off, Color::white());
+    auto& b = off.AddComponent<engine::Button>();
+    b.interactable = false;
+    b.disabledColor = {0, 1, 0, 1};
+  });
+  Render();
+  ExpectColor(At(250, 250), 255, 0, 0, "normal colour");
+  ExpectColor(At(750, 250), 0, 255, 0, "disabled colour");
+}
+
+}  // namespace
