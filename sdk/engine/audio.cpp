@@ -182,7 +182,7 @@ void AudioMixer::TransitionTo(const std::string& snapshot, float seconds) {
   for (const auto& [groupName, db] : target->groupVolumesDb) {
     auto group = FindGroup(groupName);
     if (!group) continue;
-    std::erase_if(moves_, [&](const Move& m) { return m.group == groupName; });
+    std::erase_if(moves_, [&name = groupName](const Move& m) { return m.group == name; });
     if (seconds <= 0)
       group->volumeDb = db;
     else
