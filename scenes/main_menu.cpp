@@ -1,0 +1,164 @@
+#include "scenes/main_menu.h"
+
+#include <string>
+#include <vector>
+
+#include "game/play/help_box.h"
+#include "game/progress/setting.h"
+#include "game/progress/state.h"
+#include "game/progress/store.h"
+#include "game/screens/alert.h"
+#include "game/screens/is_first_time.h"
+#include "game/screens/main_menu_season_changer.h"
+#include "game/screens/menu_tutorial.h"
+#include "game/screens/reverse_mask.h"
+#include "game/screens/rotation_daily_reward_light.h"
+#include "scenes/layout.h"
+#include "scenes/screen_parts.h"
+
+namespace lumvero::scenes {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+
+constexpr Color kDark{0, 0, 0, 0.7f};
+
+// The four sound switches on the settings window.
+void AddSwitches(Setting& setting, Alert& window) {
+  GameObject& switches = Node("Switches", window.gameObject().FindChild("Frame"), At(0, 0, 800, 200));
+  Ref<Setting> settingRef(setting);
+  struct Switch {
+    const char* name;
+    void (Setting::*onClick)();
+    Ref<engine::Image> Setting::*image;
+  };
+  const Switch list[] = {{"MusicSwitch", &Setting::OnClickMainSoundAction, &Setting::mainSoundImage},
+                         {"SfxSwitch", &Setting::OnClickSfxAction, &Setting::sfxImage},
+                         {"VoiceSwitch", &Setting::OnClickVfxAction, &Setting::vfxImage},
+                         {"TeasingSwitch", &Setting::OnclickVfx2Action, &Setting::vfx2Image}};
+  float x = -300;
+  for (const Switch& s : list) {
+    auto& button = MakeButton(s.name, switches, At(x, 0, 160, 160), "");
+    auto action = s.onClick;
+    button.onClick.AddListener([settingRef, action] {
+      if (settingRef) (settingRef.get()->*action)();
+    });
+    setting.*(s.image) = button.GetComponent<engine::Image>();
+    x += 200;
+  }
+}
+
+// The tour of the menu for a first-time player: a dark overlay with a spotlight on each control.
+void AddTutorial(GameObject& canvas) {
+  GameObject& overlay = Node("Tutorial", &canvas, Fill());
+  overlay.AddComponent<IsFirstTime>();
+  auto& tutorial = overlay.AddComponent<MenuTutorial>();
+
+  GameObject& maskObject = Node("Mask", &overlay, Fill());
+  auto& mask = maskObject.AddComponent<ReverseMask>();
+  mask.BindHelpBox<HelpBox>();
+  tutorial.reverseMask = &mask;
+  GameObject& hole = Node("Spotlight", &maskObject, At(0, -150, 460, 220));
+  mask.transparent = &hole.transform();
+  Box left{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 0}};
+  Box right{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {0, 0}};
+  Box top{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}};
+  Box bottom{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 0}};
+  mask.left = &Panel("MaskLeft", maskObject, left, kDark).gameObject().transform();
+  mask.right = &Panel("MaskRight", maskObject, right, kDark).gameObject().transform();
+  mask.top = &Panel("MaskTop", maskObject, top, kDark).gameObject().transform();
+  mask.bottom = &Panel("MaskBottom", maskObject, bottom, kDark).gameObject().transform();
+
+  GameObject& box = Panel("HelpBox", maskObject, At(0, 250, 860, 220), Color::white(), "ui/help_box").gameObject();
+  auto& helpBox = box.AddComponent<HelpBox>();
+  helpBox.messageText = &Label("Message", box, Fill(24, 16, 24, 16), "", 42);
+  helpBox.SetMessage("به لوم‌ورو خوش آمدید");
+  mask.helpBox = &box.transform();
+
+  auto step = [&canvas](const char* target, const char* text) {
+    return MenuTutorial::Help::HelpItem{&canvas.FindChild(target)->transform(), text, std::nullopt};
+  };
+  MenuTutorial::Help menu{kMenuTutorialGroup, std::vector<MenuTutorial::Help::HelpItem>{}};
+  menu.items->push_back(step("PlayButton", "برای رفتن به نقشه‌ی مرحله‌ها این دکمه را بزنید"));
+  menu.items->push_back(step("Wallet", "سکه‌های شما: با آن‌ها راهنمایی بخرید"));
+  menu.items->push_back(step("SettingsButton", "صدا و موسیقی را از اینجا تنظیم کنید"));
+  tutorial.helps.push_back(std::move(menu));
+
+  Ref<MenuTutorial> tutorialRef(tutorial);
+  MakeButton("TutorialNext", overlay, At(0, -820, 360, 130), "بعدی", [tutorialRef] {
+    if (tutorialRef) tutorialRef->GoToNext(kMenuTutorialGroup);
+  });
+}
+
+}  // namespace
+
+void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
+  // The music player comes first: it is made before any scene-start code and survives.
+  AddMusicPlayer(content.sounds);
+
+  auto& state = GameObject::Create("State").AddComponent<State>();
+  state.allCards = content.cards;
+  GameObject::Create("Store").AddComponent<Store>();
+  auto& setting = GameObject::Create("Setting").AddComponent<Setting>();
+  setting.muteSprite = "ui/sound_off";
+  setting.unMuteSprite = "ui/sound_on";
+
+  GameObject& canvas = Node("Canvas", nullptr, At(0, 0, engine::kCanvasWidth, engine::kCanvasHeight));
+  Panel("Background", canvas, Fill(), Color{0.96f, 0.93f, 0.86f, 1}, "backgrounds/menu");
+
+  // One decoration per season, each with the icon banner view that belongs to it.
+  GameObject& seasons = Node("Seasons", &canvas, Fill());
+  std::vector<BannerViewer*> banners;
+  std::vector<GameObject*> uis;
+  for (int i = 0; i < kMenuSeasons; ++i) {
+    const std::string n = std::to_string(i + 1);
+    GameObject& ui = Panel("MenuSeason_" + std::to_string(i), seasons, Fill(), Color::white(),
+                           "backgrounds/menu_season_" + n)
+                         .gameObject();
+    Panel("Character", ui, At(0, 420, 520, 640), Color::white(), "characters/season_" + n);
+    banners.push_back(&AddBannerView("IconBanner", ui, At(-400, 620, 170, 170), false));
+    uis.push_back(&ui);
+  }
+
+  Label("Title", canvas, At(0, 820, 900, 160), "Lumvero", 96);
+  Panel("RewardLight", canvas, At(0, -150, 560, 560), Color{1, 0.93f, 0.6f, 0.8f}, "ui/light")
+      .gameObject()
+      .AddComponent<RotationDailyRewardLight>();
+  MakeButton("PlayButton", canvas, At(0, -150, 460, 220), "شروع", [] {
+    if (SceneFader* fader = SceneFader::Find()) fader->FadeTo("Choose Mission");
+  });
+  Panel("WalletIcon", canvas, At(200, -500, 90, 90), Color::white(), "ui/coin");
+  Label("Wallet", canvas, At(330, -500, 180, 110), "0", 56).gameObject().set_tag("Wallet");
+  auto& settingsButton = MakeButton("SettingsButton", canvas, At(-330, -500, 130, 130), "");
+  settingsButton.GetComponent<engine::Image>()->sprite = "ui/settings";
+  Label("FirstRunHint", canvas, At(0, -720, 900, 100), "برای شروع، دکمه‌ی شروع را بزنید", 40)
+      .gameObject()
+      .AddComponent<IsFirstTime>();
+
+  GameObject& popups = Node("Popups", &canvas, Fill());
+  Alert& settings = Popup("SettingsWindow", popups, "تنظیمات", "");
+  Ref<Alert> settingsRef(settings);
+  settingsButton.onClick.AddListener([settingsRef] {
+    if (settingsRef) settingsRef->Show();
+  });
+  AddSwitches(setting, settings);
+
+  AddTutorial(canvas);
+  ExitDialog exit = AddExitDialog(canvas);
+  SceneFader& fader = AddSceneFader(canvas);
+
+  Advertise& advertise = AddAdvertise(banners.front(), &exit.banner, nullptr);
+  auto& changer = GameObject::Create("MenuSeasons").AddComponent<MainMenuSeasonChanger>();
+  changer.clips = content.sounds.seasonMusic;
+  changer.clipsCount = static_cast<int>(changer.clips.size());
+  changer.advertise = &advertise;
+  for (GameObject* ui : uis) changer.uis.emplace_back(ui);
+  for (BannerViewer* banner : banners) changer.banners.emplace_back(banner);
+
+  AddBackKey(&exit, fader.animator.get());
+}
+
+}  // namespace lumvero::scenes

@@ -1,0 +1,149 @@
+#include "scenes/screen_parts.h"
+
+#include <vector>
+
+#include "sdk/engine/audio.h"
+#include "sdk/engine/rect_transform.h"
+#include "sdk/rtl/rtl_text_mesh.h"
+
+namespace lumvero::scenes {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+
+engine::Tween Tween(engine::TweenKind kind, float duration) {
+  engine::Tween tween;
+  tween.kind = kind;
+  tween.duration = duration;
+  return tween;
+}
+
+engine::AudioSource& Source(GameObject& root, const std::string& name, const PlaySounds& sounds,
+                            const std::string& group) {
+  auto& source = GameObject::Create(name, &root).AddComponent<engine::AudioSource>();
+  if (sounds.mixer) source.outputAudioMixerGroup = sounds.mixer->AddGroup(group);
+  return source;
+}
+
+}  // namespace
+
+MusicPlayer& AddMusicPlayer(const PlaySounds& sounds) {
+  GameObject& root = GameObject::Create("MusicPlayer");
+  auto& music = Source(root, "Music", sounds, "Music");
+  music.loop = true;
+  auto& effects = Source(root, "Effects", sounds, "Effects");
+  auto& voice = Source(root, "Voice", sounds, "Vocal");
+
+  auto& player = root.AddComponent<MusicPlayer>();
+  player.mainSoundAudioPlayer = &music;
+  player.sfxAudioPlayer = &effects;
+  player.vocalSoundAudioPlayer = &voice;
+  player.buttonClickAudio = sounds.buttonClick;
+  player.keypadClickAudio = sounds.keypadClick;
+  player.winCoinClickAudio = sounds.winCoin;
+  player.successfulPurchaseAudio = sounds.successfulPurchase;
+  player.spendCoinAudio = sounds.spendCoin;
+  player.errorClip = sounds.error;
+  player.exitClip = sounds.exit;
+  player.noiseClip = sounds.noise;
+  player.coinRainClip = sounds.coinRain;
+  player.maleCongratulationClips = sounds.maleCongratulations;
+  player.femaleCongratulationClips = sounds.femaleCongratulations;
+  player.maleWrongAnswerAudioClips = sounds.maleWrongAnswers;
+  player.femaleWrongAnswerAudioClips = sounds.femaleWrongAnswers;
+  player.maleTikeAudioClips = sounds.maleTeasing;
+  player.femaleTikeAudioClips = sounds.femaleTeasing;
+  return player;
+}
+
+SceneFader& AddSceneFader(GameObject& canvas) {
+  engine::Image& curtain = Panel("Fader", canvas, Fill(), Color::black());
+  curtain.raycastTarget = false;
+  auto& fader = curtain.gameObject().AddComponent<SceneFader>();
+  fader.animator = &Animate(curtain.gameObject(), controllers::Curtain());
+  return fader;
+}
+
+ExitDialog AddExitDialog(GameObject& canvas) {
+  GameObject& root = Node("ExitDialog", &canvas, Fill());
+  root.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
+  auto& fade = Animate(root, controllers::Popup());
+  auto& dialog = root.AddComponent<ExitScene>();
+
+  GameObject& frame = Panel("Frame", root, At(0, 0, 960, 1300), Color::white(), "ui/popup").gameObject();
+  RtlLabel("Question", frame, At(0, 520, 860, 140), "از بازی خارج می‌شوید؟", 56);
+  BannerViewer& banner = AddBannerView("ExitBanner", frame, At(0, 80, 880, 640), true);
+
+  engine::Button& confirm = MakeButton("ExitYes", frame, At(-220, -500, 360, 140), "بله");
+  engine::Ref<engine::Animator> fadeRef(fade);
+  engine::Button& cancel = MakeButton("ExitNo", frame, At(220, -500, 360, 140), "خیر", [fadeRef] {
+    if (fadeRef) fadeRef->SetTrigger("Close");
+  });
+  CloseButton& closeButton = cancel.gameObject().AddComponent<CloseButton>();
+  return {dialog, closeButton, banner, confirm};
+}
+
+HardwareBackButton& AddBackKey(const ExitDialog* exitDialog, engine::Animator* exitAnimator) {
+  auto& back = GameObject::Create("BackKey").AddComponent<HardwareBackButton>();
+  back.exitAnimator = exitAnimator;
+  if (exitDialog) {
+    back.exitSceneCloseButton = &exitDialog->closeButton;
+    engine::Ref<HardwareBackButton> ref(back);
+    exitDialog->confirm.onClick.AddListener([ref] {
+      if (ref) ref->Exit();
+    });
+  }
+  return back;
+}
+
+BannerViewer& AddBannerView(const std::string& name, GameObject& parent, const Box& box, bool large) {
+  GameObject& card = Node(name, &parent, box);
+  auto& view = card.AddComponent<BannerViewer>();
+  engine::Image& background = Panel("Background", card, Fill(), Color{1, 1, 1, 0}, "ui/banner");
+  view.backgrounds.emplace_back(&background);
+  view.click = &card.AddComponent<engine::Button>();
+  if (large) {
+    engine::Image& frame = Panel("Frame", card, Fill(8, 8, 8, 8), Color{0.93f, 0.9f, 0.84f, 0});
+    view.backgrounds.emplace_back(&frame);
+    view.bannerImage = &Panel("Picture", card, At(0, 90, box.size.x - 40, box.size.y * 0.55f), Color::clear());
+    const float y = -box.size.y * 0.5f;
+    view.title = dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Title", card, At(60, y + 190, box.size.x - 180, 70), "", 44));
+    view.description =
+        dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Description", card, At(60, y + 120, box.size.x - 180, 60), "", 34));
+    view.bannerIcon = &Panel("Icon", card, At(-box.size.x * 0.5f + 70, y + 160, 100, 100), Color::clear());
+    view.callToAction =
+        dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("CallToAction", card, At(0, y + 45, 360, 70), "", 36));
+  } else {
+    view.bannerIcon = &Panel("Icon", card, Fill(10, 10, 10, 10), Color::clear());
+    view.title = dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Title", card, At(0, -box.size.y * 0.5f - 30, box.size.x + 60, 50), "", 28));
+  }
+  return view;
+}
+
+Advertise& AddAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner, engine::Animator* coinCollectAnimator) {
+  auto& advertise = GameObject::Create("Advertise").AddComponent<Advertise>();
+  advertise.iconBanner = iconBanner;
+  advertise.exitBanner = exitBanner;
+  advertise.coinCollectAnimator = coinCollectAnimator;
+  return advertise;
+}
+
+namespace controllers {
+
+std::shared_ptr<const engine::AnimatorController> Curtain() {
+  static const auto controller = [] {
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->name = "Curtain";
+    c->rules = {{"FadeIn", 1, Tween(engine::TweenKind::FadeOut, 0.5f)},
+                {"FadeOut", 1, Tween(engine::TweenKind::FadeIn, 0.5f)},
+                {"exit", 1, Tween(engine::TweenKind::FadeIn, 0.8f)}};
+    return std::shared_ptr<const engine::AnimatorController>(c);
+  }();
+  return controller;
+}
+
+}  // namespace controllers
+
+}  // namespace lumvero::scenes
