@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/keyboard.h"
 #include "app/mixer_audio.h"
 #include "app/renderer.h"
 #include "app/sdl_keys.h"
+#include "app/sprite_cache.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
@@ -76,6 +79,18 @@ DesktopApp::~DesktopApp() {
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();
+  }
+}
+
+void DesktopApp::SetIcon() {
+  std::ifstream in(engine::Application::assetsFolder() + "/art/icon.svg", std::ios::binary);
+  if (!in) return;
+  std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string sized = ResizeSvg(svg, 128, 128);
+  SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
+  if (SDL_Surface* icon = rw ? IMG_LoadTyped_RW(rw, 1, "SVG") : nullptr) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
   }
 }
 
@@ -152,6 +167,7 @@ bool DesktopApp::Start() {
 
   ApplySettings();
   renderer_ = std::make_unique<Renderer>(sdl_, engine::Application::assetsFolder());
+  if (!screenshotMode_) SetIcon();
   if (auto audio = MixerAudio::Open(engine::Application::assetsFolder())) {
     audio->SetMasterVolume(options_.volume);
     audio->SetMuted(options_.mute);
@@ -214,10 +230,11 @@ engine::Vector2 DesktopApp::WindowToCanvas(engine::Vector2 p) const {
 void DesktopApp::Draw() {
   UpdateScreenSize();
   renderer_->BeginFrame(box_);
+  bool caret = screenshotMode_ || (SDL_GetTicks() / 500) % 2 == 0;
+  renderer_->caretVisible = caret;
   auto items = LayoutLoadedScenes();
   engine::Selectable* pressed = pressed_.get();
   renderer_->DrawItems(items, pressed ? &pressed->gameObject() : nullptr);
-  bool caret = screenshotMode_ || (SDL_GetTicks() / 500) % 2 == 0;
   overlays_->Draw(*renderer_, engine::Time::time, caret);
   renderer_->EndFrame();
 }

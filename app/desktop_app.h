@@ -42,6 +42,7 @@ class DesktopApp {
  private:
   bool Start();
   void ApplySettings();
+  void SetIcon();
   bool Boot();
   int RunWindow();
   int RunScreenshots();

@@ -4,7 +4,6 @@
 
 #include "app/keyboard.h"
 #include "app/renderer.h"
-#include "sdk/rtl/rtl_fix.h"
 
 namespace app {
 
@@ -27,9 +26,6 @@ constexpr Color kFieldEdge{0.72f, 0.62f, 0.48f, 1};
 constexpr Color kToast{0.12f, 0.10f, 0.09f, 0.88f};
 constexpr float kFade = 0.25f;  // seconds a toast takes to come and go
 
-bool IsArabicLetter(char32_t c) { return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F); }
-bool IsPresentationForm(char32_t c) { return (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
-
 Rect Inset(const Rect& r, float by) { return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
 
 void Panel(Renderer& r, const Rect& panel) {
@@ -47,17 +43,6 @@ void ButtonShape(Renderer& r, const Rect& at, Color color, const std::string& te
 }
 
 }  // namespace
-
-DisplayText ForDisplay(const std::string& utf8) {
-  bool arabic = false, shaped = false;
-  for (char32_t c : DecodeUtf8(utf8)) {
-    arabic = arabic || IsArabicLetter(c);
-    shaped = shaped || IsPresentationForm(c);
-  }
-  if (shaped) return {utf8, true};
-  if (arabic) return {rtl::Fix(utf8, true, false), true};
-  return {utf8, false};
-}
 
 void Overlays::Sync() {
   auto prompt = model_.prompt();

@@ -5,20 +5,13 @@
 #include <string>
 
 #include "app/overlay_model.h"
+#include "app/text_wrap.h"
 #include "sdk/engine/input.h"
 #include "sdk/engine/math.h"
 
 namespace app {
 
 class Renderer;
-
-// Text as a dialog shows it: Arabic-script text in typing order is shaped here; text that is
-// already shaped (presentation forms) stays as it is.
-struct DisplayText {
-  std::string visual;
-  bool rightToLeft = false;
-};
-DisplayText ForDisplay(const std::string& utf8);
 
 class Overlays {
  public:

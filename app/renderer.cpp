@@ -155,13 +155,24 @@ void Renderer::DrawImage(const DrawItem& item, Color color) {
 }
 
 void Renderer::DrawText(const DrawItem& item, const engine::Text& text, Color color) {
-  if (text.text.empty()) return;
-  Vector2 rest = item.object->transform().lossyScale();
-  float pixelsPerUnit = box_.scale * std::fabs(rest.y);
   // Shaped Persian on a plain label still wraps as right-to-left text.
   Label label{text.text, text.font, static_cast<float>(text.fontSize), text.alignment,
               text.rightToLeft || LooksRightToLeft(text.text), color};
-  DrawLabelAt(label, item.toCanvas, item.size, pixelsPerUnit, color);
+  // An input field's label holds the text as typed: show it shaped, the placeholder while it is
+  // empty, and the caret at the end of the text while it is focused.
+  auto* field = item.object->GetComponentInParent<engine::InputField>();
+  if (field && field->textComponent == &text) {
+    std::string typed = field->text();
+    DisplayText shown = ForDisplay(typed.empty() && !field->isFocused() ? field->placeholder : typed);
+    if (typed.empty() && !field->isFocused()) label.color.a *= 0.5f;
+    label.text = shown.visual;
+    label.rightToLeft = shown.rightToLeft;
+    if (field->isFocused() && caretVisible) label.text = shown.rightToLeft ? "|" + label.text : label.text + "|";
+  }
+  if (label.text.empty()) return;
+  Vector2 rest = item.object->transform().lossyScale();
+  float pixelsPerUnit = box_.scale * std::fabs(rest.y);
+  DrawLabelAt(label, item.toCanvas, item.size, pixelsPerUnit, label.color);
 }
 
 void Renderer::DrawLabelAt(const Label& label, const Affine& toCanvas, Vector2 size, float pixelsPerUnit,

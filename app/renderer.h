@@ -37,6 +37,8 @@ class Renderer {
   void BeginFrame(const Letterbox& box);
   // Draws the items in order; the graphics of `pressed` are drawn darker.
   void DrawItems(const std::vector<DrawItem>& items, const engine::GameObject* pressed = nullptr);
+  // Whether focused input fields show their caret this frame (it blinks).
+  bool caretVisible = true;
   // Ends the frame's use of cached text (unused blocks go after a while).
   void EndFrame();
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/keyboard.h"
+#include "sdk/rtl/rtl_fix.h"
 
 namespace app {
 
@@ -57,6 +58,17 @@ bool LooksRightToLeft(const std::string& utf8) {
       ++latin;
   }
   return arabic > latin;
+}
+
+DisplayText ForDisplay(const std::string& utf8) {
+  bool arabic = false, shaped = false;
+  for (char32_t c : DecodeUtf8(utf8)) {
+    arabic = arabic || (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F);
+    shaped = shaped || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+  }
+  if (shaped) return {utf8, true};
+  if (arabic) return {rtl::Fix(utf8, true, false), true};
+  return {utf8, false};
 }
 
 std::vector<std::string> WrapText(const std::string& utf8, float maxWidth, bool rightToLeft, const MeasureText& measure) {

@@ -18,4 +18,12 @@ std::vector<std::string> WrapText(const std::string& utf8, float maxWidth, bool 
 // forms): such a text reads right to left even on a label not marked so.
 bool LooksRightToLeft(const std::string& utf8);
 
+// Text as the front end shows text it was given in typing order (dialogs, input fields):
+// Arabic-script text is shaped here; text already shaped (presentation forms) stays as it is.
+struct DisplayText {
+  std::string visual;
+  bool rightToLeft = false;
+};
+DisplayText ForDisplay(const std::string& utf8);
+
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/support/scene_fixture.h"
@@ -80,7 +81,9 @@ class RendererTest : public testing_support::SceneFixture {
   }
   // The pixel under a canvas point.
   SDL_Color At(float cx, float cy) const {
-    return Pixel(92 + static_cast<int>(cx * 0.2f), static_cast<int>((1920 - cy) * 0.2f));
+    int x = std::clamp(92 + static_cast<int>(cx * 0.2f), 0, kWidth - 1);
+    int y = std::clamp(static_cast<int>((1920 - cy) * 0.2f), 0, kHeight - 1);
+    return Pixel(x, y);
   }
   int CountInCanvasRect(float x0, float y0, float x1, float y1, const std::function<bool(SDL_Color)>& match) const {
     int n = 0;
@@ -208,6 +211,32 @@ TEST_F(RendererTest, ButtonsShowTheirInteractableAndDisabledColours) {
   Render();
   ExpectColor(At(250, 250), 255, 0, 0, "normal colour");
   ExpectColor(At(750, 250), 0, 255, 0, "disabled colour");
+}
+
+TEST_F(RendererTest, InputFieldsShowThePlaceholderUntilTyping) {
+  engine::InputField* field = nullptr;
+  BootScene("Field", [&](engine::Scene&) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.transform().StretchToParent();
+    Paint(root, Color::white());
+    GameObject& box = Place("Name", root, 100, 800, 880, 300);
+    field = &box.AddComponent<engine::InputField>();
+    field->placeholder = "Your name here";
+    auto& label = Place("Name Text", box, 0, 0, 880, 300).AddComponent<engine::Text>();
+    label.fontSize = 100;
+    field->textComponent = &label;
+  });
+  auto dark = [](SDL_Color c) { return c.r < 180; };
+  Render();
+  int placeholder = CountInCanvasRect(100, 800, 980, 1100, dark);
+  EXPECT_GT(placeholder, 20);
+  field->ActivateInputField();
+  renderer->caretVisible = false;
+  Render();
+  EXPECT_EQ(CountInCanvasRect(100, 800, 980, 1100, dark), 0) << "focused and empty: no placeholder";
+  field->TypeText("\u0633\u0644\u0627\u0645");
+  Render();
+  EXPECT_GT(CountInCanvasRect(100, 800, 980, 1100, dark), 5) << "the typed text";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class ScreenshotTest : public ::testing::Test {
 
   // The program with a fresh data folder and no sound device or display needed.
   ProgramRun Lumvero(const std::vector<std::string>& args) {
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
                           Quote(LUMVERO_PROGRAM) + " --data " + Quote((folder / "data").string());
     for (const std::string& a : args) command += " " + Quote(a);
     command += " 2>&1";
