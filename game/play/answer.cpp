@@ -1,0 +1,25 @@
+#include "game/play/answer.h"
+
+#include "game/content/utf16.h"
+#include "game/progress/utility.h"
+#include "game/text/custom_text.h"
+#include "sdk/l10n/localization_manager.h"
+#include "sdk/rtl/rtl_fix.h"
+
+namespace lumvero {
+
+void Answer::SetAnswer(const std::u16string& answer) {
+  std::string text = ToUtf8(answer);
+  if (Utility().IsRTL()) text = rtl::Fix(text);
+  if (answerText) answerText->SetText(text);
+}
+
+void Answer::SetHeader(const std::string& header) {
+  l10n::TranslateOptions options;
+  options.fixForRTL = true;
+  options.keepNumbers = true;
+  const std::string word = l10n::LocalizationManager::GetTranslation("level_x", options);
+  if (headerText) headerText->SetText(header + " " + word);
+}
+
+}  // namespace lumvero

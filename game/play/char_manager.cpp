@@ -1,0 +1,26 @@
+#include "game/play/char_manager.h"
+
+#include <string>
+
+#include "sdk/engine/animator.h"
+#include "sdk/rtl/unicode.h"
+
+namespace lumvero {
+
+void CharManager::SetChar(char16_t myChar) {
+  if (textBox) textBox->text = rtl::Utf16ToUtf8(std::u16string(1, myChar));
+}
+
+void CharManager::CharClear() {
+  if (textBox) textBox->text.clear();
+}
+
+void CharManager::ErrorMode() {
+  if (auto* animator = GetComponent<engine::Animator>()) animator->SetTrigger("error");
+}
+
+void CharManager::WinMode() {
+  if (auto* animator = GetComponent<engine::Animator>()) animator->SetTrigger("success");
+}
+
+}  // namespace lumvero

@@ -1,0 +1,22 @@
+#pragma once
+// CharManager: one keypad button or one answer slot: a button with a one-letter label and,
+// optionally, an animator with the triggers "error" and "success".
+#include "sdk/engine/game_object.h"
+#include "sdk/engine/object.h"
+#include "sdk/engine/ui.h"
+
+namespace lumvero {
+
+class CharManager : public engine::Component {
+ public:
+  engine::Ref<engine::Text> textBox;  // set in the template
+
+  void SetChar(char16_t myChar);
+  void CharClear();
+  void ErrorMode();
+  void WinMode();
+
+  bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace lumvero

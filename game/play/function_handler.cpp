@@ -1,0 +1,70 @@
+#include "game/play/function_handler.h"
+
+#include "game/audio/music_player.h"
+#include "game/play/level_controller.h"
+#include "game/play/scene_change.h"
+#include "game/progress/state.h"
+#include "sdk/engine/log.h"
+#include "sdk/engine/scene.h"
+
+namespace lumvero {
+
+void FunctionHandler::OnClickShowUpdatePage() {
+  engine::GameObject* holder = engine::FindWithTag("UpdatePage");
+  if (!holder || holder->childCount() == 0) {
+    engine::Debug::LogWarning("no update page: an object tagged UpdatePage with a child is needed");
+    return;
+  }
+  holder->GetChild(0).SetActive(true);
+}
+
+// The update links belong to the invitation system, which only the main menu holds.
+void FunctionHandler::OnClickOpenGameUpdateLink() {
+  engine::Debug::LogWarning("no invitation system in this scene: the update link is not opened");
+}
+
+void FunctionHandler::OnClickDontOpenGameUpdateLink() {
+  engine::Debug::LogWarning("no invitation system in this scene: the update choice is not kept");
+}
+
+void FunctionHandler::OnClickUpdateWallet() { State::UpdateWallet(); }
+
+void FunctionHandler::OnClickLoadChooseMission() { FadeToScene("Choose Mission"); }
+
+void FunctionHandler::OnClickLoadMainMenu() { FadeToScene("Main Menu"); }
+
+void FunctionHandler::PlayWinSong(const engine::ClipRef& clip) {
+  if (auto* player = MusicPlayer::GetInstance()) {
+    player->StopMainSound();
+    player->PlayClip(MusicPlayer::kMusicSource, clip);
+  }
+}
+
+void FunctionHandler::GameFinishPrize() {
+  if (auto* player = MusicPlayer::GetInstance()) player->PlayCoinRainSong();
+  State::CurrentMoney += kGameFinishPrize;
+  State::SavePlayerPreferences();
+  State::UpdateWallet();
+}
+
+void FunctionHandler::FinishGameAction() {
+  if (auto* player = MusicPlayer::GetInstance()) {
+    player->StopMainSound();
+    player->PlayMainSound();
+  }
+}
+
+void FunctionHandler::StopNarration() {
+  if (auto* player = MusicPlayer::GetInstance()) player->StopNarration();
+  if (auto* game = engine::FindObjectOfType<Lumvero>()) game->StopAllCoroutines();
+}
+
+void FunctionHandler::HideQuestion() {
+  if (auto* game = engine::FindObjectOfType<Lumvero>()) game->OnHideQuestion();
+}
+
+void FunctionHandler::PlayCoinRain() {
+  if (auto* player = MusicPlayer::GetInstance()) player->PlayCoinRainSong();
+}
+
+}  // namespace lumvero

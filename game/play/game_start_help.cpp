@@ -1,0 +1,40 @@
+#include "game/play/game_start_help.h"
+
+#include "game/play/questioner.h"
+#include "game/progress/utility.h"
+#include "game/screens/alert.h"
+#include "game/screens/close_button.h"
+#include "sdk/engine/log.h"
+#include "sdk/engine/scene.h"
+
+namespace lumvero {
+
+void GameStartHelp::Start() {
+  if (!Utility::IsFirstTimeStartGame()) {
+    engine::Destroy(*this);
+    return;
+  }
+  engine::Debug::Log("game help first time");
+  if (button) {
+    engine::Ref<GameStartHelp> self(this);
+    button->onClick.AddListener([self] {
+      if (self) self->isOpened = true;
+    });
+  }
+  Invoke("ShowHelp", kDelay, [this] { ShowHelp(); });
+}
+
+void GameStartHelp::ShowHelp() {
+  if (isOpened || (questioner && questioner->isOpen)) return;
+  std::vector<CloseButton*> open;
+  for (auto* closeButton : engine::FindObjectsOfType<CloseButton>())
+    if (!closeButton->closed) open.push_back(closeButton);
+  if (!open.empty()) {
+    for (auto* closeButton : open) closeButton->Close();
+    engine::Debug::Log("find closeable");
+    return;
+  }
+  if (help) help->Show();
+}
+
+}  // namespace lumvero

@@ -1,0 +1,20 @@
+#pragma once
+// HelpBox: a text box whose message is always shaped for right-to-left display.
+#include <string>
+
+#include "sdk/engine/game_object.h"
+#include "sdk/engine/object.h"
+#include "sdk/engine/ui.h"
+
+namespace lumvero {
+
+class HelpBox : public engine::Component {
+ public:
+  engine::Ref<engine::Text> messageText;  // set in the scene
+
+  void SetMessage(const std::string& message);
+
+  bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace lumvero

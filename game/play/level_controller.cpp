@@ -1,0 +1,378 @@
+#include "game/play/level_controller.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+#include "game/audio/music_player.h"
+#include "game/content/game_card_blank_word.h"
+#include "game/content/i_game_card.h"
+#include "game/platform/android_utility.h"
+#include "game/play/answer.h"
+#include "game/play/i_prize_multiplier.h"
+#include "game/play/particle_manager.h"
+#include "game/play/questioner.h"
+#include "game/play/rate_question.h"
+#include "game/play/scene_change.h"
+#include "game/play/win_page.h"
+#include "game/progress/setting.h"
+#include "game/progress/state.h"
+#include "game/progress/store.h"
+#include "game/progress/utility.h"
+#include "game/screens/alert.h"
+#include "game/screens/animation_helper.h"
+#include "game/service/server.h"
+#include "game/text/custom_text.h"
+#include "sdk/engine/engine.h"
+#include "sdk/engine/log.h"
+#include "sdk/engine/scene.h"
+
+namespace lumvero {
+
+namespace {
+
+constexpr double kAnswerPause = 0.7;   // after a complete answer, right or wrong
+constexpr double kHintLock = 0.5;
+constexpr double kTeasingInterval = 40;
+constexpr int kRemindEvery = 5;        // wrong answers
+constexpr int kPassedLevelHintPrice = 10;
+
+engine::Routine WaitThenRun(std::function<void()> action, double delay) {
+  co_await engine::WaitForSeconds(delay);
+  action();
+}
+
+std::string GeneralFormat(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+float ClipLength(const engine::ClipRef& clip) { return clip && clip->length > 0 ? clip->length : 0.0f; }
+
+// A win page opens through its own animation component.
+void OpenPage(engine::GameObject& page) {
+  if (auto* helper = page.GetComponent<AnimationHelper>())
+    helper->SetBoolTrue("open");
+  else
+    engine::Debug::LogWarning("the page " + page.name() + " has no animation component");
+}
+
+}  // namespace
+
+void Lumvero::Start() {
+  startTime = engine::Time::time;
+  helpUsed = 0;
+  wrongAnswer = 0;
+  startMoney = std::to_string(State::CurrentMoney);
+  musicPlayer = engine::FindObjectOfType<MusicPlayer>();
+
+  const IGameCard& card = *State::ActiveGameCard();
+  OnGameStart(card);
+
+  auto* setting = engine::FindObjectOfType<Setting>();
+  if (setting && !setting->GetTikeAtmax())
+    InvokeRepeating("TikeAtmax", kTeasingInterval, kTeasingInterval, [this] { TikeAtmax(); });
+
+  if (card.GetLevel() == 402) {
+    if (equivalentHelp) equivalentHelp->Show();
+  } else if (card.GetLevel() == 201) {
+    if (blankWordHelp) blankWordHelp->Show();
+  }
+}
+
+void Lumvero::OnGameStart(const IGameCard& card) {
+  playerInputs.assign(card.GetAnswer().size(), u'\0');
+  if (levelNumber) levelNumber->SetText(card.GetLevel());
+
+  if (State::LevelFinished < card.GetLevel()) {
+    if (winPageNoPrizeObject) winPageNoPrizeObject->SetActive(false);
+  } else {
+    if (winPageObject) winPageObject->SetActive(false);
+  }
+
+  IQuestioner& q = ConcreteQuestioner();
+  q.InitializeTypeName(card.TypeName());
+  q.InitializeQuestion(card);
+  q.InitializeKeypad(card);
+  q.InitializeAnswerPad(card);
+}
+
+void Lumvero::OnClickKeypadButton(const IGameCard& card, char16_t myChar) {
+  if (disableInput || activeIndex >= SlotCount()) return;
+  ConcreteQuestioner().OnClickKeyPadButton(myChar, activeIndex);
+  playerInputs[static_cast<std::size_t>(activeIndex)] = myChar;
+  ++activeIndex;
+  OnLetterAdded(card);
+}
+
+void Lumvero::OnLetterAdded(const IGameCard& card) {
+  if (activeIndex == SlotCount()) disableInput = true;
+  const std::vector<char16_t> answer = card.GetAnswer();
+  if (activeIndex != static_cast<int>(answer.size())) return;
+
+  if (playerInputs == answer) {
+    if (musicPlayer) musicPlayer->StopNarration();
+    isFinished = true;
+    ConcreteQuestioner().OnWin();
+    disableInput = true;
+    CancelInvoke("TikeAtmax");
+    const IGameCard* won = &card;
+    DelayedActionCall(
+        [this, won] {
+          LevelComplete(*won);
+          OnGameWin(*won);
+        },
+        kAnswerPause);
+    return;
+  }
+
+  if (musicPlayer) musicPlayer->PlayRandomWrongAnswerAudio();
+  ConcreteQuestioner().OnError();
+  Invoke("ClearInputs", kAnswerPause, [this] { ClearInputs(); });
+  ++wrongCount;
+  ++wrongAnswer;
+  if (wrongCount >= kRemindEvery) {
+    wrongCount = 0;
+    ConcreteQuestioner().ShowHelpReminder();
+  }
+}
+
+void Lumvero::ClearInputs() {
+  disableInput = false;
+  EmptyFrom(lastCorrectIndex + 1);
+  ConcreteQuestioner().ClearAnswerBox(lastCorrectIndex + 1);
+  activeIndex = lastCorrectIndex + 1;
+}
+
+void Lumvero::OnclickInputs(const IGameCard& /*card*/, int index) {
+  if (index < 0 || index >= SlotCount()) return;
+  if (playerInputs[static_cast<std::size_t>(index)] == u'\0') return;
+  const int start = std::max(index, lastCorrectIndex + 1);
+  EmptyFrom(start);
+  ConcreteQuestioner().ClearAnswerBox(start, SlotCount());
+  activeIndex = start;
+}
+
+int Lumvero::HintPrice(int level) const {
+  return level < State::CurrentLevelReached ? kPassedLevelHintPrice : coinCost;
+}
+
+void Lumvero::OnHelpUsed() {
+  if (isFinished || disableInput) return;
+  disableInput = true;
+  DelayedActionCall([this] { disableInput = false; }, kHintLock);
+
+  const IGameCard& card = *State::ActiveGameCard();
+  Store* store = Store::GetInstance();
+  if (!store) {
+    engine::Debug::LogWarning("no store in the scene: the hint is not sold");
+    return;
+  }
+  if (!store->SpendMoney(HintPrice(card.GetLevel()))) return;
+
+  ++helpUsed;
+  const std::vector<char16_t> answer = card.GetAnswer();
+  int wrong = -1;
+  for (int i = 0; i < SlotCount() && i < static_cast<int>(answer.size()); ++i) {
+    if (playerInputs[static_cast<std::size_t>(i)] != answer[static_cast<std::size_t>(i)]) {
+      wrong = i;
+      break;
+    }
+  }
+  if (wrong < 0) return;
+
+  EmptyFrom(wrong);
+  Questioner& q = ConcreteQuestioner();
+  q.ClearAnswerBox(wrong, SlotCount());
+  playerInputs[static_cast<std::size_t>(wrong)] = answer[static_cast<std::size_t>(wrong)];
+  q.SetChar(wrong, answer[static_cast<std::size_t>(wrong)]);
+  activeIndex = wrong + 1;
+  lastCorrectIndex = wrong;
+  OnLetterAdded(card);
+}
+
+void Lumvero::LevelComplete(const IGameCard& card) {
+  const int level = card.GetLevel();
+  if (winLevelNumberText) winLevelNumberText->SetText(level);
+  ConcreteQuestioner().HideQuestion();
+  if (musicPlayer) musicPlayer->PlayWinCoinAudio();
+
+  const auto* blankWord = dynamic_cast<const GameCardBlankWord*>(&card);
+  if (State::LevelFinished < level) {
+    engine::Debug::Log("win new level");
+    State::LevelFinished = level;
+    State::CurrentLevelReached = level + 1;
+    State::CurrentMoney += coinPerWin;
+    State::SavePlayerPreferences();
+    SendActivityReport(level);
+
+    if (!blankWord) {
+      PrizeEffect(card);
+    } else {
+      // A card without a usable clip still gets its prize, at once.
+      const engine::ClipRef clip = card.GetClip();
+      if (clip && musicPlayer) musicPlayer->PlayVocalAudio(clip);
+      if (ClipLength(clip) <= 0) {
+        engine::Debug::LogWarning("the game card in level " + card.GetLevelNumber() + " has no audio clip");
+        PrizeEffect(card);
+      } else {
+        const IGameCard* won = &card;
+        DelayedActionCall([this, won] { PrizeEffect(*won); }, ClipLength(clip));
+      }
+    }
+  } else {
+    engine::Debug::Log("win played level");
+    if (winPageNoPrizeObject) {
+      if (auto* answer = winPageNoPrizeObject->GetComponentInChildren<Answer>(true)) {
+        answer->SetAnswer(card.AnswerText());
+        answer->SetHeader(card.GetLevelNumber());
+      }
+      auto* page = winPageNoPrizeObject->GetComponent<WinPage>();
+      if (page && IsLastLevel(level)) page->HideNextLevelButton();
+      OpenPage(*winPageNoPrizeObject);
+    }
+    disableInput = false;
+    if (blankWord && musicPlayer && card.GetClip()) musicPlayer->PlayVocalAudio(card.GetClip());
+  }
+  OnGameEnd();
+}
+
+void Lumvero::SendActivityReport(int level) {
+  Server* s = server.get();
+  if (!s) s = engine::FindObjectOfType<Server>();
+  if (!s) {
+    engine::Debug::LogWarning("no game service client in the scene: level " + std::to_string(level) + " is not reported");
+    return;
+  }
+  std::vector<Pair> fields{
+      {"level", std::to_string(level)},
+      {"levelTimeLength", GeneralFormat(engine::Time::time - startTime)},
+      {"helpUseCount", std::to_string(helpUsed)},
+      {"wrongAnswerCount", std::to_string(wrongAnswer)},
+      {"startMoney", startMoney},
+      {"endMoney", std::to_string(State::CurrentMoney)},
+  };
+  s->AddUserActivity(fields, "level_" + std::to_string(level));
+}
+
+void Lumvero::PrizeEffect(const IGameCard& card) {
+  const int level = card.GetLevel();
+  WinPage* page = winPageObject ? winPageObject->GetComponent<WinPage>() : nullptr;
+
+  const engine::ClipRef congratulation = musicPlayer ? musicPlayer->GetRandomCongratulationClip() : nullptr;
+  engine::Ref<WinPage> pageRef(page);
+  engine::Ref<MusicPlayer> player = musicPlayer;
+  DelayedActionCall(
+      [pageRef, player, congratulation] {
+        if (pageRef) pageRef->PlayAnimation();
+        if (player) player->PlayCongratulationsAudio(congratulation);
+      },
+      1);
+  DelayedActionCall(
+      [pageRef] {
+        if (pageRef) pageRef->StopAnimation();
+      },
+      ClipLength(congratulation) + 1);
+
+  if (coinCollectAnimator) {
+    coinCollectAnimator->SetInteger("scene", 3);
+    coinCollectAnimator->SetTrigger("action");
+  }
+
+  if (winPageObject) {
+    if (auto* answer = winPageObject->GetComponentInChildren<Answer>(true)) {
+      answer->SetAnswer(card.AnswerText());
+      answer->SetHeader(card.GetLevelNumber());
+    }
+  }
+  if (page) {
+    if (IsLastLevel(level)) page->HideNextLevelButton();
+    if (page->rateQuestion) page->rateQuestion->level = level;
+  }
+  if (winPageObject) OpenPage(*winPageObject);
+  disableInput = false;
+
+  if (seasonLevels > 0 && level % seasonLevels == 0) {
+    if (IsLastLevel(level)) OnGameComplete();
+    engine::Debug::Log("Season Ended.");
+  }
+}
+
+void Lumvero::OnGameWin(const IGameCard& card) {
+  if (card.GetLevel() < static_cast<int>(State::AllGameCards.size()) && winParticleManager) winParticleManager->Play();
+}
+
+void Lumvero::OnGameEnd() {
+  ConcreteQuestioner().OnGameEnd();
+  Utility::SetFirstTimeAsDone();
+}
+
+void Lumvero::OnGameComplete() {
+  if (gameCompletePage) {
+    gameCompletePage->SetActive(true);
+    for (auto* animator : gameCompletePage->GetComponentsInChildren<engine::Animator>(false)) animator->SetTrigger(Action);
+  }
+  engine::Debug::Log("Game Completed.");
+}
+
+void Lumvero::OnNextLevelCalled() {
+  if (!disableInput) {
+    disableInput = true;
+    State::set_ActiveGameCard(State::GetNextLevel());
+  }
+  FadeToScene(engine::SceneManager::GetActiveScene().name());
+}
+
+void Lumvero::OnShowQuestion() {
+  if (questioner) questioner->ShowQuestion();
+}
+
+void Lumvero::OnHideQuestion() {
+  if (questioner) questioner->HideQuestion();
+}
+
+void Lumvero::MultiplyAdsPrize(engine::Button& button) {
+  if (!Utility::HasInternet()) {
+    AndroidUtility::ShowNoInternetToast();
+    return;
+  }
+  auto* advertise = engine::FindObjectOfType<IPrizeMultiplier>();
+  if (!advertise) {
+    engine::Debug::LogWarning("no advertising component in the scene: no rewarded video");
+    return;
+  }
+  button.interactable = false;
+  advertise->Multiply(multiplier);
+}
+
+void Lumvero::TikeAtmax() {
+  auto* setting = engine::FindObjectOfType<Setting>();
+  if (!setting || setting->GetTikeAtmax()) {
+    CancelInvoke("TikeAtmax");
+    return;
+  }
+  if (musicPlayer) musicPlayer->TikeAt();
+}
+
+void Lumvero::SetQuestioner(IQuestioner* q) { questioner = q; }
+
+void Lumvero::SetWinPage(WinPage& winPage) { winPageObject = &winPage.gameObject(); }
+
+engine::Coroutine Lumvero::DelayedActionCall(std::function<void()> action, double delay) {
+  return StartCoroutine(WaitThenRun(std::move(action), delay));
+}
+
+Questioner& Lumvero::ConcreteQuestioner() const {
+  auto* q = dynamic_cast<Questioner*>(questioner.get());
+  if (!q) throw std::runtime_error("the level controller has no questioner");
+  return *q;
+}
+
+void Lumvero::EmptyFrom(int index) {
+  for (int i = std::max(index, 0); i < SlotCount(); ++i) playerInputs[static_cast<std::size_t>(i)] = u'\0';
+}
+
+bool Lumvero::IsLastLevel(int level) const { return level == static_cast<int>(State::AllGameCards.size()); }
+
+}  // namespace lumvero

@@ -1,0 +1,25 @@
+#pragma once
+// ParticleManager: the win particles of the play scene, played and stopped as one group.
+#include <vector>
+
+#include "sdk/engine/animator.h"
+#include "sdk/engine/game_object.h"
+#include "sdk/engine/object.h"
+#include "sdk/engine/rect_transform.h"
+
+namespace lumvero {
+
+class ParticleManager : public engine::Component {
+ public:
+  std::vector<engine::Ref<engine::ParticleSystem>> p;
+  engine::Ref<engine::RectTransform> winParticleTarget;  // may be missing
+
+  void Play();
+  void Stop();
+  // Turns every system in p to face winParticleTarget, when there is one.
+  void SetTarget();
+
+  bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace lumvero

@@ -1,0 +1,257 @@
+#include "game/play/questioner.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "game/audio/music_player.h"
+#include "game/content/extended_game_card.h"
+#include "game/content/game_card_blank_word.h"
+#include "game/content/game_card_equivalent.h"
+#include "game/content/i_game_card.h"
+#include "game/content/utf16.h"
+#include "game/play/char_manager.h"
+#include "game/play/level_controller.h"
+#include "game/progress/state.h"
+#include "game/progress/utility.h"
+#include "game/screens/animation_helper.h"
+#include "game/text/custom_text.h"
+#include "sdk/engine/log.h"
+#include "sdk/engine/ui.h"
+#include "sdk/rtl/rtl_fix.h"
+
+namespace lumvero {
+
+namespace {
+
+engine::Routine WaitThenRun(std::function<void()> action, double delay) {
+  co_await engine::WaitForSeconds(delay);
+  action();
+}
+
+float ClipLength(const engine::ClipRef& clip) { return clip && clip->length > 0 ? clip->length : 0.0f; }
+
+void PlayClick() {
+  if (auto* player = MusicPlayer::GetInstance()) player->PlayClickAudio();
+}
+
+std::string ShapedWhenRtl(const std::string& text) { return Utility().IsRTL() ? rtl::Fix(text) : text; }
+
+}  // namespace
+
+void Questioner::InitializeTypeName(const std::string& cardTypeName) {
+  if (questionType) questionType->SetText(ShapedWhenRtl(cardTypeName));
+}
+
+void Questioner::InitializeQuestion(const IGameCard& card) {
+  if (questionText) questionText->SetText(ShapedWhenRtl(ToUtf8(card.GetQuestion())));
+}
+
+std::vector<char16_t> Questioner::ShuffleKeypad(const std::vector<char16_t>& keypad, Random& random) {
+  std::vector<std::pair<int, char16_t>> keyed;
+  keyed.reserve(keypad.size());
+  for (char16_t c : keypad) keyed.emplace_back(random.Range(0, 0x7fffffff - 1), c);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<char16_t> shuffled;
+  shuffled.reserve(keyed.size());
+  for (const auto& [key, c] : keyed) shuffled.push_back(c);
+  return shuffled;
+}
+
+void Questioner::InitializeKeypad(const IGameCard& card) {
+  if (!keypadLayout) return;
+  Random random;
+  const std::vector<char16_t> letters = ShuffleKeypad(card.GetKeypadChars(), random);
+  Utility().RemoveChildren(keypadLayout->transform());
+  const IGameCard* cardPtr = &card;
+  engine::Ref<Questioner> self(this);
+  for (char16_t letter : letters) {
+    engine::GameObject& button = engine::Instantiate(keypadButton, *keypadLayout);
+    if (auto* manager = button.GetComponent<CharManager>()) manager->SetChar(letter);
+    if (auto* b = button.GetComponent<engine::Button>()) {
+      b->onClick.AddListener([self, cardPtr, letter] {
+        if (self && self->game) self->game->OnClickKeypadButton(*cardPtr, letter);
+        PlayClick();
+      });
+    }
+  }
+}
+
+std::optional<engine::Vector2> Questioner::AnswerCellSize(std::optional<float> aspect, int n) {
+  if (aspect && *aspect <= 0.5f) {
+    switch (n) {
+      case 7: return engine::Vector2{85, 100};
+      case 8: return engine::Vector2{75, 95};
+      case 9: return engine::Vector2{65, 85};
+      default: return std::nullopt;
+    }
+  }
+  switch (n) {
+    case 8: return engine::Vector2{90, 100};
+    case 9: return engine::Vector2{80, 95};
+    default: return std::nullopt;
+  }
+}
+
+void Questioner::InitializeAnswerPad(const IGameCard& card) {
+  if (!answerLayout) return;
+  Utility utility;
+  utility.RemoveChildren(answerLayout->transform());
+  const int n = static_cast<int>(card.GetAnswer().size());
+
+  auto* grid = answerLayout->GetComponent<engine::GridLayoutGroup>();
+  if (grid)
+    if (auto size = AnswerCellSize(engine::Camera::aspect(), n)) grid->cellSize = *size;
+
+  const IGameCard* cardPtr = &card;
+  engine::Ref<Questioner> self(this);
+  for (int i = 0; i < n; ++i) {
+    engine::GameObject& slot = engine::Instantiate(answerButton, *answerLayout);
+    if (auto* b = slot.GetComponent<engine::Button>()) {
+      b->onClick.AddListener([self, cardPtr, i] {
+        if (self && self->game) self->game->OnclickInputs(*cardPtr, i);
+        PlayClick();
+      });
+    }
+  }
+  if (grid && !utility.IsRTL()) grid->startCorner = engine::GridLayoutGroup::Corner::UpperLeft;
+}
+
+void Questioner::ShowQuestion() {
+  MusicPlayer* player = MusicPlayer::GetInstance();
+  if (player) player->StopTikaAtmax();
+
+  const IGameCard& card = *State::ActiveGameCard();
+  const bool equivalent = dynamic_cast<const GameCardEquivalent*>(&card) != nullptr;
+  if (!card.GetClip() && !equivalent) {
+    engine::Debug::LogWarning("the game card in level " + card.GetLevelNumber() + " has no audio clip");
+    return;
+  }
+  if (player && player->IsVocalPlaying()) return;
+
+  const IGameCard* cardPtr = &card;
+  DelayedActionCall([this, cardPtr] { Talk(*cardPtr); }, 1);
+}
+
+void Questioner::Talk(const IGameCard& card) {
+  MusicPlayer* player = MusicPlayer::GetInstance();
+  const engine::ClipRef clip = card.GetClip();
+  const float clipLength = ClipLength(clip);
+  const bool equivalent = dynamic_cast<const GameCardEquivalent*>(&card) != nullptr;
+
+  if (const auto* extended = dynamic_cast<const ExtendedGameCard*>(&card)) {
+    if (!extended->soundTimes.empty()) {
+      for (const auto& stretch : extended->soundTimes) {
+        DelayedActionCall([this] { SetHead(true); }, stretch.start);
+        DelayedActionCall([this] { SetHead(false); }, static_cast<double>(stretch.start) + stretch.length);
+      }
+    } else {
+      SetHead(true);
+      DelayedActionCall([this] { SetHead(false); }, clipLength);
+    }
+  } else if (const auto* blankWord = dynamic_cast<const GameCardBlankWord*>(&card)) {
+    engine::Debug::Log("gcbw");
+    SetHead(true);
+    const GameCardBlankWord::Text& extra = blankWord->GetExtra();
+    DelayedActionCall(
+        [this] {
+          SetHead(false);
+          if (auto* p = MusicPlayer::GetInstance()) {
+            p->MuteVocalAudio();
+            p->PlayNoise();
+          }
+        },
+        extra.muteStartTime);
+    DelayedActionCall(
+        [this] {
+          SetHead(true);
+          if (auto* p = MusicPlayer::GetInstance()) {
+            p->UnMuteVocalAudio();
+            p->StopNoise();
+          }
+        },
+        static_cast<double>(extra.muteStartTime) + extra.muteLength);
+    DelayedActionCall([this] { SetHead(false); }, clipLength);
+  } else if (!equivalent) {
+    SetHead(true);
+    DelayedActionCall([this] { SetHead(false); }, clipLength);
+  }
+
+  if (!equivalent && player && clip) player->PlayVocalAudio(clip);
+  isOpen = true;
+}
+
+void Questioner::HideQuestion() {
+  isOpen = false;
+  if (auto* page = PageHelper()) page->SetBoolFalse("open");
+  PlayClick();
+}
+
+void Questioner::OnClickKeyPadButton(char16_t myChar, int activeIndex) { SetChar(activeIndex, myChar); }
+
+void Questioner::SetChar(int wrongIndex, char16_t c) {
+  if (auto* slot = Slot(wrongIndex)) slot->SetChar(c);
+}
+
+void Questioner::ClearAnswerBox(int index, int totalLength) {
+  for (int i = std::max(index, 0); i < totalLength; ++i)
+    if (auto* slot = Slot(i)) slot->CharClear();
+}
+
+void Questioner::ClearAnswerBox(int index) { ClearAnswerBox(index, SlotCount()); }
+
+void Questioner::OnWin() {
+  if (!answerLayout) return;
+  for (auto* slot : answerLayout->GetComponentsInChildren<CharManager>(false)) slot->WinMode();
+}
+
+void Questioner::OnError() {
+  if (!answerLayout) return;
+  for (auto* slot : answerLayout->GetComponentsInChildren<CharManager>(false)) slot->ErrorMode();
+}
+
+void Questioner::OnGameEnd() {
+  Utility utility;
+  if (keypadLayout) utility.RemoveChildren(keypadLayout->transform());
+  if (answerLayout) utility.RemoveChildren(answerLayout->transform());
+}
+
+void Questioner::ShowHelpReminder() {
+  if (auto* page = PageAnimator()) page->SetTrigger("help");
+  engine::Debug::Log("reminder help");
+}
+
+engine::Coroutine Questioner::DelayedActionCall(std::function<void()> action, double delay) {
+  return StartCoroutine(WaitThenRun(std::move(action), delay));
+}
+
+CharManager* Questioner::Slot(int index) const {
+  if (!answerLayout || index < 0) return nullptr;
+  int i = 0;
+  for (auto& child : answerLayout->children()) {
+    if (child->destroying()) continue;
+    if (i++ == index) return child->GetComponent<CharManager>();
+  }
+  return nullptr;
+}
+
+int Questioner::SlotCount() const {
+  if (!answerLayout) return 0;
+  int n = 0;
+  for (auto& child : answerLayout->children())
+    if (!child->destroying()) ++n;
+  return n;
+}
+
+void Questioner::SetHead(bool open) {
+  if (!headAnimator) return;
+  if (open)
+    headAnimator->SetBoolTrue("open");
+  else
+    headAnimator->SetBoolFalse("open");
+}
+
+engine::Animator* Questioner::PageAnimator() const { return GetComponent<engine::Animator>(); }
+
+AnimationHelper* Questioner::PageHelper() const { return GetComponent<AnimationHelper>(); }
+
+}  // namespace lumvero

@@ -1,0 +1,18 @@
+#include "game/play/scene_change.h"
+
+#include "game/screens/scene_fader.h"
+#include "sdk/engine/log.h"
+#include "sdk/engine/scene.h"
+
+namespace lumvero {
+
+void FadeToScene(const std::string& sceneName) {
+  if (SceneFader* fader = SceneFader::Find()) {
+    fader->FadeTo(sceneName);
+    return;
+  }
+  engine::Debug::Log("no scene fader: loading " + sceneName);
+  engine::SceneManager::LoadScene(sceneName);
+}
+
+}  // namespace lumvero

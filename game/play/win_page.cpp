@@ -1,0 +1,53 @@
+#include "game/play/win_page.h"
+
+#include <vector>
+
+#include "game/content/i_game_card.h"
+#include "game/platform/android_helper.h"
+#include "game/play/rate_question.h"
+#include "game/progress/state.h"
+#include "game/screens/animation_helper.h"
+#include "game/service/server.h"
+#include "sdk/engine/application.h"
+#include "sdk/engine/log.h"
+#include "sdk/engine/scene.h"
+
+namespace lumvero {
+
+void WinPage::HideNextLevelButton() {
+  if (nextLevel) nextLevel->SetActive(false);
+}
+
+void WinPage::SetLevel(int level) {
+  if (rateQuestion) rateQuestion->level = level;
+}
+
+void WinPage::PlayAnimation() {
+  if (animationHelper) animationHelper->SetBoolTrue("open");
+}
+
+void WinPage::StopAnimation() {
+  if (animationHelper) animationHelper->SetBoolFalse("open");
+}
+
+void WinPage::ReportLevel() {
+  AndroidHelper::Instance().ShowPromptBox(
+      kReportTitle, kReportMessage,
+      [](const std::string& remark) {
+        auto* server = engine::FindObjectOfType<Server>();
+        if (!server) {
+          engine::Debug::LogWarning("no game service client in the scene: the remark is not sent");
+          return;
+        }
+        std::vector<Pair> fields{{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
+                                 {"level", State::ActiveGameCard()->GetLevelNumber()},
+                                 {"message", remark}};
+        server->SendReport(std::move(fields), [](const std::string& reply) {
+          auto response = engine::ReadRecord<BaseResponse>(reply);
+          if (response && !response->message.empty()) AndroidHelper::Instance().ShowAlert(kReplyTitle, response->message);
+        });
+      },
+      kReportRequestCode, kReportConfirm, kReportCancel);
+}
+
+}  // namespace lumvero

@@ -1,0 +1,37 @@
+#pragma once
+// WinPage: a page opened when a level is won: its next-level button, its rating control and its
+// celebration animation; and the remark about a level that the player may send from it.
+#include <string>
+
+#include "sdk/engine/game_object.h"
+#include "sdk/engine/object.h"
+
+namespace lumvero {
+
+class AnimationHelper;
+class RateQuestion;
+
+class WinPage : public engine::Component {
+ public:
+  static inline const std::string kReportTitle = "سیزین سوزلریز";
+  static inline const std::string kReportMessage = "انتقاد و پیشنهاد یا مرحله ی گؤره سوزلریزی بورا یازین ...";
+  static inline const std::string kReportConfirm = "گؤندر";
+  static inline const std::string kReportCancel = "لغو";
+  static inline const std::string kReplyTitle = "پیام";
+  static constexpr int kReportRequestCode = 2;
+
+  engine::Ref<engine::GameObject> nextLevel;   // the next-level button
+  engine::Ref<RateQuestion> rateQuestion;      // on the prize pages
+  engine::Ref<AnimationHelper> animationHelper;  // its bool "open" runs the celebration
+
+  void HideNextLevelButton();
+  void SetLevel(int level);
+  void PlayAnimation();
+  void StopAnimation();
+  // Asks the player for a remark and sends it to the game service.
+  void ReportLevel();
+
+  bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace lumvero
