@@ -1,0 +1,17 @@
+#include "scenes/animation_events.h"
+
+#include "game/play/function_handler.h"
+
+namespace lumvero::scenes {
+
+void CoinAnimationEvents::Update() {
+  if (!coins) return;
+  const int count = coins->TriggerCount("action");
+  if (count <= seen_) return;
+  seen_ = count;
+  Invoke("OnCoinsCollected", length, [this] {
+    if (handler) handler->OnClickUpdateWallet();
+  });
+}
+
+}  // namespace lumvero::scenes

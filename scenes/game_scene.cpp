@@ -1,0 +1,480 @@
+#include "scenes/game_scene.h"
+
+#include <string>
+
+#include "game/audio/music_player.h"
+#include "game/content/game_card.h"
+#include "game/play/answer.h"
+#include "game/play/char_manager.h"
+#include "game/play/function_handler.h"
+#include "game/play/game_start_help.h"
+#include "game/play/help_reminder.h"
+#include "game/play/level_controller.h"
+#include "game/play/particle_manager.h"
+#include "game/play/questioner.h"
+#include "game/play/rate_button.h"
+#include "game/play/rate_question.h"
+#include "game/play/win_page.h"
+#include "game/progress/coin_collect_animator.h"
+#include "game/progress/setting.h"
+#include "game/progress/state.h"
+#include "game/progress/store.h"
+#include "game/ads/advertise.h"
+#include "game/screens/alert.h"
+#include "game/screens/animation_helper.h"
+#include "game/screens/game_season_changer.h"
+#include "game/screens/scene_fader.h"
+#include "game/service/http_post.h"
+#include "game/service/server.h"
+#include "game/text/custom_text.h"
+#include "scenes/advertise_prize.h"
+#include "scenes/animation_events.h"
+#include "scenes/layout.h"
+#include "sdk/engine/audio.h"
+#include "sdk/engine/rect_transform.h"
+
+namespace lumvero::scenes {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+
+constexpr Color kBackground{0.96f, 0.93f, 0.86f, 1};
+constexpr Color kPanel{1, 0.98f, 0.94f, 1};
+constexpr Color kDim{0, 0, 0, 0.55f};
+constexpr int kVariants = 8;  // the season variants of the pages
+
+engine::ClipRef Clip(const std::string& name, float length) {
+  return std::make_shared<const engine::AudioClip>(engine::AudioClip{name, length, "sounds/" + name + ".ogg"});
+}
+
+std::vector<engine::ClipRef> Clips(const std::string& stem, int count, float length) {
+  std::vector<engine::ClipRef> out;
+  for (int i = 1; i <= count; ++i) out.push_back(Clip(stem + "_" + std::to_string(i), length));
+  return out;
+}
+
+CustomText* TextOf(engine::Text& label) { return label.GetComponent<CustomText>(); }
+
+MusicPlayer& BuildMusicPlayer(const PlaySounds& sounds) {
+  GameObject& root = GameObject::Create("MusicPlayer");
+  auto source = [&](const std::string& name, const std::string& group) -> engine::AudioSource& {
+    auto& s = GameObject::Create(name, &root).AddComponent<engine::AudioSource>();
+    if (sounds.mixer) s.outputAudioMixerGroup = sounds.mixer->AddGroup(group);
+    return s;
+  };
+  auto& music = source("Music", "Music");
+  music.loop = true;
+  auto& effects = source("Effects", "Effects");
+  auto& voice = source("Voice", "Vocal");
+
+  auto& player = root.AddComponent<MusicPlayer>();
+  player.mainSoundAudioPlayer = &music;
+  player.sfxAudioPlayer = &effects;
+  player.vocalSoundAudioPlayer = &voice;
+  player.buttonClickAudio = sounds.buttonClick;
+  player.keypadClickAudio = sounds.keypadClick;
+  player.winCoinClickAudio = sounds.winCoin;
+  player.successfulPurchaseAudio = sounds.successfulPurchase;
+  player.spendCoinAudio = sounds.spendCoin;
+  player.errorClip = sounds.error;
+  player.exitClip = sounds.exit;
+  player.noiseClip = sounds.noise;
+  player.coinRainClip = sounds.coinRain;
+  player.maleCongratulationClips = sounds.maleCongratulations;
+  player.femaleCongratulationClips = sounds.femaleCongratulations;
+  player.maleWrongAnswerAudioClips = sounds.maleWrongAnswers;
+  player.femaleWrongAnswerAudioClips = sounds.femaleWrongAnswers;
+  player.maleTikeAudioClips = sounds.maleTeasing;
+  player.femaleTikeAudioClips = sounds.femaleTeasing;
+  return player;
+}
+
+void BuildLetterButton(GameObject& object, const std::string& sprite, bool slot) {
+  object.AddComponent<engine::Image>().sprite = sprite;
+  object.AddComponent<engine::Button>();
+  if (slot) Animate(object, controllers::Slot());
+  auto& manager = object.AddComponent<CharManager>();
+  GameObject& letter = Node("Letter", &object, Fill());
+  auto& text = letter.AddComponent<engine::Text>();
+  text.fontSize = 72;
+  text.raycastTarget = false;
+  manager.textBox = &text;
+}
+
+engine::Prefab KeypadButtonPrefab() {
+  return {"KeypadButton", [](GameObject& g) { BuildLetterButton(g, "ui/key", false); }};
+}
+
+engine::Prefab AnswerSlotPrefab() {
+  return {"AnswerSlot", [](GameObject& g) { BuildLetterButton(g, "ui/slot", true); }};
+}
+
+void BuildQuestionMark(GameObject& object) {
+  object.AddComponent<engine::Image>().sprite = "ui/question_mark";
+  Animate(object, controllers::PulseOnAction());
+}
+
+engine::Prefab QuestionMarkPrefab() { return {"QuestionMark", BuildQuestionMark}; }
+
+GameObject& BuildRating(GameObject& page, WinPage& winPage, Server& server) {
+  GameObject& row = Node("RateQuestion", &page, At(0, -60, 900, 170));
+  auto& rate = row.AddComponent<RateQuestion>();
+  rate.server = &server;
+  Ref<RateQuestion> rateRef(rate);
+  for (int i = 0; i < 5; ++i) {
+    const int value = i + 1;
+    auto& button = MakeButton("Rate" + std::to_string(value), row, At(-340.0f + 170.0f * i, 0, 150, 150), "",
+                              [rateRef, value] {
+                                if (rateRef) rateRef->SendQuestionRate(value);
+                              });
+    auto& star = button.gameObject().AddComponent<RateButton>();
+    auto* border = button.GetComponent<engine::Image>();
+    border->sprite = "ui/star_border";
+    star.borderImage = border;
+    star.fillImage = &Panel("Fill", button.gameObject(), Fill(14, 14, 14, 14), Color::white(), "ui/star_fill");
+    star.ratedBorderColor = {0.85f, 0.55f, 0.05f, 1};
+    star.ratedFillColor = {1, 0.8f, 0.1f, 1};
+    star.unratedBorderColor = {0.6f, 0.6f, 0.6f, 1};
+    star.unratedFillColor = {0.9f, 0.9f, 0.9f, 1};
+    star.Set(false);
+    rate.buttons.push_back(&star);
+  }
+  winPage.rateQuestion = &rate;
+  return row;
+}
+
+// "QuestionPage" for the first variant, "QuestionPage 1" and so on for the others.
+std::string VariantName(const std::string& stem, int variant) {
+  return variant == 0 ? stem : stem + " " + std::to_string(variant);
+}
+
+struct PlayArea {
+  GameObject* keypad = nullptr;
+  GameObject* answerPad = nullptr;
+  engine::Animator* questionMark = nullptr;
+};
+
+// A question page of one season variant: the panel with the card-kind label, the question, the
+// talking head and the narrate and hide buttons. The keypad and the slots are shared.
+Questioner& BuildQuestionPage(GameObject& parent, int variant, const PlayArea& area, Lumvero& game,
+                              HelpReminder*& reminderOut) {
+  GameObject& page = Panel(VariantName("QuestionPage", variant), parent, At(0, 400, 1040, 620), kPanel,
+                           "ui/question_panel_" + std::to_string(variant))
+                         .gameObject();
+  auto& panel = Animate(page, controllers::QuestionPanel());
+  page.AddComponent<AnimationHelper>();
+  auto& questioner = page.AddComponent<Questioner>();
+  reminderOut = &page.AddComponent<HelpReminder>();
+  questioner.game = &game;
+  questioner.keypadButton = KeypadButtonPrefab();
+  questioner.answerButton = AnswerSlotPrefab();
+  questioner.keypadLayout = area.keypad;
+  questioner.answerLayout = area.answerPad;
+  questioner.questionType = TextOf(Label("TypeName", page, At(0, 250, 900, 80), "", 44));
+  questioner.questionText = TextOf(Label("Question", page, At(120, 10, 720, 380), "", 46));
+  GameObject& head = Panel("Head", page, At(-370, 60, 240, 260), Color::white(),
+                           "characters/head_" + std::to_string(variant))
+                         .gameObject();
+  Animate(head, controllers::PulseWhileOpen());
+  questioner.headAnimator = &head.AddComponent<AnimationHelper>();
+  Ref<Lumvero> gameRef(game);
+  MakeButton("NarrateButton", page, At(-370, -200, 220, 110), ">", [gameRef] {
+    if (gameRef) gameRef->OnShowQuestion();
+  });
+  MakeButton("HideQuestionButton", page, At(400, -250, 180, 90), "x", [gameRef] {
+    if (gameRef) gameRef->OnHideQuestion();
+  });
+  panel.SetBool("open", true);  // the panel starts open
+  return questioner;
+}
+
+struct WinPageParts {
+  WinPage* page = nullptr;
+  engine::Text* levelNumber = nullptr;
+};
+
+WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool prize, Lumvero& game,
+                          FunctionHandler& handler, Server& server, const std::string& art) {
+  GameObject& root = Node(name, &parent, Fill());
+  root.AddComponent<engine::Image>().color = kDim;
+  Animate(root, controllers::Page(true));
+  root.AddComponent<AnimationHelper>();
+  auto& page = root.AddComponent<WinPage>();
+  WinPageParts parts{&page, nullptr};
+
+  GameObject& frame = Panel("Frame", root, At(0, 0, 1000, 1700), kPanel, art).gameObject();
+  GameObject& celebration = Panel("Celebration", frame, At(0, 660, 700, 300), Color::white(), "ui/stars").gameObject();
+  Animate(celebration, controllers::PulseWhileOpen());
+  page.animationHelper = &celebration.AddComponent<AnimationHelper>();
+  if (!prize) parts.levelNumber = &Label("LevelNumber", frame, At(0, 450, 500, 110), "", 64);
+
+  GameObject& answerView = Node("Answer", &frame, At(0, 230, 900, 300));
+  auto& answer = answerView.AddComponent<Answer>();
+  answer.headerText = TextOf(Label("Header", answerView, At(0, 90, 860, 100), "", 52));
+  answer.answerText = TextOf(Label("AnswerText", answerView, At(0, -50, 860, 170), "", 60));
+
+  Ref<Lumvero> gameRef(game);
+  if (prize) {
+    BuildRating(frame, page, server);
+    auto& ads = MakeButton("MultiplyAdsButton", frame, At(0, -290, 620, 150), "x5");
+    Ref<engine::Button> adsRef(ads);
+    ads.onClick.AddListener([gameRef, adsRef] {
+      if (gameRef && adsRef) gameRef->MultiplyAdsPrize(*adsRef);
+    });
+  }
+  auto& next = MakeButton("NextLevelButton", frame, At(0, -500, 620, 170), ">>", [gameRef] {
+    if (gameRef) gameRef->OnNextLevelCalled();
+  });
+  page.nextLevel = &next.gameObject();
+
+  Ref<WinPage> pageRef(page);
+  MakeButton("ReportButton", frame, At(-340, -730, 240, 120), "!", [pageRef] {
+    if (pageRef) pageRef->ReportLevel();
+  });
+  Ref<FunctionHandler> handlerRef(handler);
+  MakeButton("MapButton", frame, At(340, -730, 240, 120), "#", [handlerRef] {
+    if (handlerRef) handlerRef->OnClickLoadChooseMission();
+  });
+  return parts;
+}
+
+GameObject& BuildGameCompletePage(GameObject& parent, FunctionHandler& handler) {
+  GameObject& root = Node("GameCompletePage", &parent, Fill());
+  root.AddComponent<engine::Image>().color = kDim;
+  Animate(root, controllers::PulseOnAction());
+  GameObject& frame = Panel("Frame", root, At(0, 0, 980, 1300), kPanel, "ui/complete_page").gameObject();
+  Animate(frame, controllers::PulseOnAction());
+  RtlLabel("Title", frame, At(0, 450, 900, 200), "همه‌ی مرحله‌ها را بردید", 64);
+  Ref<FunctionHandler> handlerRef(handler);
+  MakeButton("PrizeButton", frame, At(0, 0, 600, 170), "+100", [handlerRef] {
+    if (handlerRef) handlerRef->GameFinishPrize();
+  });
+  MakeButton("MenuButton", frame, At(0, -400, 600, 150), "=", [handlerRef] {
+    if (handlerRef) handlerRef->OnClickLoadMainMenu();
+  });
+  root.SetActive(false);
+  return root;
+}
+
+}  // namespace
+
+PlaySounds DefaultPlaySounds() {
+  PlaySounds s;
+  s.buttonClick = Clip("button_click", 0.2f);
+  s.keypadClick = Clip("keypad_click", 0.15f);
+  s.winCoin = Clip("win_coin", 1.0f);
+  s.successfulPurchase = Clip("purchase", 1.2f);
+  s.spendCoin = Clip("spend_coin", 0.8f);
+  s.error = Clip("error", 0.5f);
+  s.exit = Clip("exit", 1.0f);
+  s.noise = Clip("noise", 2.0f);
+  s.coinRain = Clip("coin_rain", 2.5f);
+  s.helpBlink = Clip("help_blink", 0.6f);
+  s.maleCongratulations = Clips("congratulation_male", 6, 1.8f);
+  s.femaleCongratulations = Clips("congratulation_female", 6, 1.8f);
+  s.maleWrongAnswers = Clips("wrong_male", 6, 1.2f);
+  s.femaleWrongAnswers = Clips("wrong_female", 6, 1.2f);
+  s.maleTeasing = Clips("teasing_male", 12, 2.5f);
+  s.femaleTeasing = Clips("teasing_female", 12, 2.5f);
+  s.seasonMusic = Clips("season_music", 2, 90.0f);
+  s.mixer = std::make_shared<engine::AudioMixer>();
+  s.mixer->AddGroup("Music");
+  s.mixer->AddGroup("Effects");
+  s.mixer->AddGroup("Vocal");
+  s.mixer->AddSnapshot({"vocal", {{"Music", -12.0f}, {"Vocal", 0.0f}}});
+  s.mixer->AddSnapshot({"default", {{"Music", 0.0f}, {"Vocal", 0.0f}}});
+  return s;
+}
+
+void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
+  const GameSceneValues& values = content.values;
+
+  // The music player comes first: it is made before any scene-start code and survives.
+  BuildMusicPlayer(content.sounds);
+
+  auto& state = GameObject::Create("State").AddComponent<State>();
+  state.allCards = content.cards;
+
+  GameObject& serverObject = GameObject::Create("Server");
+  auto& post = serverObject.AddComponent<HttpPost>();
+  auto& server = serverObject.AddComponent<Server>();
+  server.post = &post;
+
+  auto& store = GameObject::Create("Store").AddComponent<Store>();
+  store.server = &server;
+
+  auto& setting = GameObject::Create("Setting").AddComponent<Setting>();
+  setting.muteSprite = "ui/sound_off";
+  setting.unMuteSprite = "ui/sound_on";
+
+  auto& handler = GameObject::Create("FunctionHandler").AddComponent<FunctionHandler>();
+
+  GameObject& faderObject = GameObject::Create("SceneFader");
+  auto& fader = faderObject.AddComponent<SceneFader>();
+
+  // The level controller with its season changer before it, so that the changer starts first
+  // and hands over the question page and the win page of the season.
+  GameObject& gameObject = GameObject::Create("Game");
+  auto& seasons = gameObject.AddComponent<GameSeasonChanger>();
+  seasons.BindLevelController<Lumvero, Questioner, WinPage>();
+  seasons.totalSeasons = kVariants;
+  seasons.clips = content.sounds.seasonMusic;
+  auto& game = gameObject.AddComponent<Lumvero>();
+  game.coinCost = values.coinCost;
+  game.coinPerWin = values.coinPerWin;
+  game.multiplier = values.multiplier;
+  game.seasonLevels = values.seasonLevels;
+  game.server = &server;
+  Ref<Lumvero> gameRef(game);
+
+  GameObject& advertiseObject = GameObject::Create("Advertise");
+  auto& advertise = advertiseObject.AddComponent<Advertise>();
+  advertiseObject.AddComponent<AdvertisePrize>().advertise = &advertise;
+
+  GameObject& canvas = Node("Canvas", nullptr, At(0, 0, engine::kCanvasWidth, engine::kCanvasHeight));
+  Panel("Background", canvas, Fill(), kBackground, "backgrounds/game");
+  for (int k = 0; k < kVariants; ++k)
+    seasons.seasonUi.push_back(
+        &Panel(VariantName("SeasonUi", k), canvas, Fill(), Color::white(), "backgrounds/season_" + std::to_string(k))
+             .gameObject());
+
+  // Top bar: level number, wallet, settings.
+  GameObject& top = Node("TopBar", &canvas, At(0, 880, 1080, 160));
+  game.levelNumber = TextOf(Label("LevelNumber", top, At(-420, 0, 200, 120), "", 64));
+  Panel("WalletIcon", top, At(190, 0, 90, 90), Color::white(), "ui/coin");
+  auto& wallet = Label("Wallet", top, At(320, 0, 180, 120), "0", 56);
+  wallet.gameObject().set_tag("Wallet");
+  auto& settingsButton = MakeButton("SettingsButton", top, At(475, 0, 110, 110), "");
+  settingsButton.GetComponent<engine::Image>()->sprite = "ui/settings";
+
+  // The play area: hint and question buttons, the question mark, the answer slots and the keypad.
+  GameObject& play = Node("PlayArea", &canvas, Fill());
+  MakeButton("HintButton", play, At(-380, 740, 240, 110), "?", [gameRef] {
+    if (gameRef) gameRef->OnHelpUsed();
+  });
+  GameObject& questionMark = Node("QuestionMark", &play, At(0, 740, 110, 110));
+  BuildQuestionMark(questionMark);
+
+  GameObject& answerPad = Node("AnswerPad", &play, At(0, -40, 1040, 250));
+  auto& answerGrid = answerPad.AddComponent<engine::GridLayoutGroup>();
+  answerGrid.cellSize = {110, 120};
+  answerGrid.spacing = {8, 10};
+  answerGrid.startCorner = engine::GridLayoutGroup::Corner::UpperRight;
+
+  GameObject& keypad = Node("Keypad", &play, At(0, -520, 1040, 640));
+  auto& keypadGrid = keypad.AddComponent<engine::GridLayoutGroup>();
+  keypadGrid.cellSize = {150, 150};
+  keypadGrid.spacing = {20, 20};
+  keypadGrid.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+  keypadGrid.constraintCount = 6;
+  keypadGrid.startCorner = engine::GridLayoutGroup::Corner::UpperRight;
+
+  // Help windows.
+  GameObject& popups = Node("Popups", &canvas, Fill());
+  Alert& storeHelp = Popup("StoreHelp", popups, "سکه", "سکه‌ی شما کافی نیست");
+  store.storeHelp = &storeHelp;
+  game.equivalentHelp = &Popup("EquivalentHelp", popups, "معادل سازی", "معادل کلمه را پیدا کنید");
+  game.blankWordHelp = &Popup("BlankWordHelp", popups, "آتا سوزلری", "کلمه‌ی جا افتاده را پیدا کنید");
+  Alert& helpWindow = Popup("HelpWindow", popups, "راهنما", "برای راهنمایی علامت سوال را بزنید");
+  Alert& startHelp = Popup("StartHelp", popups, "شروع", "برای شنیدن سوال دکمه‌ی پخش را بزنید");
+
+  // The question pages of the season variants; each one's help reminder shares the window.
+  const PlayArea area{&keypad, &answerPad, questionMark.GetComponent<engine::Animator>()};
+  GameObject& questionPages = Node("QuestionPages", &canvas, Fill());
+  std::vector<Questioner*> questioners;
+  for (int k = 0; k < kVariants; ++k) {
+    HelpReminder* reminder = nullptr;
+    Questioner& questioner = BuildQuestionPage(questionPages, k, area, game, reminder);
+    reminder->clip = content.sounds.helpBlink;
+    reminder->questionMarkObject = area.questionMark;
+    reminder->questionMarkTemplate = QuestionMarkPrefab();
+    reminder->helpAlert = &helpWindow;
+    seasons.questionPages.push_back(&questioner.gameObject());
+    questioners.push_back(&questioner);
+  }
+
+  MakeButton("ShowQuestionButton", play, At(380, 740, 240, 110), "...", [gameRef] {
+    // Opens the panel of the season's page, the one the controller was handed.
+    if (gameRef && gameRef->questioner)
+      if (auto* q = dynamic_cast<Questioner*>(gameRef->questioner.get()))
+        if (auto* helper = q->GetComponent<AnimationHelper>()) helper->SetBoolTrue("open");
+    if (gameRef) gameRef->OnShowQuestion();
+  });
+
+  // The prize pages of the season variants, the replay page and the game-complete page.
+  GameObject& winPages = Node("WinPages", &canvas, Fill());
+  std::vector<WinPageParts> prizes;
+  for (int k = 0; k < kVariants; ++k) {
+    prizes.push_back(BuildWinPage(VariantName("WinPage", k), winPages, true, game, handler, server,
+                                  "ui/win_page_" + std::to_string(k)));
+    seasons.winPages.push_back(&prizes.back().page->gameObject());
+  }
+  WinPageParts replay = BuildWinPage("WinPageNoPrize", winPages, false, game, handler, server, "ui/win_page");
+  game.winLevelNumberText = TextOf(*replay.levelNumber);
+  game.winPageNoPrizeObject = &replay.page->gameObject();
+  game.gameCompletePage = &BuildGameCompletePage(canvas, handler);
+
+  // Settings: the four switches on their popup.
+  Alert& settings = Popup("SettingsWindow", popups, "تنظیمات", "");
+  Ref<Alert> settingsRef(settings);
+  settingsButton.onClick.AddListener([settingsRef] {
+    if (settingsRef) settingsRef->Show();
+  });
+  GameObject& switches = Node("Switches", settings.gameObject().FindChild("Frame"), At(0, 0, 800, 200));
+  Ref<Setting> settingRef(setting);
+  struct Switch {
+    const char* name;
+    void (Setting::*onClick)();
+    Ref<engine::Image> Setting::*image;
+  };
+  const Switch list[] = {{"MusicSwitch", &Setting::OnClickMainSoundAction, &Setting::mainSoundImage},
+                         {"SfxSwitch", &Setting::OnClickSfxAction, &Setting::sfxImage},
+                         {"VoiceSwitch", &Setting::OnClickVfxAction, &Setting::vfxImage},
+                         {"TeasingSwitch", &Setting::OnclickVfx2Action, &Setting::vfx2Image}};
+  float x = -300;
+  for (const Switch& s : list) {
+    auto& button = MakeButton(s.name, switches, At(x, 0, 160, 160), "");
+    auto action = s.onClick;
+    button.onClick.AddListener([settingRef, action] {
+      if (settingRef) (settingRef.get()->*action)();
+    });
+    setting.*(s.image) = button.GetComponent<engine::Image>();
+    x += 200;
+  }
+
+  // The coin animation and the win particles.
+  GameObject& coins = Panel("CoinCollect", canvas, At(0, 0, 420, 420), Color::white(), "ui/coins").gameObject();
+  game.coinCollectAnimator = &Animate(coins, controllers::CoinCollect());
+  advertise.coinCollectAnimator = game.coinCollectAnimator;
+  store.coinCollectAnimator = &coins.AddComponent<CoinCollectAnimator>();
+  auto& coinEvents = coins.AddComponent<CoinAnimationEvents>();
+  coinEvents.coins = game.coinCollectAnimator;
+  coinEvents.handler = &handler;
+
+  GameObject& particles = Node("WinParticles", &canvas, Fill());
+  auto& manager = particles.AddComponent<ParticleManager>();
+  for (const auto& [name, x0] : {std::pair{"Left", -400.0f}, std::pair{"Right", 400.0f}}) {
+    auto& system = Node(name, &particles, At(x0, -800, 100, 100)).AddComponent<engine::ParticleSystem>();
+    system.sprite = "ui/confetti";
+    manager.p.push_back(&system);
+  }
+  manager.winParticleTarget = &Node("Target", &particles, At(0, 500, 10, 10)).transform();
+  manager.SetTarget();
+  game.winParticleManager = &manager;
+
+  // The fade covers everything.
+  GameObject& fade = Panel("Fade", canvas, Fill(), Color::black()).gameObject();
+  fade.GetComponent<engine::Image>()->raycastTarget = false;
+  fader.animator = &Animate(fade, controllers::Fade());
+
+  // The one-time start help, for new players, who play the first season.
+  auto& startHelpController = GameObject::Create("GameStartHelp").AddComponent<GameStartHelp>();
+  startHelpController.help = &startHelp;
+  startHelpController.questioner = questioners.front();
+  startHelpController.button = questioners.front()->gameObject().FindChild("NarrateButton")->GetComponent<engine::Button>();
+}
+
+}  // namespace lumvero::scenes

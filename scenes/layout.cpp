@@ -1,0 +1,194 @@
+#include "scenes/layout.h"
+
+#include "game/screens/alert.h"
+#include "game/screens/close_button.h"
+#include "game/text/custom_text.h"
+#include "sdk/rtl/rtl_text_mesh.h"
+
+namespace lumvero::scenes {
+
+Box At(float x, float y, float w, float h) {
+  Box box;
+  box.position = {x, y};
+  box.size = {w, h};
+  return box;
+}
+
+Box Fill(float left, float bottom, float right, float top) {
+  Box box;
+  box.anchorMin = {0, 0};
+  box.anchorMax = {1, 1};
+  box.position = {(left - right) / 2, (bottom - top) / 2};
+  box.size = {-(left + right), -(bottom + top)};
+  return box;
+}
+
+engine::GameObject& Node(const std::string& name, engine::GameObject* parent, const Box& box) {
+  engine::GameObject& object = engine::GameObject::Create(name, parent);
+  engine::RectTransform& rect = object.transform();
+  rect.anchorMin = box.anchorMin;
+  rect.anchorMax = box.anchorMax;
+  rect.pivot = box.pivot;
+  rect.anchoredPosition = box.position;
+  rect.sizeDelta = box.size;
+  return object;
+}
+
+engine::Image& Panel(const std::string& name, engine::GameObject& parent, const Box& box, engine::Color color,
+                     const std::string& sprite) {
+  auto& image = Node(name, &parent, box).AddComponent<engine::Image>();
+  image.color = color;
+  image.sprite = sprite;
+  return image;
+}
+
+engine::Text& Label(const std::string& name, engine::GameObject& parent, const Box& box, const std::string& text,
+                    int fontSize) {
+  engine::GameObject& object = Node(name, &parent, box);
+  auto& label = object.AddComponent<engine::Text>();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.raycastTarget = false;
+  object.AddComponent<CustomText>();
+  return label;
+}
+
+engine::Text& RtlLabel(const std::string& name, engine::GameObject& parent, const Box& box, const std::string& text,
+                       int fontSize) {
+  engine::GameObject& object = Node(name, &parent, box);
+  auto& label = object.AddComponent<rtl::RtlTextMesh>();
+  label.fontSize = fontSize;
+  label.raycastTarget = false;
+  label.SetText(text);
+  object.AddComponent<CustomText>();
+  return label;
+}
+
+engine::Button& MakeButton(const std::string& name, engine::GameObject& parent, const Box& box,
+                           const std::string& caption, std::function<void()> onClick) {
+  engine::GameObject& object = Node(name, &parent, box);
+  object.AddComponent<engine::Image>().sprite = "ui/button";
+  auto& button = object.AddComponent<engine::Button>();
+  if (!caption.empty()) Label("Caption", object, Fill(8, 8, 8, 8), caption, 40);
+  if (onClick) button.onClick.AddListener(std::move(onClick));
+  return button;
+}
+
+engine::Animator& Animate(engine::GameObject& object, std::shared_ptr<const engine::AnimatorController> controller) {
+  auto& animator = object.AddComponent<engine::Animator>();
+  animator.controller = std::move(controller);
+  return animator;
+}
+
+Alert& Popup(const std::string& name, engine::GameObject& parent, const std::string& title,
+             const std::string& content) {
+  engine::GameObject& root = Node(name, &parent, Fill());
+  root.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
+  auto& animator = Animate(root, controllers::Popup());
+  auto& alert = root.AddComponent<Alert>();
+
+  engine::GameObject& frame = Panel("Frame", root, At(0, 0, 900, 1000), engine::Color::white(), "ui/popup").gameObject();
+  alert.titleText = RtlLabel("Title", frame, At(0, 380, 800, 120), title, 56).GetComponent<CustomText>();
+  alert.contentText = RtlLabel("Content", frame, At(0, 0, 800, 560), content, 40).GetComponent<CustomText>();
+
+  engine::Ref<engine::Animator> fade(animator);
+  auto& close = MakeButton("CloseButton", frame, At(0, -400, 360, 120), "OK", [fade] {
+    if (fade) fade->SetTrigger("Close");
+  });
+  alert.closeButton = &close.gameObject().AddComponent<CloseButton>();
+  return alert;
+}
+
+namespace controllers {
+
+namespace {
+std::shared_ptr<const engine::AnimatorController> Make(std::string name, std::vector<engine::AnimatorRule> rules,
+                                                       bool startHidden) {
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->name = std::move(name);
+  controller->rules = std::move(rules);
+  controller->startHidden = startHidden;
+  return controller;
+}
+
+engine::Tween Kind(engine::TweenKind kind, float duration = 0.3f) {
+  engine::Tween tween;
+  tween.kind = kind;
+  tween.duration = duration;
+  return tween;
+}
+
+engine::Tween Looping(engine::TweenKind kind, float duration, float amount) {
+  engine::Tween tween = Kind(kind, duration);
+  tween.loop = true;
+  tween.amount = amount;
+  return tween;
+}
+}  // namespace
+
+std::shared_ptr<const engine::AnimatorController> Popup() {
+  static const auto controller = Make("Popup",
+                                      {{"Action", 1, Kind(engine::TweenKind::FadeIn)},
+                                       {"Close", 1, Kind(engine::TweenKind::FadeOut)}},
+                                      true);
+  return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> Page(bool startHidden) {
+  static const auto hidden = Make("Page",
+                                  {{"open", 1, Kind(engine::TweenKind::SlideIn, 0.5f)},
+                                   {"open", 0, Kind(engine::TweenKind::SlideOut, 0.5f)}},
+                                  true);
+  static const auto shown = Make("Page",
+                                 {{"open", 1, Kind(engine::TweenKind::SlideIn, 0.5f)},
+                                  {"open", 0, Kind(engine::TweenKind::SlideOut, 0.5f)}},
+                                 false);
+  return startHidden ? hidden : shown;
+}
+
+std::shared_ptr<const engine::AnimatorController> QuestionPanel() {
+  static const auto controller = Make("QuestionPanel",
+                                      {{"open", 1, Kind(engine::TweenKind::SlideIn, 0.4f)},
+                                       {"open", 0, Kind(engine::TweenKind::SlideOut, 0.4f)},
+                                       {"help", 1, Kind(engine::TweenKind::Pulse, 0.6f)}},
+                                      false);
+  return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> PulseWhileOpen() {
+  static const auto controller = Make("PulseWhileOpen",
+                                      {{"open", 1, Looping(engine::TweenKind::Pulse, 0.25f, 0.08f)},
+                                       {"open", 0, Kind(engine::TweenKind::Show)}},
+                                      false);
+  return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> Slot() {
+  static const auto controller = Make("Slot",
+                                      {{"error", 1, Kind(engine::TweenKind::Shake, 0.5f)},
+                                       {"success", 1, Kind(engine::TweenKind::Pulse, 0.5f)}},
+                                      false);
+  return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> PulseOnAction() {
+  static const auto controller = Make("PulseOnAction", {{"Action", 1, Kind(engine::TweenKind::Pulse, 0.6f)}}, false);
+  return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> CoinCollect() {
+  static const auto controller = Make("CoinCollect", {{"action", 1, Kind(engine::TweenKind::Pulse, 1.0f)}}, false);
+  return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> Fade() {
+  static const auto controller = Make("Fade",
+                                      {{"FadeOut", 1, Kind(engine::TweenKind::FadeIn, 1.5f)},
+                                       {"FadeIn", 1, Kind(engine::TweenKind::FadeOut, 0.5f)}},
+                                      true);
+  return controller;
+}
+
+}  // namespace controllers
+
+}  // namespace lumvero::scenes

@@ -1,0 +1,73 @@
+#pragma once
+// Building blocks of the scenes built in code: boxes on the 1080 x 1920 canvas, labels, buttons,
+// popups and the animator controllers they use.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "sdk/engine/animator.h"
+#include "sdk/engine/game_object.h"
+#include "sdk/engine/math.h"
+#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/ui.h"
+
+namespace lumvero {
+class Alert;
+}
+
+namespace lumvero::scenes {
+
+// Where an object sits in its parent; a builder edits a copy before making the object.
+struct Box {
+  engine::Vector2 anchorMin{0.5f, 0.5f};
+  engine::Vector2 anchorMax{0.5f, 0.5f};
+  engine::Vector2 pivot{0.5f, 0.5f};
+  engine::Vector2 position{0, 0};
+  engine::Vector2 size{100, 100};
+};
+
+// Centred in the parent, offset by (x, y), of w x h.
+Box At(float x, float y, float w, float h);
+// Filling the parent, inset on each side.
+Box Fill(float left = 0, float bottom = 0, float right = 0, float top = 0);
+
+engine::GameObject& Node(const std::string& name, engine::GameObject* parent, const Box& box);
+engine::Image& Panel(const std::string& name, engine::GameObject& parent, const Box& box, engine::Color color,
+                     const std::string& sprite = "");
+// A plain label with a CustomText beside it.
+engine::Text& Label(const std::string& name, engine::GameObject& parent, const Box& box, const std::string& text,
+                    int fontSize = 48);
+// A label that shapes its right-to-left text itself, with a CustomText beside it.
+engine::Text& RtlLabel(const std::string& name, engine::GameObject& parent, const Box& box, const std::string& text,
+                       int fontSize = 48);
+// An image button with a caption below it (the caption may be empty).
+engine::Button& MakeButton(const std::string& name, engine::GameObject& parent, const Box& box,
+                           const std::string& caption, std::function<void()> onClick = {});
+engine::Animator& Animate(engine::GameObject& object, std::shared_ptr<const engine::AnimatorController> controller);
+
+// A popup: an Alert with title and body labels and a close button ("CloseButton") whose click
+// fades the popup out. It starts closed and hidden; Show fades it in.
+Alert& Popup(const std::string& name, engine::GameObject& parent, const std::string& title,
+             const std::string& content);
+
+// Animator controllers.
+namespace controllers {
+// Popups: hidden until the trigger "Action" fades them in; the trigger "Close" fades them out.
+std::shared_ptr<const engine::AnimatorController> Popup();
+// Pages shown and hidden by the bool "open"; hidden at first when startHidden.
+std::shared_ptr<const engine::AnimatorController> Page(bool startHidden);
+// The question panel: the bool "open" slides it, the trigger "help" pulses it.
+std::shared_ptr<const engine::AnimatorController> QuestionPanel();
+// A looping pulse while the bool "open" is true (the talking head, the celebration).
+std::shared_ptr<const engine::AnimatorController> PulseWhileOpen();
+// Answer slots: "error" shakes, "success" pulses.
+std::shared_ptr<const engine::AnimatorController> Slot();
+// The trigger "Action" pulses once (the question mark, the complete page's pieces).
+std::shared_ptr<const engine::AnimatorController> PulseOnAction();
+// The coin animation: the trigger "action" shows a pulse of coins.
+std::shared_ptr<const engine::AnimatorController> CoinCollect();
+// The scene fader's overlay: the trigger "FadeOut" fades it in, "FadeIn" fades it away.
+std::shared_ptr<const engine::AnimatorController> Fade();
+}  // namespace controllers
+
+}  // namespace lumvero::scenes
