@@ -1,0 +1,84 @@
+#pragma once
+// FormServer: a game service stand-in on 127.0.0.1 that records every form it is posted and
+// answers {"status":true,"message":""}.
+#include <httplib.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace lumvero::testing {
+
+struct PostedForm {
+  std::string endpoint;
+  std::vector<std::pair<std::string, std::string>> fields;
+};
+
+class FormServer {
+ public:
+  FormServer() {
+    server_.Post("(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+      PostedForm form{req.path.substr(req.path.rfind('/') + 1), Parse(req.body)};
+      {
+        std::lock_guard lock(mutex_);
+        forms_.push_back(std::move(form));
+      }
+      res.set_content(R"({"status":true,"message":""})", "application/json");
+    });
+    server_.set_keep_alive_max_count(1);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~FormServer() {
+    server_.stop();
+    thread_.join();
+  }
+  FormServer(const FormServer&) = delete;
+  FormServer& operator=(const FormServer&) = delete;
+
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::vector<PostedForm> forms() const {
+    std::lock_guard lock(mutex_);
+    return forms_;
+  }
+
+ private:
+  static std::string Decode(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '+') {
+        out += ' ';
+      } else if (s[i] == '%' && i + 2 < s.size()) {
+        out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
+        i += 2;
+      } else {
+        out += s[i];
+      }
+    }
+    return out;
+  }
+  static std::vector<std::pair<std::string, std::string>> Parse(const std::string& body) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::size_t start = 0;
+    while (start < body.size()) {
+      std::size_t end = body.find('&', start);
+      if (end == std::string::npos) end = body.size();
+      const std::string part = body.substr(start, end - start);
+      const std::size_t eq = part.find('=');
+      out.emplace_back(Decode(part.substr(0, eq)), eq == std::string::npos ? "" : Decode(part.substr(eq + 1)));
+      start = end + 1;
+    }
+    return out;
+  }
+
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::vector<PostedForm> forms_;
+};
+
+}  // namespace lumvero::testing
