@@ -9,7 +9,7 @@ namespace app {
 
 struct Options {
   std::string dataFolder;    // --data DIR; empty: the engine's default
-  std::string assetsFolder;  // --assets DIR; empty: found next to the program
+  std::string assetsFolder;  // --assets DIR; empty: the engine's default, else next to the program
   bool offline = false;      // --offline
   std::string server;        // --server URL; handed to the game as LUMVERO_SERVER
   std::string language;      // --language NAME
