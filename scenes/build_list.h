@@ -1,7 +1,5 @@
 #pragma once
-// The build list: "Main Menu" (0), "Choose Mission" (1) and "Game Scene" (2). The menu and the
-// level map are stand-ins until they are built: each logs that it is one and holds a button
-// ("PlayButton") that loads the play scene.
+// The build list: "Main Menu" (0), "Choose Mission" (1) and "Game Scene" (2).
 #include <vector>
 
 #include "scenes/game_scene.h"
