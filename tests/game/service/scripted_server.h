@@ -92,6 +92,7 @@ class ScriptedServer {
   }
   ~ScriptedServer() {
     Release();
+    while (!server_.is_running()) std::this_thread::yield();  // a stop before listening is lost
     server_.stop();
     thread_.join();
   }
