@@ -29,7 +29,9 @@
 #include "game/text/custom_text.h"
 #include "scenes/advertise_prize.h"
 #include "scenes/animation_events.h"
+#include "scenes/game_seasons.h"
 #include "scenes/layout.h"
+#include "scenes/screen_parts.h"
 #include "sdk/engine/audio.h"
 #include "sdk/engine/rect_transform.h"
 
@@ -44,7 +46,6 @@ using engine::Ref;
 constexpr Color kBackground{0.96f, 0.93f, 0.86f, 1};
 constexpr Color kPanel{1, 0.98f, 0.94f, 1};
 constexpr Color kDim{0, 0, 0, 0.55f};
-constexpr int kVariants = 8;  // the season variants of the pages
 
 engine::ClipRef Clip(const std::string& name, float length) {
   return std::make_shared<const engine::AudioClip>(engine::AudioClip{name, length, "sounds/" + name + ".ogg"});
@@ -57,40 +58,6 @@ std::vector<engine::ClipRef> Clips(const std::string& stem, int count, float len
 }
 
 CustomText* TextOf(engine::Text& label) { return label.GetComponent<CustomText>(); }
-
-MusicPlayer& BuildMusicPlayer(const PlaySounds& sounds) {
-  GameObject& root = GameObject::Create("MusicPlayer");
-  auto source = [&](const std::string& name, const std::string& group) -> engine::AudioSource& {
-    auto& s = GameObject::Create(name, &root).AddComponent<engine::AudioSource>();
-    if (sounds.mixer) s.outputAudioMixerGroup = sounds.mixer->AddGroup(group);
-    return s;
-  };
-  auto& music = source("Music", "Music");
-  music.loop = true;
-  auto& effects = source("Effects", "Effects");
-  auto& voice = source("Voice", "Vocal");
-
-  auto& player = root.AddComponent<MusicPlayer>();
-  player.mainSoundAudioPlayer = &music;
-  player.sfxAudioPlayer = &effects;
-  player.vocalSoundAudioPlayer = &voice;
-  player.buttonClickAudio = sounds.buttonClick;
-  player.keypadClickAudio = sounds.keypadClick;
-  player.winCoinClickAudio = sounds.winCoin;
-  player.successfulPurchaseAudio = sounds.successfulPurchase;
-  player.spendCoinAudio = sounds.spendCoin;
-  player.errorClip = sounds.error;
-  player.exitClip = sounds.exit;
-  player.noiseClip = sounds.noise;
-  player.coinRainClip = sounds.coinRain;
-  player.maleCongratulationClips = sounds.maleCongratulations;
-  player.femaleCongratulationClips = sounds.femaleCongratulations;
-  player.maleWrongAnswerAudioClips = sounds.maleWrongAnswers;
-  player.femaleWrongAnswerAudioClips = sounds.femaleWrongAnswers;
-  player.maleTikeAudioClips = sounds.maleTeasing;
-  player.femaleTikeAudioClips = sounds.femaleTeasing;
-  return player;
-}
 
 void BuildLetterButton(GameObject& object, const std::string& sprite, bool slot) {
   object.AddComponent<engine::Image>().sprite = sprite;
@@ -293,7 +260,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   const GameSceneValues& values = content.values;
 
   // The music player comes first: it is made before any scene-start code and survives.
-  BuildMusicPlayer(content.sounds);
+  AddMusicPlayer(content.sounds);
 
   auto& state = GameObject::Create("State").AddComponent<State>();
   state.allCards = content.cards;
@@ -312,16 +279,10 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
 
   auto& handler = GameObject::Create("FunctionHandler").AddComponent<FunctionHandler>();
 
-  GameObject& faderObject = GameObject::Create("SceneFader");
-  auto& fader = faderObject.AddComponent<SceneFader>();
-
   // The level controller with its season changer before it, so that the changer starts first
   // and hands over the question page and the win page of the season.
   GameObject& gameObject = GameObject::Create("Game");
-  auto& seasons = gameObject.AddComponent<GameSeasonChanger>();
-  seasons.BindLevelController<Lumvero, Questioner, WinPage>();
-  seasons.totalSeasons = kVariants;
-  seasons.clips = content.sounds.seasonMusic;
+  GameSeasonChanger& seasons = AddGameSeasonChanger(gameObject, content.sounds);
   auto& game = gameObject.AddComponent<Lumvero>();
   game.coinCost = values.coinCost;
   game.coinPerWin = values.coinPerWin;
@@ -330,16 +291,9 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   game.server = &server;
   Ref<Lumvero> gameRef(game);
 
-  GameObject& advertiseObject = GameObject::Create("Advertise");
-  auto& advertise = advertiseObject.AddComponent<Advertise>();
-  advertiseObject.AddComponent<AdvertisePrize>().advertise = &advertise;
-
   GameObject& canvas = Node("Canvas", nullptr, At(0, 0, engine::kCanvasWidth, engine::kCanvasHeight));
   Panel("Background", canvas, Fill(), kBackground, "backgrounds/game");
-  for (int k = 0; k < kVariants; ++k)
-    seasons.seasonUi.push_back(
-        &Panel(VariantName("SeasonUi", k), canvas, Fill(), Color::white(), "backgrounds/season_" + std::to_string(k))
-             .gameObject());
+  GameObject& decorations = Node("SeasonUi", &canvas, Fill());
 
   // Top bar: level number, wallet, settings.
   GameObject& top = Node("TopBar", &canvas, At(0, 880, 1080, 160));
@@ -372,6 +326,12 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   keypadGrid.constraintCount = 6;
   keypadGrid.startCorner = engine::GridLayoutGroup::Corner::UpperRight;
 
+  // The pages go under these, the popups over them.
+  const PlayArea area{&keypad, &answerPad, questionMark.GetComponent<engine::Animator>()};
+  GameObject& questionPages = Node("QuestionPages", &canvas, Fill());
+  GameObject& winPages = Node("WinPages", &canvas, Fill());
+  std::vector<Questioner*> questioners;
+
   // Help windows.
   GameObject& popups = Node("Popups", &canvas, Fill());
   Alert& storeHelp = Popup("StoreHelp", popups, "سکه", "سکه‌ی شما کافی نیست");
@@ -381,21 +341,6 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   Alert& helpWindow = Popup("HelpWindow", popups, "راهنما", "برای راهنمایی علامت سوال را بزنید");
   Alert& startHelp = Popup("StartHelp", popups, "شروع", "برای شنیدن سوال دکمه‌ی پخش را بزنید");
 
-  // The question pages of the season variants; each one's help reminder shares the window.
-  const PlayArea area{&keypad, &answerPad, questionMark.GetComponent<engine::Animator>()};
-  GameObject& questionPages = Node("QuestionPages", &canvas, Fill());
-  std::vector<Questioner*> questioners;
-  for (int k = 0; k < kVariants; ++k) {
-    HelpReminder* reminder = nullptr;
-    Questioner& questioner = BuildQuestionPage(questionPages, k, area, game, reminder);
-    reminder->clip = content.sounds.helpBlink;
-    reminder->questionMarkObject = area.questionMark;
-    reminder->questionMarkTemplate = QuestionMarkPrefab();
-    reminder->helpAlert = &helpWindow;
-    seasons.questionPages.push_back(&questioner.gameObject());
-    questioners.push_back(&questioner);
-  }
-
   MakeButton("ShowQuestionButton", play, At(380, 740, 240, 110), "...", [gameRef] {
     // Opens the panel of the season's page, the one the controller was handed.
     if (gameRef && gameRef->questioner)
@@ -404,14 +349,25 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
     if (gameRef) gameRef->OnShowQuestion();
   });
 
-  // The prize pages of the season variants, the replay page and the game-complete page.
-  GameObject& winPages = Node("WinPages", &canvas, Fill());
-  std::vector<WinPageParts> prizes;
-  for (int k = 0; k < kVariants; ++k) {
-    prizes.push_back(BuildWinPage(VariantName("WinPage", k), winPages, true, game, handler, server,
-                                  "ui/win_page_" + std::to_string(k)));
-    seasons.winPages.push_back(&prizes.back().page->gameObject());
-  }
+  // The season variants of the question page and the prize page; each page's help reminder
+  // shares the window and the question mark. Then the replay page and the game-complete page.
+  AddSeasonVariants<Lumvero, Questioner, WinPage>(
+      seasons, decorations,
+      [&](int k) -> GameObject& {
+        HelpReminder* reminder = nullptr;
+        Questioner& questioner = BuildQuestionPage(questionPages, k, area, game, reminder);
+        reminder->clip = content.sounds.helpBlink;
+        reminder->questionMarkObject = area.questionMark;
+        reminder->questionMarkTemplate = QuestionMarkPrefab();
+        reminder->helpAlert = &helpWindow;
+        questioners.push_back(&questioner);
+        return questioner.gameObject();
+      },
+      [&](int k) -> GameObject& {
+        return BuildWinPage(VariantName("WinPage", k), winPages, true, game, handler, server,
+                            "ui/win_page_" + std::to_string(k))
+            .page->gameObject();
+      });
   WinPageParts replay = BuildWinPage("WinPageNoPrize", winPages, false, game, handler, server, "ui/win_page");
   game.winLevelNumberText = TextOf(*replay.levelNumber);
   game.winPageNoPrizeObject = &replay.page->gameObject();
@@ -448,7 +404,8 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   // The coin animation and the win particles.
   GameObject& coins = Panel("CoinCollect", canvas, At(0, 0, 420, 420), Color::white(), "ui/coins").gameObject();
   game.coinCollectAnimator = &Animate(coins, controllers::CoinCollect());
-  advertise.coinCollectAnimator = game.coinCollectAnimator;
+  Advertise& advertise = AddAdvertise(nullptr, nullptr, game.coinCollectAnimator.get());
+  advertise.gameObject().AddComponent<AdvertisePrize>().advertise = &advertise;
   store.coinCollectAnimator = &coins.AddComponent<CoinCollectAnimator>();
   auto& coinEvents = coins.AddComponent<CoinAnimationEvents>();
   coinEvents.coins = game.coinCollectAnimator;
@@ -465,10 +422,11 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   manager.SetTarget();
   game.winParticleManager = &manager;
 
-  // The fade covers everything.
-  GameObject& fade = Panel("Fade", canvas, Fill(), Color::black()).gameObject();
-  fade.GetComponent<engine::Image>()->raycastTarget = false;
-  fader.animator = &Animate(fade, controllers::Fade());
+  // The exit dialog, the back key, and the fader's curtain over everything.
+  ExitDialog exit = AddExitDialog(canvas);
+  advertise.exitBanner = &exit.banner;
+  SceneFader& fader = AddSceneFader(canvas);
+  AddBackKey(&exit, fader.animator.get());
 
   // The one-time start help, for new players, who play the first season.
   auto& startHelpController = GameObject::Create("GameStartHelp").AddComponent<GameStartHelp>();

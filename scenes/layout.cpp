@@ -181,14 +181,6 @@ std::shared_ptr<const engine::AnimatorController> CoinCollect() {
   return controller;
 }
 
-std::shared_ptr<const engine::AnimatorController> Fade() {
-  static const auto controller = Make("Fade",
-                                      {{"FadeOut", 1, Kind(engine::TweenKind::FadeIn, 1.5f)},
-                                       {"FadeIn", 1, Kind(engine::TweenKind::FadeOut, 0.5f)}},
-                                      true);
-  return controller;
-}
-
 }  // namespace controllers
 
 }  // namespace lumvero::scenes

@@ -66,8 +66,6 @@ std::shared_ptr<const engine::AnimatorController> Slot();
 std::shared_ptr<const engine::AnimatorController> PulseOnAction();
 // The coin animation: the trigger "action" shows a pulse of coins.
 std::shared_ptr<const engine::AnimatorController> CoinCollect();
-// The scene fader's overlay: the trigger "FadeOut" fades it in, "FadeIn" fades it away.
-std::shared_ptr<const engine::AnimatorController> Fade();
 }  // namespace controllers
 
 }  // namespace lumvero::scenes
