@@ -7,6 +7,7 @@
 #include "game/play/game_start_help.h"
 #include "game/screens/close_button.h"
 #include "sdk/engine/animator.h"
+#include "sdk/engine/input.h"
 #include "tests/scenes/play_fixture.h"
 
 namespace lumvero::testing {
@@ -192,6 +193,25 @@ TEST_F(HelpTest, APlayerWhoHasFinishedALevelHasNoStartHelp) {
   EXPECT_FALSE(log.Contains("game help first time"));
   StepTo(25);
   EXPECT_FALSE(PopupOpen("StartHelp"));
+}
+
+TEST_F(HelpTest, TheBackKeyClosesOpenPopupsFirstThenOffersTheExit) {
+  AddCard("abc");
+  StoreProgress(0, 1, 100);
+  PlayFromStart();
+  auto back = [this] {
+    engine::Input::PressKey(engine::KeyCode::Escape);
+    Step(1);
+    engine::Input::ReleaseKey(engine::KeyCode::Escape);
+  };
+  Click("SettingsButton");
+  ASSERT_TRUE(PopupOpen("SettingsWindow"));
+
+  back();
+  EXPECT_FALSE(PopupOpen("SettingsWindow"));
+  EXPECT_TRUE(Find("ExitNo").GetComponent<CloseButton>()->closed);
+  back();
+  EXPECT_FALSE(Find("ExitNo").GetComponent<CloseButton>()->closed);
 }
 
 // The equivalent and blank-word kinds are explained when their first level starts.

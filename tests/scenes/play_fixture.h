@@ -25,6 +25,7 @@
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/engine.h"
+#include "sdk/engine/input.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"
 #include "tests/support/scene_fixture.h"
@@ -49,6 +50,7 @@ class PlayFixture : public testing_support::SceneFixture {
   }
 
   void TearDown() override {
+    engine::Input::Clear();
     engine::Engine::Reset();
     AndroidHelper::DestroyInstance();
     android::SetBackend(nullptr);

@@ -247,7 +247,7 @@ TEST_F(WinTest, TheNextLevelButtonReloadsThePlaySceneWithTheNextCardOnce) {
   Click(next);
   StepSeconds(0.5);
   Click(next);  // a second tap during the fade does not move the card on again
-  EXPECT_EQ(AnimatorOf("Fade").TriggerCount("FadeOut"), 2);
+  EXPECT_EQ(AnimatorOf("Fader").TriggerCount("FadeOut"), 2);
   StepSeconds(0.9);
   EXPECT_EQ(State::LevelFinished, 1) << "still the first level's scene";
   EXPECT_TRUE(game().isFinished);
