@@ -312,13 +312,13 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   GameObject& questionMark = Node("QuestionMark", &play, At(0, 740, 110, 110));
   BuildQuestionMark(questionMark);
 
-  GameObject& answerPad = Node("AnswerPad", &play, At(0, -40, 1040, 250));
+  GameObject& answerPad = Node("AnswerPad", &play, At(0, -110, 1040, 250));
   auto& answerGrid = answerPad.AddComponent<engine::GridLayoutGroup>();
   answerGrid.cellSize = {110, 120};
   answerGrid.spacing = {8, 10};
   answerGrid.startCorner = engine::GridLayoutGroup::Corner::UpperRight;
 
-  GameObject& keypad = Node("Keypad", &play, At(0, -520, 1040, 640));
+  GameObject& keypad = Node("Keypad", &play, At(0, -560, 1040, 600));
   auto& keypadGrid = keypad.AddComponent<engine::GridLayoutGroup>();
   keypadGrid.cellSize = {150, 150};
   keypadGrid.spacing = {20, 20};

@@ -177,7 +177,7 @@ std::shared_ptr<const engine::AnimatorController> PulseOnAction() {
 }
 
 std::shared_ptr<const engine::AnimatorController> CoinCollect() {
-  static const auto controller = Make("CoinCollect", {{"action", 1, Kind(engine::TweenKind::Pulse, 1.0f)}}, false);
+  static const auto controller = Make("CoinCollect", {{"action", 1, Kind(engine::TweenKind::FadeOut, 1.0f)}}, true);
   return controller;
 }
 

@@ -64,7 +64,7 @@ std::shared_ptr<const engine::AnimatorController> PulseWhileOpen();
 std::shared_ptr<const engine::AnimatorController> Slot();
 // The trigger "Action" pulses once (the question mark, the complete page's pieces).
 std::shared_ptr<const engine::AnimatorController> PulseOnAction();
-// The coin animation: the trigger "action" shows a pulse of coins.
+// The coin animation: hidden until the trigger "action" shows the coins and fades them away.
 std::shared_ptr<const engine::AnimatorController> CoinCollect();
 }  // namespace controllers
 
