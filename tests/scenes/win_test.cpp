@@ -193,6 +193,42 @@ TEST_F(WinTest, AReplayPaysNothingSendsNothingAndOpensTheReplayPage) {
   EXPECT_FALSE(game().disableInput);
 }
 
+// What a level does to the wallet, start to win.
+struct CoinCase {
+  const char* name;
+  int finished, reached, level;
+  bool hint;
+  int change;
+};
+
+class CoinRulesTest : public WinTest, public ::testing::WithParamInterface<CoinCase> {};
+
+TEST_P(CoinRulesTest, ChangesTheBalanceByTheRule) {
+  const CoinCase& c = GetParam();
+  for (int i = 0; i < 4; ++i) AddCard("abc");
+  StoreProgress(c.finished, c.reached, 100);
+  Play(c.level);
+  if (c.hint) {
+    Click("HintButton");
+    StepSeconds(0.55);
+    TypeLetters("bc");
+  } else {
+    TypeLetters("abc");
+  }
+  StepSeconds(0.75);
+  EXPECT_TRUE(Open(c.finished < c.level ? PrizePage() : ReplayPage()));
+  EXPECT_EQ(State::CurrentMoney - 100, c.change);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentMoney"), 100 + c.change);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, CoinRulesTest,
+                         ::testing::Values(CoinCase{"FirstWin", 1, 2, 2, false, 10},
+                                           CoinCase{"Replay", 3, 4, 2, false, 0},
+                                           CoinCase{"HintOnTheFrontierThenFirstWin", 1, 2, 2, true, -40 + 10},
+                                           CoinCase{"HintOnAReplay", 3, 4, 2, true, -10},
+                                           CoinCase{"FirstWinOfTheLastLevel", 3, 4, 4, false, 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The last level: no next-level button and no particles; the complete page only when the
 // level ends a season.
 struct LastLevelCase {
