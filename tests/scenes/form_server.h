@@ -33,6 +33,7 @@ class FormServer {
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
   ~FormServer() {
+    while (!server_.is_running()) std::this_thread::yield();  // a stop before listening is lost
     server_.stop();
     thread_.join();
   }
