@@ -69,7 +69,7 @@ engine::Button& MakeButton(const std::string& name, engine::GameObject& parent, 
   engine::GameObject& object = Node(name, &parent, box);
   object.AddComponent<engine::Image>().sprite = "ui/button";
   auto& button = object.AddComponent<engine::Button>();
-  if (!caption.empty()) Label("Caption", object, Fill(8, 8, 8, 8), caption, 40);
+  if (!caption.empty()) RtlLabel("Caption", object, Fill(8, 8, 8, 8), caption, 40);
   if (onClick) button.onClick.AddListener(std::move(onClick));
   return button;
 }

@@ -134,7 +134,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   Label("Wallet", canvas, At(330, -500, 180, 110), "0", 56).gameObject().set_tag("Wallet");
   auto& settingsButton = MakeButton("SettingsButton", canvas, At(-330, -500, 130, 130), "");
   settingsButton.GetComponent<engine::Image>()->sprite = "ui/settings";
-  Label("FirstRunHint", canvas, At(0, -720, 900, 100), "برای شروع، دکمه‌ی شروع را بزنید", 40)
+  RtlLabel("FirstRunHint", canvas, At(0, -720, 900, 100), "برای شروع، دکمه‌ی شروع را بزنید", 40)
       .gameObject()
       .AddComponent<IsFirstTime>();
 
