@@ -108,8 +108,11 @@ engine::Button* FindKeypadButton(char32_t typed) {
 
 engine::Button* FindLastFilledSlot() {
   engine::Button* last = nullptr;
-  for (engine::GameObject* g : engine::FindGameObjectsWithTag(kFilledSlotTag))
-    if (auto* button = g->GetComponent<engine::Button>(); button && button->IsInteractable()) last = button;
+  for (auto* button : engine::FindObjectsOfType<engine::Button>()) {
+    const engine::GameObject& g = button->gameObject();
+    bool filled = g.CompareTag(kFilledSlotTag) || (g.CompareTag(kEmptySlotTag) && LabelLetter(*button) != 0);
+    if (filled && button->IsInteractable()) last = button;
+  }
   return last;
 }
 

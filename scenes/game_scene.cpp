@@ -62,7 +62,10 @@ CustomText* TextOf(engine::Text& label) { return label.GetComponent<CustomText>(
 void BuildLetterButton(GameObject& object, const std::string& sprite, bool slot) {
   object.AddComponent<engine::Image>().sprite = sprite;
   object.AddComponent<engine::Button>();
-  if (slot) Animate(object, controllers::Slot());
+  if (slot) {
+    object.set_tag("AnswerSlot");  // the desktop's Backspace finds the last filled one
+    Animate(object, controllers::Slot());
+  }
   auto& manager = object.AddComponent<CharManager>();
   GameObject& letter = Node("Letter", &object, Fill());
   auto& text = letter.AddComponent<engine::Text>();

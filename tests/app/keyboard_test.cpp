@@ -74,7 +74,7 @@ class KeyboardKeypad : public testing_support::SceneFixture {
     BootScene("Keypad", [this](engine::Scene&) {
       GameObject& answer = GameObject::Create("Answer");
       Key(answer, "Slot 1", "س").gameObject().set_tag(app::kFilledSlotTag);
-      Key(answer, "Slot 2", "ب").gameObject().set_tag(app::kFilledSlotTag);
+      Key(answer, "Slot 2", "ب").gameObject().set_tag(app::kEmptySlotTag);  // filled: it shows a letter
       Key(answer, "Slot 3", "").gameObject().set_tag(app::kEmptySlotTag);
       GameObject& keypad = GameObject::Create("Keypad");
       Key(keypad, "Seen", "\uFEB1");             // shaped, isolated form
@@ -127,6 +127,7 @@ TEST_F(KeyboardKeypad, BackspaceTakesTheLastFilledSlot) {
   EXPECT_TRUE(app::TakeBackLastLetter());
   EXPECT_EQ(pressed, std::vector<std::string>{"Slot 1"});
   Find("Slot 1").set_tag(app::kEmptySlotTag);
+  Find("Slot 1").GetComponentInChildren<engine::Text>()->text = "";
   EXPECT_FALSE(app::TakeBackLastLetter());
 }
 
