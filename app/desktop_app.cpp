@@ -17,6 +17,7 @@
 #include "app/renderer.h"
 #include "app/sdl_keys.h"
 #include "app/sprite_cache.h"
+#include "game/service/server.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
@@ -96,7 +97,7 @@ void DesktopApp::SetIcon() {
 }
 
 void DesktopApp::ApplySettings() {
-  if (!options_.server.empty()) setenv(kServerVariable, options_.server.c_str(), 1);
+  if (!options_.server.empty()) lumvero::Server::SetServiceHost(options_.server);
   if (!options_.dataFolder.empty()) engine::Application::SetDataFolder(options_.dataFolder);
   engine::Application::SetAssetsFolder(ResolveAssetsFolder(options_.assetsFolder));
   if (options_.offline) engine::Application::SetReachabilityOverride(false);

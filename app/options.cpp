@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -34,15 +36,32 @@ struct ValueOption {
   Setter set;
 };
 
+// Letters, digits, dots and dashes, then an optional ":" and a port number.
+bool IsHostAndPort(const std::string& text) {
+  std::size_t colon = text.find(':');
+  std::string host = text.substr(0, colon);
+  if (host.empty()) return false;
+  for (char c : host)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return false;
+  if (colon == std::string::npos) return true;
+  std::string port = text.substr(colon + 1);
+  return !port.empty() && port.size() <= 5 &&
+         std::all_of(port.begin(), port.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 const std::vector<ValueOption>& ValueOptions() {
   static const std::vector<ValueOption> options = {
       {"--data", [](Options& o, const std::string& v) { o.dataFolder = v; return std::string(); }},
       {"--assets", [](Options& o, const std::string& v) { o.assetsFolder = v; return std::string(); }},
       {"--server",
        [](Options& o, const std::string& v) {
-         if (!StartsWith(v, "http://") && !StartsWith(v, "https://"))
-           return std::string("--server needs an http:// or https:// address");
-         o.server = v;
+         // The scheme follows the platform's API level; the option names the host.
+         std::string host = v;
+         for (const char* scheme : {"http://", "https://"})
+           if (StartsWith(host, scheme)) host = host.substr(std::string(scheme).size());
+         host = host.substr(0, host.find('/'));
+         if (!IsHostAndPort(host)) return std::string("--server needs a host name, host:port or an http(s) address");
+         o.server = host;
          return std::string();
        }},
       {"--language", [](Options& o, const std::string& v) { o.language = v; return std::string(); }},
@@ -160,7 +179,7 @@ std::string HelpText() {
          "  --assets DIR         folder of cards, art and sound (default: $LUMVERO_ASSETS, the source\n"
          "                       tree's, or the one installed next to the program)\n"
          "  --offline            play as if there were no network\n"
-         "  --server URL         address of the game service (passed on as LUMVERO_SERVER)\n"
+         "  --server HOST        host (and :port) of the game service; an http(s) address works too\n"
          "  --language NAME      Persian, Fazari, Azerbaijani, Turkish or English\n"
          "  --fullscreen         start in full screen\n"
          "  --size WxH           window size in pixels (default: fitted to the display)\n"

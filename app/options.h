@@ -11,7 +11,7 @@ struct Options {
   std::string dataFolder;    // --data DIR; empty: the engine's default
   std::string assetsFolder;  // --assets DIR; empty: the engine's default, else next to the program
   bool offline = false;      // --offline
-  std::string server;        // --server URL; handed to the game as LUMVERO_SERVER
+  std::string server;        // --server: the game service's host[:port]
   std::string language;      // --language NAME
   bool fullscreen = false;   // --fullscreen
   int windowWidth = 0;       // --size WxH; 0: fitted to the display (screenshots: the canvas)
@@ -35,8 +35,5 @@ struct ParseResult {
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 ParseResult ParseCommandLine(int argc, char** argv);
 std::string HelpText();
-
-// The environment variable that carries --server to the game's service client.
-inline constexpr const char* kServerVariable = "LUMVERO_SERVER";
 
 }  // namespace app
