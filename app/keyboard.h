@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sdk/engine/ui.h"
+#include "sdk/rtl/unicode.h"
 
 namespace app {
 
@@ -30,8 +31,8 @@ int PressKeypadLetters(const std::string& utf8);
 bool TakeBackLastLetter();
 
 // UTF-8 helpers shared by the front end.
-std::u32string DecodeUtf8(const std::string& utf8);
-std::string EncodeUtf8(const std::u32string& text);
-std::string EncodeUtf8(char32_t c);
+using rtl::DecodeUtf8;
+using rtl::EncodeUtf8;
+inline std::string EncodeUtf8(char32_t c) { return rtl::EncodeUtf8(std::u32string_view(&c, 1)); }
 
 }  // namespace app

@@ -382,27 +382,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   settingsButton.onClick.AddListener([settingsRef] {
     if (settingsRef) settingsRef->Show();
   });
-  GameObject& switches = Node("Switches", settings.gameObject().FindChild("Frame"), At(0, 0, 800, 200));
-  Ref<Setting> settingRef(setting);
-  struct Switch {
-    const char* name;
-    void (Setting::*onClick)();
-    Ref<engine::Image> Setting::*image;
-  };
-  const Switch list[] = {{"MusicSwitch", &Setting::OnClickMainSoundAction, &Setting::mainSoundImage},
-                         {"SfxSwitch", &Setting::OnClickSfxAction, &Setting::sfxImage},
-                         {"VoiceSwitch", &Setting::OnClickVfxAction, &Setting::vfxImage},
-                         {"TeasingSwitch", &Setting::OnclickVfx2Action, &Setting::vfx2Image}};
-  float x = -300;
-  for (const Switch& s : list) {
-    auto& button = MakeButton(s.name, switches, At(x, 0, 160, 160), "");
-    auto action = s.onClick;
-    button.onClick.AddListener([settingRef, action] {
-      if (settingRef) (settingRef.get()->*action)();
-    });
-    setting.*(s.image) = button.GetComponent<engine::Image>();
-    x += 200;
-  }
+  AddSoundSwitches(setting, settings);
 
   // The coin animation and the win particles.
   GameObject& coins = Panel("CoinCollect", canvas, At(0, 0, 420, 420), Color::white(), "ui/coins").gameObject();

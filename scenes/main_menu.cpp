@@ -26,30 +26,6 @@ using engine::Ref;
 
 constexpr Color kDark{0, 0, 0, 0.7f};
 
-// The four sound switches on the settings window.
-void AddSwitches(Setting& setting, Alert& window) {
-  GameObject& switches = Node("Switches", window.gameObject().FindChild("Frame"), At(0, 0, 800, 200));
-  Ref<Setting> settingRef(setting);
-  struct Switch {
-    const char* name;
-    void (Setting::*onClick)();
-    Ref<engine::Image> Setting::*image;
-  };
-  const Switch list[] = {{"MusicSwitch", &Setting::OnClickMainSoundAction, &Setting::mainSoundImage},
-                         {"SfxSwitch", &Setting::OnClickSfxAction, &Setting::sfxImage},
-                         {"VoiceSwitch", &Setting::OnClickVfxAction, &Setting::vfxImage},
-                         {"TeasingSwitch", &Setting::OnclickVfx2Action, &Setting::vfx2Image}};
-  float x = -300;
-  for (const Switch& s : list) {
-    auto& button = MakeButton(s.name, switches, At(x, 0, 160, 160), "");
-    auto action = s.onClick;
-    button.onClick.AddListener([settingRef, action] {
-      if (settingRef) (settingRef.get()->*action)();
-    });
-    setting.*(s.image) = button.GetComponent<engine::Image>();
-    x += 200;
-  }
-}
 
 // The tour of the menu for a first-time player: a dark overlay with a spotlight on each control.
 void AddTutorial(GameObject& canvas) {
@@ -144,7 +120,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   settingsButton.onClick.AddListener([settingsRef] {
     if (settingsRef) settingsRef->Show();
   });
-  AddSwitches(setting, settings);
+  AddSoundSwitches(setting, settings);
 
   AddTutorial(canvas);
   ExitDialog exit = AddExitDialog(canvas);

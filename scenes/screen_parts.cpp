@@ -146,4 +146,28 @@ std::shared_ptr<const engine::AnimatorController> Curtain() {
 
 }  // namespace controllers
 
+void AddSoundSwitches(Setting& setting, Alert& window) {
+  engine::GameObject& switches = Node("Switches", window.gameObject().FindChild("Frame"), At(0, 0, 800, 200));
+  engine::Ref<Setting> settingRef(setting);
+  struct Switch {
+    const char* name;
+    void (Setting::*onClick)();
+    engine::Ref<engine::Image> Setting::*image;
+  };
+  const Switch list[] = {{"MusicSwitch", &Setting::OnClickMainSoundAction, &Setting::mainSoundImage},
+                         {"SfxSwitch", &Setting::OnClickSfxAction, &Setting::sfxImage},
+                         {"VoiceSwitch", &Setting::OnClickVfxAction, &Setting::vfxImage},
+                         {"TeasingSwitch", &Setting::OnclickVfx2Action, &Setting::vfx2Image}};
+  float x = -300;
+  for (const Switch& s : list) {
+    auto& button = MakeButton(s.name, switches, At(x, 0, 160, 160), "");
+    auto action = s.onClick;
+    button.onClick.AddListener([settingRef, action] {
+      if (settingRef) (settingRef.get()->*action)();
+    });
+    setting.*(s.image) = button.GetComponent<engine::Image>();
+    x += 200;
+  }
+}
+
 }  // namespace lumvero::scenes

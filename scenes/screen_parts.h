@@ -8,6 +8,8 @@
 #include "game/ads/advertise.h"
 #include "game/ads/banner_viewer.h"
 #include "game/audio/music_player.h"
+#include "game/progress/setting.h"
+#include "game/screens/alert.h"
 #include "game/screens/close_button.h"
 #include "game/screens/exit_scene.h"
 #include "game/screens/hardware_back_button.h"
@@ -18,6 +20,9 @@
 #include "sdk/engine/game_object.h"
 
 namespace lumvero::scenes {
+
+// The four sound switches (music, effects, voice, teasing) on a settings window's frame.
+void AddSoundSwitches(Setting& setting, Alert& window);
 
 // The music player with its three sources ("MusicPlayer"). Make it first in a scene: it is
 // created before any scene-start code, and the copy in a later scene removes itself.

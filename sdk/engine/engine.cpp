@@ -312,18 +312,24 @@ void Engine::RunRoutines(bool endOfFrame) {
 
 void Engine::QueueDestroy(Object& o) { destroyQueue_.emplace_back(o.handle(), &o); }
 
+void Engine::EndObjects(const std::vector<GameObject*>& objects) {
+  for (GameObject* o : objects) {
+    o->destroying_ = true;
+    for (auto& c : o->components_) EndComponent(*c);
+  }
+}
+
+void Engine::EndComponent(Component& c) {
+  Deactivate(c);
+  if (c.awoken_) RunGuarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+  c.destroying_ = true;
+  CancelTimers(c, nullptr);
+}
+
 void Engine::DestroyNow(GameObject& g) {
   std::vector<GameObject*> objects;
   g.Walk([&](GameObject& o) { objects.push_back(&o); });
-  for (GameObject* o : objects) {
-    o->destroying_ = true;
-    for (auto& c : o->components_) {
-      Deactivate(*c);
-      if (c->awoken_) RunGuarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
-      c->destroying_ = true;
-      CancelTimers(*c, nullptr);
-    }
-  }
+  EndObjects(objects);
   auto& list = g.parent_ ? g.parent_->children_ : g.scene_->roots_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &g; });
   if (it != list.end()) list.erase(it);
@@ -338,9 +344,7 @@ void Engine::RunDestruction() {
       if (auto* g = dynamic_cast<GameObject*>(o)) {
         DestroyNow(*g);
       } else if (auto* c = dynamic_cast<Component*>(o)) {
-        Deactivate(*c);
-        if (c->awoken_) RunGuarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
-        CancelTimers(*c, nullptr);
+        EndComponent(*c);
         auto& list = c->gameObject_->components_;
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
         if (it != list.end()) list.erase(it);
@@ -352,15 +356,7 @@ void Engine::RunDestruction() {
 void Engine::TearDown(Scene& scene) {
   std::vector<GameObject*> objects;
   scene.Walk([&](GameObject& o) { objects.push_back(&o); });
-  for (GameObject* o : objects) {
-    o->destroying_ = true;
-    for (auto& c : o->components_) {
-      Deactivate(*c);
-      if (c->awoken_) RunGuarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
-      c->destroying_ = true;
-      CancelTimers(*c, nullptr);
-    }
-  }
+  EndObjects(objects);
   scene.roots_.clear();
 }
 

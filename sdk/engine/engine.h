@@ -111,6 +111,9 @@ class Engine {
   void RunPendingLoad();
   void LoadNow(int buildIndex);
   void DestroyNow(GameObject& g);
+  // OnDisable, OnDestroy and the end of timers, for objects that are going away.
+  void EndObjects(const std::vector<GameObject*>& objects);
+  void EndComponent(Component& c);
   void TearDown(Scene& scene);
 
   std::unique_ptr<Scene> active_;

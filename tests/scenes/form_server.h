@@ -3,6 +3,8 @@
 // answers {"status":true,"message":""}.
 #include <httplib.h>
 
+#include "tests/support/form_fields.h"
+
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -21,7 +23,7 @@ class FormServer {
  public:
   FormServer() {
     server_.Post("(.*)", [this](const httplib::Request& req, httplib::Response& res) {
-      PostedForm form{req.path.substr(req.path.rfind('/') + 1), Parse(req.body)};
+      PostedForm form{req.path.substr(req.path.rfind('/') + 1), testing_support::ParseForm(req.body)};
       {
         std::lock_guard lock(mutex_);
         forms_.push_back(std::move(form));
@@ -47,34 +49,6 @@ class FormServer {
   }
 
  private:
-  static std::string Decode(const std::string& s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '+') {
-        out += ' ';
-      } else if (s[i] == '%' && i + 2 < s.size()) {
-        out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
-        i += 2;
-      } else {
-        out += s[i];
-      }
-    }
-    return out;
-  }
-  static std::vector<std::pair<std::string, std::string>> Parse(const std::string& body) {
-    std::vector<std::pair<std::string, std::string>> out;
-    std::size_t start = 0;
-    while (start < body.size()) {
-      std::size_t end = body.find('&', start);
-      if (end == std::string::npos) end = body.size();
-      const std::string part = body.substr(start, end - start);
-      const std::size_t eq = part.find('=');
-      out.emplace_back(Decode(part.substr(0, eq)), eq == std::string::npos ? "" : Decode(part.substr(eq + 1)));
-      start = end + 1;
-    }
-    return out;
-  }
-
   httplib::Server server_;
   int port_ = 0;
   std::thread thread_;

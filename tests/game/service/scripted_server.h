@@ -3,6 +3,8 @@
 // body and the form fields decoded in order) and answers each endpoint as the test scripts it:
 // a status and body, optionally held back until the test releases it.
 #include <httplib.h>
+
+#include "tests/support/form_fields.h"
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,35 +40,8 @@ struct Reply {
   bool held = false;  // answered only after Release()
 };
 
-// Decodes one application/x-www-form-urlencoded component.
-inline std::string FormDecode(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%' && i + 2 < s.size()) {
-      out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-inline std::vector<std::pair<std::string, std::string>> ParseForm(const std::string& body) {
-  std::vector<std::pair<std::string, std::string>> out;
-  std::size_t start = 0;
-  while (start < body.size()) {
-    std::size_t end = body.find('&', start);
-    if (end == std::string::npos) end = body.size();
-    const std::string part = body.substr(start, end - start);
-    const std::size_t eq = part.find('=');
-    out.emplace_back(FormDecode(part.substr(0, eq)), eq == std::string::npos ? "" : FormDecode(part.substr(eq + 1)));
-    start = end + 1;
-  }
-  return out;
-}
+using testing_support::FormDecode;
+using testing_support::ParseForm;
 
 // A port on 127.0.0.1 where nothing listens: a connection to it is refused.
 inline int RefusingPort() {
