@@ -33,18 +33,27 @@ constexpr double kLongestFrame = 0.1;  // a stall does not leap game time furthe
 
 void Fail(const std::string& what) { std::fprintf(stderr, "lumvero: %s: %s\n", what.c_str(), SDL_GetError()); }
 
-// The assets folder: the one asked for, else the engine's when it is there, else next to the
-// program (a build tree or an installation).
+// The assets folder: the one asked for, else $LUMVERO_ASSETS, else the one installed beside the
+// program (<prefix>/bin/lumvero uses <prefix>/share/lumvero/assets), else the engine's default
+// when it is there, else one next to the program (a build tree).
 std::string ResolveAssetsFolder(const std::string& asked) {
   namespace fs = std::filesystem;
   if (!asked.empty()) return asked;
   std::error_code ec;
+  fs::path here;
+  if (char* base = SDL_GetBasePath()) {
+    here = base;
+    SDL_free(base);
+  }
+  const char* environment = std::getenv("LUMVERO_ASSETS");
+  if (!here.empty() && !(environment && *environment)) {
+    fs::path installed = (here / "../share/lumvero/assets").lexically_normal();
+    if (fs::is_directory(installed, ec)) return installed.string();
+  }
   std::string engineDefault = engine::Application::assetsFolder();
   if (!engineDefault.empty() && fs::is_directory(engineDefault, ec)) return engineDefault;
-  if (char* base = SDL_GetBasePath()) {
-    fs::path here(base);
-    SDL_free(base);
-    for (const char* relative : {"../../../assets", "../share/lumvero/assets", "assets", "../assets"}) {
+  if (!here.empty()) {
+    for (const char* relative : {"../../../assets", "assets", "../assets"}) {
       fs::path candidate = (here / relative).lexically_normal();
       if (fs::is_directory(candidate, ec)) return candidate.string();
     }
@@ -100,6 +109,7 @@ void DesktopApp::ApplySettings() {
   if (!options_.server.empty()) lumvero::Server::SetServiceHost(options_.server);
   if (!options_.dataFolder.empty()) engine::Application::SetDataFolder(options_.dataFolder);
   engine::Application::SetAssetsFolder(ResolveAssetsFolder(options_.assetsFolder));
+  engine::Debug::Log("Assets from " + engine::Application::assetsFolder());
   if (options_.offline) engine::Application::SetReachabilityOverride(false);
   if (!options_.language.empty() && !l10n::LocalizationManager::SetCurrentLanguage(options_.language))
     engine::Debug::LogWarning("Language " + options_.language + " is not in the term table; playing in " +
@@ -395,6 +405,8 @@ int DesktopApp::RunWindow() {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   double dt = FrameSeconds();
+  // Start-up benchmarks time a launch up to the first frame shown.
+  const bool exitAfterFirstFrame = std::getenv("LUMVERO_EXIT_AFTER_FIRST_FRAME") != nullptr;
   while (running_ && !engine::Application::quitRequested()) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event event;
@@ -403,6 +415,7 @@ int DesktopApp::RunWindow() {
     Step(dt);
     Draw();
     SDL_RenderPresent(sdl_);
+    if (exitAfterFirstFrame) break;
     double target = FrameSeconds();
     double spent = (SDL_GetPerformanceCounter() - frameStart) / frequency;
     if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
