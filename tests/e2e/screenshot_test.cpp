@@ -1,57 +1,22 @@
 // Runs the built lumvero program as a player would start it, offscreen, and reads what it wrote.
-#include <SDL.h>
-#include <SDL_image.h>
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <set>
-#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/lumvero_program.h"
 
 namespace {
 
+using e2e::ProgramRun;
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
 
 class ScreenshotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    folder = fs::temp_directory_path() / ("lumvero-e2e-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(folder / "data");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-
-  static std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-  }
+  void SetUp() override { fs::create_directories(folder / "data"); }
 
   // The program with a fresh data folder and no sound device or display needed.
   ProgramRun Lumvero(const std::vector<std::string>& args) {
-    std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                          Quote(LUMVERO_PROGRAM) + " --data " + Quote((folder / "data").string());
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return e2e::RunLumvero(LUMVERO_PROGRAM, folder / "data", args);
   }
 
   struct Image {
@@ -72,7 +37,7 @@ class ScreenshotTest : public ::testing::Test {
     return image;
   }
 
-  fs::path folder;
+  e2e::TempFolder folder;
 };
 
 TEST_F(ScreenshotTest, WritesTheCanvasAsAPictureOfManyColours) {
