@@ -248,6 +248,12 @@ bool BenchPlay(const Settings& settings) {
     renderer->DrawItems(app::LayoutLoadedScenes());
     overlays->Draw(*renderer, engine::Time::time, true);
     renderer->EndFrame();
+    // A pixel read back waits for the drawing to be done, so that a renderer that draws on
+    // threads of its own (Mesa's llvmpipe) is timed for its work, not for queueing it (and its
+    // queue does not grow without end).
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
     SDL_RenderPresent(sdl);
   };
   for (int i = 0; i < 30; ++i) frame();  // the scene starts, sprites and texts fill their caches
