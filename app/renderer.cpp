@@ -65,19 +65,34 @@ void Renderer::EndFrame() { texts_->EndFrame(); }
 void Renderer::Quad(const Affine& toCanvas, Rect local, Color color, SDL_Texture* texture, float u0, float v0,
                     float u1, float v1) {
   if (color.a <= 0) return;
-  const Vector2 corners[4] = {{local.x, local.y},
-                              {local.x + local.width, local.y},
-                              {local.x + local.width, local.y + local.height},
-                              {local.x, local.y + local.height}};
-  const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+  // SDL's software renderer tears large textured triangles along the diagonal: draw big quads
+  // as a grid of tiles of at most kTile window pixels.
+  constexpr float kTile = 512;
+  Vector2 a = box_.CanvasToWindow(toCanvas.Apply({local.x, local.y}));
+  Vector2 b = box_.CanvasToWindow(toCanvas.Apply({local.x + local.width, local.y}));
+  Vector2 d = box_.CanvasToWindow(toCanvas.Apply({local.x, local.y + local.height}));
+  int across = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / kTile)));
+  int down = std::max(1, static_cast<int>(std::ceil(std::hypot(d.x - a.x, d.y - a.y) / kTile)));
   SDL_Color c = ToSdl(color);
-  SDL_Vertex vertices[4];
-  for (int i = 0; i < 4; ++i) {
-    Vector2 w = box_.CanvasToWindow(toCanvas.Apply(corners[i]));
-    vertices[i] = {{w.x, w.y}, c, uv[i]};
-  }
-  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(sdl_, texture, vertices, 4, kIndices, 6);
+  std::vector<SDL_Vertex> vertices;
+  vertices.reserve(static_cast<std::size_t>((across + 1) * (down + 1)));
+  for (int row = 0; row <= down; ++row)
+    for (int col = 0; col <= across; ++col) {
+      float fx = static_cast<float>(col) / static_cast<float>(across);
+      float fy = static_cast<float>(row) / static_cast<float>(down);
+      Vector2 w = box_.CanvasToWindow(toCanvas.Apply({local.x + local.width * fx, local.y + local.height * fy}));
+      vertices.push_back({{w.x, w.y}, c, {u0 + (u1 - u0) * fx, v1 + (v0 - v1) * fy}});
+    }
+  std::vector<int> indices;
+  indices.reserve(static_cast<std::size_t>(across * down * 6));
+  for (int row = 0; row < down; ++row)
+    for (int col = 0; col < across; ++col) {
+      int i = row * (across + 1) + col;
+      int j = i + across + 1;
+      for (int k : {i, i + 1, j + 1, i, j + 1, j}) indices.push_back(k);
+    }
+  SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                     static_cast<int>(indices.size()));
 }
 
 void Renderer::FillRect(const Rect& r, Color color) { Quad(Affine{}, r, color); }
