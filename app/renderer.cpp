@@ -150,10 +150,11 @@ void Renderer::DrawImage(const DrawItem& item, Color color) {
   if (fill <= 0 || item.size.x <= 0 || item.size.y <= 0) return;
   Rect local{0, 0, item.size.x, item.size.y};
   SpriteCache::Sprite sprite;
-  if (!image.sprite.empty()) {
+  const std::string& name = item.sprite.empty() ? image.sprite : item.sprite;
+  if (!name.empty()) {
     float pixelsX = Length(item.toCanvas.a, item.toCanvas.b) * item.size.x * box_.scale;
     float pixelsY = Length(item.toCanvas.c, item.toCanvas.d) * item.size.y * box_.scale;
-    sprite = sprites_->Get(image.sprite, pixelsX, pixelsY);
+    sprite = sprites_->Get(name, pixelsX, pixelsY);
   }
   if (sprite.texture && image.preserveAspect) {
     float rectAspect = local.width / local.height;

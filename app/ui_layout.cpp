@@ -81,7 +81,7 @@ void Visit(engine::GameObject& g, const Affine& parentToCanvas, float parentAlph
   for (auto& component : g.components()) {
     if (!component->enabled()) continue;
     if (auto* graphic = dynamic_cast<engine::Graphic*>(component.get())) {
-      out.push_back({&g, graphic, nullptr, toCanvas, {inParent.width, inParent.height}, alpha, tint});
+      out.push_back({&g, graphic, nullptr, toCanvas, {inParent.width, inParent.height}, alpha, tint, pose.sprite});
     } else if (auto* particles = dynamic_cast<engine::ParticleSystem*>(component.get());
                particles && particles->isPlaying()) {
       out.push_back({&g, nullptr, particles, toCanvas, {inParent.width, inParent.height}, alpha, engine::Color::white()});

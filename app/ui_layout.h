@@ -35,6 +35,7 @@ struct DrawItem {
   engine::Vector2 size;                         // the rect's width and height in its own units
   float alpha = 1;                              // the product of the animator poses' alpha
   engine::Color tint = engine::Color::white();  // a button's or toggle's colour for its own graphic
+  std::string sprite = {};                      // the animator's sprite for this object's Image, if any
 
   // Corners on the canvas: lower-left, lower-right, upper-right, upper-left.
   engine::Vector2 Corner(int index) const;

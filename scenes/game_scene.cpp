@@ -145,10 +145,9 @@ Questioner& BuildQuestionPage(GameObject& parent, int variant, const PlayArea& a
   questioner.answerLayout = area.answerPad;
   questioner.questionType = TextOf(Label("TypeName", page, At(0, 250, 900, 80), "", 44));
   questioner.questionText = TextOf(Label("Question", page, At(120, 10, 720, 380), "", 46));
-  GameObject& head = Panel("Head", page, At(-370, 60, 240, 260), Color::white(),
-                           "characters/head_" + std::to_string(variant))
-                         .gameObject();
-  Animate(head, controllers::PulseWhileOpen());
+  const std::string headSprite = "characters/head_" + std::to_string(variant);
+  GameObject& head = Panel("Head", page, At(-370, 60, 240, 260), Color::white(), headSprite).gameObject();
+  Animate(head, controllers::TalkingHead(headSprite));
   questioner.headAnimator = &head.AddComponent<AnimationHelper>();
   Ref<Lumvero> gameRef(game);
   MakeButton("NarrateButton", page, At(-370, -200, 220, 110), ">", [gameRef] {

@@ -163,11 +163,18 @@ std::shared_ptr<const engine::AnimatorController> PulseWhileOpen() {
   return controller;
 }
 
+std::shared_ptr<const engine::AnimatorController> TalkingHead(const std::string& sprite) {
+  engine::Tween talk = Looping(engine::TweenKind::Pulse, 0.3f, 0.03f);
+  talk.frames = {sprite + "_open", sprite};
+  return Make("TalkingHead", {{"open", 1, talk}, {"open", 0, Kind(engine::TweenKind::Show)}}, false);
+}
+
 std::shared_ptr<const engine::AnimatorController> Slot() {
-  static const auto controller = Make("Slot",
-                                      {{"error", 1, Kind(engine::TweenKind::Shake, 0.5f)},
-                                       {"success", 1, Kind(engine::TweenKind::Pulse, 0.5f)}},
-                                      false);
+  engine::Tween error = Kind(engine::TweenKind::Shake, 0.5f);
+  error.frames = {"ui/slot_error", "ui/slot_error", "ui/slot_error", "ui/slot"};
+  engine::Tween success = Kind(engine::TweenKind::Pulse, 0.5f);
+  success.frames = {"ui/slot_success"};
+  static const auto controller = Make("Slot", {{"error", 1, error}, {"success", 1, success}}, false);
   return controller;
 }
 

@@ -60,7 +60,10 @@ std::shared_ptr<const engine::AnimatorController> Page(bool startHidden);
 std::shared_ptr<const engine::AnimatorController> QuestionPanel();
 // A looping pulse while the bool "open" is true (the talking head, the celebration).
 std::shared_ptr<const engine::AnimatorController> PulseWhileOpen();
-// Answer slots: "error" shakes, "success" pulses.
+// The narrator's head: while the bool "open" is true it talks, showing sprite + "_open" and
+// sprite in turn.
+std::shared_ptr<const engine::AnimatorController> TalkingHead(const std::string& sprite);
+// Answer slots: "error" shakes in the error look, "success" pulses into the success look.
 std::shared_ptr<const engine::AnimatorController> Slot();
 // The trigger "Action" pulses once (the question mark, the complete page's pieces).
 std::shared_ptr<const engine::AnimatorController> PulseOnAction();

@@ -1,5 +1,6 @@
 #include "sdk/engine/animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -139,6 +140,12 @@ void Animator::Apply() {
     case TweenKind::Spin:
       pose_.rotation = done ? 0 : 360 * p;
       break;
+  }
+  if (!t.frames.empty()) {
+    auto count = static_cast<float>(t.frames.size());
+    float phase = loops ? p : (done ? 1 : p);
+    auto index = static_cast<std::size_t>(std::min(count - 1, std::floor(phase * count)));
+    pose_.sprite = t.frames[index];
   }
   if (done) playing_ = false;
 }

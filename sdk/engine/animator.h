@@ -21,6 +21,9 @@ struct Tween {
   Vector2 offset{0, -200};  // slides start (in) or end (out) this far from the rest position
   float amount = 0.15f;     // pulse: scale amplitude; shake: offset in units
   bool loop = false;        // pulse, shake and spin may repeat
+  // Sprites shown in turn over the tween (a looping tween repeats them); the last one stays when
+  // a tween that does not loop ends. Empty: the Image keeps its own sprite.
+  std::vector<std::string> frames = {};
 };
 
 // When a parameter takes a value (a trigger fires, a bool or integer becomes `value`), play the tween.
@@ -43,6 +46,7 @@ struct AnimatorPose {
   Vector2 offset{0, 0};
   float scale = 1;
   float rotation = 0;
+  std::string sprite = {};  // drawn instead of the Image's own sprite when set
 };
 
 class Animator : public Component {

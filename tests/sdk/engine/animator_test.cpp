@@ -180,3 +180,30 @@ TEST_F(AnimatorTest, ParticleSystemPlaysForItsDurationOrUntilStopped) {
   EXPECT_FALSE(sparks.isPlaying());
   EXPECT_EQ(sparks.playCount(), 3);
 }
+
+TEST_F(AnimatorTest, FramesShowSpritesInTurnAndTheLastStaysWhenTheTweenEnds) {
+  Tween talk{TweenKind::Pulse, 0.2f};
+  talk.loop = true;
+  talk.frames = {"head_open", "head"};
+  Tween look{TweenKind::Shake, 0.2f};
+  look.frames = {"error", "plain"};
+  Animator& animator =
+      BootAnimator(Controller({{"talk", 1, talk}, {"talk", 0, {TweenKind::Show}}, {"wrong", 1, look}}));
+  Step();
+  EXPECT_EQ(animator.pose().sprite, "");
+  animator.SetBool("talk", true);
+  // At 30 frames a second the 0.2 s loop shows each sprite for three frames.
+  std::vector<std::string> seen;
+  for (int i = 0; i < 6; ++i) {
+    seen.push_back(animator.pose().sprite);
+    Step();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"head_open", "head_open", "head_open", "head", "head", "head"}));
+  animator.SetBool("talk", false);
+  EXPECT_EQ(animator.pose().sprite, "");
+  animator.SetTrigger("wrong");
+  Step();
+  EXPECT_EQ(animator.pose().sprite, "error");
+  Step(10);
+  EXPECT_EQ(animator.pose().sprite, "plain");
+}
