@@ -45,9 +45,13 @@ TEST(PlayThroughTest, TheFirstLevelWonWithTheKeyboardIsSaved) {
   ASSERT_FALSE(cards.cards.empty()) << "no cards in " << engine::Application::assetsFolder();
   const lumvero::GameCard& first = *cards.cards.front();
   ASSERT_EQ(first.GetLevel(), 1);
-  std::string answer;
+  // Letter by letter, as a player types: "type چ; wait 3; type ا; wait 3; ...".
+  std::string answer, typing;
   for (char16_t letter : first.GetAnswer())
-    if (letter != u' ') answer += lumvero::ToUtf8(letter);
+    if (letter != u' ') {
+      answer += lumvero::ToUtf8(letter);
+      typing += "; type " + lumvero::ToUtf8(letter) + "; wait 3";
+    }
   ASSERT_FALSE(answer.empty());
 
   TempFolder folder;
@@ -72,7 +76,7 @@ TEST(PlayThroughTest, TheFirstLevelWonWithTheKeyboardIsSaved) {
   const fs::path won = folder / "won.png";
   ProgramRun play = RunLumvero(LUMVERO_PROGRAM, data,
                                {"--offline", "--screenshot", won.string(), "--script",
-                                kToTheFirstLevel + "; type " + answer + "; wait 150"});
+                                kToTheFirstLevel + typing + "; wait 150"});
   ASSERT_EQ(play.exitCode, 0) << play.output;
   EXPECT_TRUE(play.Says("win new level")) << "typed " << answer << "\n" << play.output;
 
