@@ -4,7 +4,9 @@
 
 #ifdef LUMVERO_HAVE_SCENES
 #include <memory>
+#include <string>
 
+#include "app/asset_path.h"
 #include "game/content/card_loader.h"
 #include "scenes/build_list.h"
 #include "sdk/engine/application.h"
@@ -25,10 +27,14 @@ struct LoadedContent {
 LoadedContent& Content() {
   static const std::unique_ptr<LoadedContent> loaded = [] {
     auto c = std::make_unique<LoadedContent>();
-    c->cards = lumvero::LoadCardFolder(engine::Application::assetsFolder() + "/cards");
+    const std::string assets = engine::Application::assetsFolder();
+    c->cards = lumvero::LoadCardFolder(assets + "/cards");
     for (const std::string& problem : c->cards.problems) engine::Debug::LogWarning("Content: " + problem);
+    if (lumvero::ApplyNarration(c->cards.cards, ReadAsset(assets, "narration/manifest.json")) == 0 &&
+        !c->cards.cards.empty())
+      engine::Debug::LogWarning("Content: no narration was found (the build's lumvero_narration target makes it)");
     for (auto& card : c->cards.cards) c->content.cards.push_back(card.get());
-    c->content.sounds = lumvero::scenes::DefaultPlaySounds();
+    c->content.sounds = lumvero::scenes::DefaultPlaySounds(ReadAsset(assets, "audio/manifest.json"));
     return c;
   }();
   return *loaded;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/asset_path.h"
 #include "sdk/engine/log.h"
 
 namespace app {
@@ -54,7 +55,7 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& path) {
   if (path.empty()) return nullptr;
   auto [it, fresh] = chunks_.try_emplace(path, nullptr);
   if (fresh) {
-    std::string file = path.front() == '/' ? path : assetsFolder_ + "/" + path;
+    std::string file = path.front() == '/' ? path : ResolveAsset(assetsFolder_, path);
     it->second = Mix_LoadWAV(file.c_str());
     if (!it->second) engine::Debug::LogWarning("Sound " + file + " could not be read: " + Mix_GetError());
   }

@@ -1,5 +1,7 @@
 #include "scenes/game_scene.h"
 
+#include <map>
+#include <memory>
 #include <string>
 
 #include "game/audio/music_player.h"
@@ -33,6 +35,7 @@
 #include "scenes/layout.h"
 #include "scenes/screen_parts.h"
 #include "sdk/engine/audio.h"
+#include "sdk/engine/json.h"
 #include "sdk/engine/rect_transform.h"
 
 namespace lumvero::scenes {
@@ -47,15 +50,40 @@ constexpr Color kBackground{0.96f, 0.93f, 0.86f, 1};
 constexpr Color kPanel{1, 0.98f, 0.94f, 1};
 constexpr Color kDim{0, 0, 0, 0.55f};
 
-engine::ClipRef Clip(const std::string& name, float length) {
-  return std::make_shared<const engine::AudioClip>(engine::AudioClip{name, length, "sounds/" + name + ".ogg"});
-}
+// The clips a sound manifest lists, by name.
+class SoundManifest {
+ public:
+  explicit SoundManifest(const std::string& text) {
+    auto json = engine::ParseJson(text);
+    if (!json || !json->is_array()) return;
+    for (const engine::Json& entry : *json) {
+      engine::AudioClip clip;
+      if (!entry.is_object() || !engine::ReadField(entry, "name", clip.name) ||
+          !engine::ReadField(entry, "path", clip.path))
+        continue;
+      engine::ReadField(entry, "length", clip.length);
+      clips_[clip.name] = std::make_shared<const engine::AudioClip>(clip);
+    }
+  }
 
-std::vector<engine::ClipRef> Clips(const std::string& stem, int count, float length) {
-  std::vector<engine::ClipRef> out;
-  for (int i = 1; i <= count; ++i) out.push_back(Clip(stem + "_" + std::to_string(i), length));
-  return out;
-}
+  // The listed clip, else audio/<name>.ogg of the typical length.
+  engine::ClipRef Clip(const std::string& name, float length) const {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    return std::make_shared<const engine::AudioClip>(engine::AudioClip{name, length, "audio/" + name + ".ogg"});
+  }
+
+  // stem_1, stem_2, ... as far as the manifest lists them, else `count` of them.
+  std::vector<engine::ClipRef> Clips(const std::string& stem, int count, float length) const {
+    int listed = 0;
+    while (clips_.count(stem + "_" + std::to_string(listed + 1))) ++listed;
+    std::vector<engine::ClipRef> out;
+    for (int i = 1; i <= (listed > 0 ? listed : count); ++i) out.push_back(Clip(stem + "_" + std::to_string(i), length));
+    return out;
+  }
+
+ private:
+  std::map<std::string, engine::ClipRef> clips_;
+};
 
 CustomText* TextOf(engine::Text& label) { return label.GetComponent<CustomText>(); }
 
@@ -230,25 +258,26 @@ GameObject& BuildGameCompletePage(GameObject& parent, FunctionHandler& handler) 
 
 }  // namespace
 
-PlaySounds DefaultPlaySounds() {
+PlaySounds DefaultPlaySounds(const std::string& manifestText) {
+  const SoundManifest made(manifestText);
   PlaySounds s;
-  s.buttonClick = Clip("button_click", 0.2f);
-  s.keypadClick = Clip("keypad_click", 0.15f);
-  s.winCoin = Clip("win_coin", 1.0f);
-  s.successfulPurchase = Clip("purchase", 1.2f);
-  s.spendCoin = Clip("spend_coin", 0.8f);
-  s.error = Clip("error", 0.5f);
-  s.exit = Clip("exit", 1.0f);
-  s.noise = Clip("noise", 2.0f);
-  s.coinRain = Clip("coin_rain", 2.5f);
-  s.helpBlink = Clip("help_blink", 0.6f);
-  s.maleCongratulations = Clips("congratulation_male", 6, 1.8f);
-  s.femaleCongratulations = Clips("congratulation_female", 6, 1.8f);
-  s.maleWrongAnswers = Clips("wrong_male", 6, 1.2f);
-  s.femaleWrongAnswers = Clips("wrong_female", 6, 1.2f);
-  s.maleTeasing = Clips("teasing_male", 12, 2.5f);
-  s.femaleTeasing = Clips("teasing_female", 12, 2.5f);
-  s.seasonMusic = Clips("season_music", 2, 90.0f);
+  s.buttonClick = made.Clip("button_click", 0.2f);
+  s.keypadClick = made.Clip("keypad_click", 0.15f);
+  s.winCoin = made.Clip("win_coin", 1.0f);
+  s.successfulPurchase = made.Clip("purchase", 1.2f);
+  s.spendCoin = made.Clip("spend_coin", 0.8f);
+  s.error = made.Clip("error", 0.5f);
+  s.exit = made.Clip("exit", 1.0f);
+  s.noise = made.Clip("noise", 2.0f);
+  s.coinRain = made.Clip("coin_rain", 2.5f);
+  s.helpBlink = made.Clip("help_blink", 0.6f);
+  s.maleCongratulations = made.Clips("congratulation_male", 6, 1.8f);
+  s.femaleCongratulations = made.Clips("congratulation_female", 6, 1.8f);
+  s.maleWrongAnswers = made.Clips("wrong_male", 6, 1.2f);
+  s.femaleWrongAnswers = made.Clips("wrong_female", 6, 1.2f);
+  s.maleTeasing = made.Clips("teasing_male", 12, 2.5f);
+  s.femaleTeasing = made.Clips("teasing_female", 12, 2.5f);
+  s.seasonMusic = made.Clips("season_music", 4, 36.0f);
   s.mixer = std::make_shared<engine::AudioMixer>();
   s.mixer->AddGroup("Music");
   s.mixer->AddGroup("Effects");

@@ -30,8 +30,10 @@ struct PlaySounds {
   std::shared_ptr<engine::AudioMixer> mixer;
 };
 
-// The game's sounds under the assets' sounds/ folder, with their lengths in seconds.
-PlaySounds DefaultPlaySounds();
+// The game's sounds: those the sound manifest lists (a JSON array of {"name", "path", "length"},
+// as the build makes it under audio/), and for any it lacks the clip audio/<name>.ogg with a
+// typical length in seconds.
+PlaySounds DefaultPlaySounds(const std::string& manifestText = "");
 
 // The values an editor would set on the play scene.
 struct GameSceneValues {

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "game/content/card_json.h"
+#include "game/content/extended_game_card.h"
 #include "game/content/game_card_blank_word.h"
 #include "game/content/multi_lang_game_card.h"
+#include "sdk/engine/json.h"
 
 namespace lumvero {
 namespace {
@@ -164,6 +167,41 @@ bool NaturalLess(const std::string& a, const std::string& b) {
   }
   if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
   return a < b;  // equal up to leading zeros: keep a total order
+}
+
+int ApplyNarration(std::vector<std::unique_ptr<GameCard>>& cards, const std::string& manifestText) {
+  const auto manifest = engine::ParseJson(manifestText);
+  if (!manifest || !manifest->is_array()) return 0;
+  std::map<int, const engine::Json*> byLevel;
+  for (const engine::Json& entry : *manifest) {
+    int level = 0;
+    if (entry.is_object() && engine::ReadField(entry, "level", level)) byLevel[level] = &entry;
+  }
+  int narrated = 0;
+  for (auto& card : cards) {
+    auto it = byLevel.find(card->level);
+    if (it == byLevel.end()) continue;
+    const engine::Json& entry = *it->second;
+    engine::AudioClip clip;
+    if (!engine::ReadField(entry, "path", clip.path) || !engine::ReadField(entry, "length", clip.length)) continue;
+    engine::ReadField(entry, "name", clip.name);
+    card->clip = std::make_shared<const engine::AudioClip>(clip);
+    if (auto* extended = dynamic_cast<ExtendedGameCard*>(card.get()); extended && entry.contains("soundTimes") &&
+                                                                       entry.at("soundTimes").is_array()) {
+      extended->soundTimes.clear();
+      for (const engine::Json& stretch : entry.at("soundTimes")) {
+        ExtendedGameCard::FloatPair pair{};
+        if (engine::ReadField(stretch, "start", pair.start) && engine::ReadField(stretch, "length", pair.length))
+          extended->soundTimes.push_back(pair);
+      }
+    }
+    if (auto* blank = dynamic_cast<GameCardBlankWord*>(card.get())) {
+      engine::ReadField(entry, "muteStartTime", blank->extra.muteStartTime);
+      engine::ReadField(entry, "muteLength", blank->extra.muteLength);
+    }
+    ++narrated;
+  }
+  return narrated;
 }
 
 }  // namespace lumvero

@@ -33,6 +33,11 @@ CardSet LoadCardSet(const std::vector<CardDocument>& documents);
 // ("level_2.json" before "level_10.json"). This reads files; play code is handed the result.
 CardSet LoadCardFolder(const std::filesystem::path& folder);
 
+// Gives the cards the narration the build recorded: manifestText is a JSON array of
+// {"level", "name", "path", "length"} with "soundTimes" for extended cards and "muteStartTime" /
+// "muteLength" for blank-word cards, timed on the recording. Returns how many cards it narrated.
+int ApplyNarration(std::vector<std::unique_ptr<GameCard>>& cards, const std::string& manifestText);
+
 // "level_0007.json": the file name the authoring tool gives the card of a level.
 std::string CardFileName(int level);
 // Whether a sorts before b with digit runs compared as numbers.

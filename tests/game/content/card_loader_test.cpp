@@ -257,6 +257,37 @@ TEST(CardLoader, TheSampleSetInTheAssetsIsClean) {
   EXPECT_GE(set.cards.size(), 3u);
 }
 
+TEST(CardNarration, TheRecordingsClipsAndTimingsReachTheirCards) {
+  CardSet set = LoadCardSet({{"1.json", Valid("GameCard", 1).dump()},
+                             {"2.json", Valid("ExtendedGameCard", 2).dump()},
+                             {"3.json", Valid("GameCardBlankWord", 3).dump()},
+                             {"4.json", Valid("GameCard", 4).dump()}});
+  ASSERT_TRUE(set.ok()) << testing::PrintToString(set.problems);
+  const Json manifest = Json::array({
+      Json{{"level", 1}, {"name", "level_0001"}, {"path", "narration/level_0001.ogg"}, {"length", 2.5}},
+      Json{{"level", 2}, {"name", "level_0002"}, {"path", "narration/level_0002.ogg"}, {"length", 3.0},
+           {"soundTimes", Json::array({Json{{"start", 0.1}, {"length", 1.0}}, Json{{"start", 1.4}, {"length", 1.2}}})}},
+      Json{{"level", 3}, {"name", "level_0003"}, {"path", "narration/level_0003.ogg"}, {"length", 4.0},
+           {"muteStartTime", 2.25}, {"muteLength", 0.75}},
+      Json{{"level", 4}, {"path", "narration/level_0004.ogg"}},  // no length: left alone
+      Json{{"level", 9}, {"path", "narration/level_0009.ogg"}, {"length", 1.0}},  // no such card
+      "not a record",
+  });
+  EXPECT_EQ(ApplyNarration(set.cards, manifest.dump()), 3);
+  ASSERT_TRUE(set.cards[0]->GetClip());
+  EXPECT_EQ(set.cards[0]->GetClip()->path, "narration/level_0001.ogg");
+  EXPECT_FLOAT_EQ(set.cards[0]->GetClip()->length, 2.5f);
+  const auto& extended = dynamic_cast<const ExtendedGameCard&>(*set.cards[1]);
+  ASSERT_EQ(extended.soundTimes.size(), 2u);
+  EXPECT_FLOAT_EQ(extended.soundTimes[1].start, 1.4f);
+  const auto& blank = dynamic_cast<const GameCardBlankWord&>(*set.cards[2]);
+  EXPECT_FLOAT_EQ(blank.GetExtra().muteStartTime, 2.25f);
+  EXPECT_FLOAT_EQ(blank.GetExtra().muteLength, 0.75f);
+  EXPECT_EQ(blank.GetExtra().startIndex, 4);  // the text positions stay the authored ones
+  EXPECT_FALSE(set.cards[3]->GetClip());
+  EXPECT_EQ(ApplyNarration(set.cards, "{ not json"), 0);
+}
+
 TEST(NaturalLess, ComparesDigitRunsAsNumbers) {
   const std::vector<std::string> ordered{"a", "level_1", "level_2", "level_002b", "level_10", "level_0100", "level_x"};
   for (std::size_t i = 0; i < ordered.size(); ++i)
