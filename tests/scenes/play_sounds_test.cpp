@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "scenes/game_scene.h"
+#include "sdk/engine/json.h"
+
+namespace {
+
+using lumvero::scenes::DefaultPlaySounds;
+
+TEST(PlaySounds, TheManifestGivesClipsAndTheLengthOfEverySet) {
+  engine::Json manifest = engine::Json::array();
+  for (int i = 1; i <= 3; ++i)
+    manifest.push_back({{"name", "congratulation_male_" + std::to_string(i)},
+                        {"path", "audio/congratulation_male_" + std::to_string(i) + ".ogg"},
+                        {"length", 1.5 + i}});
+  manifest.push_back({{"name", "error"}, {"path", "audio/error.ogg"}, {"length", 0.75}});
+  manifest.push_back({{"path", "audio/nameless.ogg"}});  // skipped
+  const auto sounds = DefaultPlaySounds(manifest.dump());
+  ASSERT_EQ(sounds.maleCongratulations.size(), 3u);
+  EXPECT_FLOAT_EQ(sounds.maleCongratulations[2]->length, 4.5f);
+  EXPECT_FLOAT_EQ(sounds.error->length, 0.75f);
+  // What the manifest lacks keeps its usual clip under audio/.
+  EXPECT_EQ(sounds.femaleCongratulations.size(), 6u);
+  EXPECT_EQ(sounds.exit->path, "audio/exit.ogg");
+  EXPECT_EQ(sounds.seasonMusic.size(), 4u);
+}
+
+TEST(PlaySounds, WithoutAManifestEveryClipIsTheUsualOne) {
+  for (const char* text : {"", "not json", "{}"}) {
+    const auto sounds = DefaultPlaySounds(text);
+    EXPECT_EQ(sounds.buttonClick->path, "audio/button_click.ogg") << text;
+    EXPECT_EQ(sounds.maleTeasing.size(), 12u) << text;
+  }
+}
+
+}  // namespace
