@@ -80,6 +80,10 @@ TTF_Font* FontLibrary::Open(Face& face, int pixelSize) {
     engine::Debug::LogWarning("Font " + face.path + " could not be opened: " + TTF_GetError());
   } else {
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    // Texts arrive shaped and in visual order, so glyphs go left to right as given; an Arabic
+    // face still needs the Arabic script for its cursive joins between presentation forms.
+    TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
+    if (face.path.find("Arabic") != std::string::npos) TTF_SetFontScriptName(font, "Arab");
     faceOf_[font] = &face;
   }
   face.sizes[pixelSize] = font;

@@ -64,12 +64,24 @@ engine::Text& RtlLabel(const std::string& name, engine::GameObject& parent, cons
   return label;
 }
 
+namespace {
+// Whether text holds a letter of the Arabic block (UTF-8 lead bytes D8 to DB).
+bool HasArabicLetters(const std::string& text) {
+  for (unsigned char c : text)
+    if (c >= 0xD8 && c <= 0xDB) return true;
+  return false;
+}
+}  // namespace
+
 engine::Button& MakeButton(const std::string& name, engine::GameObject& parent, const Box& box,
                            const std::string& caption, std::function<void()> onClick) {
   engine::GameObject& object = Node(name, &parent, box);
   object.AddComponent<engine::Image>().sprite = "ui/button";
   auto& button = object.AddComponent<engine::Button>();
-  if (!caption.empty()) RtlLabel("Caption", object, Fill(8, 8, 8, 8), caption, 40);
+  if (HasArabicLetters(caption))
+    RtlLabel("Caption", object, Fill(8, 8, 8, 8), caption, 40);
+  else if (!caption.empty())
+    Label("Caption", object, Fill(8, 8, 8, 8), caption, 40);  // "x5" keeps its Latin digit
   if (onClick) button.onClick.AddListener(std::move(onClick));
   return button;
 }

@@ -40,7 +40,8 @@ engine::Text& Label(const std::string& name, engine::GameObject& parent, const B
 // A label that shapes its right-to-left text itself, with a CustomText beside it.
 engine::Text& RtlLabel(const std::string& name, engine::GameObject& parent, const Box& box, const std::string& text,
                        int fontSize = 48);
-// An image button with a self-shaping caption on it (the caption may be empty).
+// An image button with a caption on it (the caption may be empty; Persian captions shape
+// themselves).
 engine::Button& MakeButton(const std::string& name, engine::GameObject& parent, const Box& box,
                            const std::string& caption, std::function<void()> onClick = {});
 engine::Animator& Animate(engine::GameObject& object, std::shared_ptr<const engine::AnimatorController> controller);
