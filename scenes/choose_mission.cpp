@@ -120,9 +120,10 @@ void BuildChooseMission(engine::Scene& /*scene*/, const GameContent& content) {
   Label("Wallet", canvas, At(370, 860, 180, 110), "0", 56).gameObject().set_tag("Wallet");
 
   GameObject& pages = Node("Pages", &canvas, Fill(0, 300, 0, 500));
-  auto& prev = MakeButton("PrevButton", canvas, At(-400, -830, 200, 150), "<");
-  auto& next = MakeButton("NextButton", canvas, At(400, -830, 200, 150), ">");
-  MakeButton("HomeButton", canvas, At(0, -830, 260, 150), "خانه", [] {
+  // The map reads right to left: the next page's arrow is on the left and points left.
+  auto& prev = IconButton("PrevButton", canvas, At(400, -830, 150, 150), "ui/back");
+  auto& next = IconButton("NextButton", canvas, At(-400, -830, 150, 150), "ui/next");
+  IconButton("HomeButton", canvas, At(0, -830, 150, 150), "ui/home", [] {
     if (SceneFader* fader = SceneFader::Find()) fader->FadeTo("Main Menu");
   });
   SceneFader& fader = AddSceneFader(canvas);

@@ -124,15 +124,14 @@ GameObject& BuildRating(GameObject& page, WinPage& winPage, Server& server) {
   Ref<RateQuestion> rateRef(rate);
   for (int i = 0; i < 5; ++i) {
     const int value = i + 1;
-    auto& button = MakeButton("Rate" + std::to_string(value), row, At(-340.0f + 170.0f * i, 0, 150, 150), "",
-                              [rateRef, value] {
+    auto& button = IconButton("Rate" + std::to_string(value), row, At(-340.0f + 170.0f * i, 0, 150, 150),
+                              "ui/star_border", [rateRef, value] {
                                 if (rateRef) rateRef->SendQuestionRate(value);
                               });
     auto& star = button.gameObject().AddComponent<RateButton>();
-    auto* border = button.GetComponent<engine::Image>();
-    border->sprite = "ui/star_border";
-    star.borderImage = border;
+    star.borderImage = button.GetComponent<engine::Image>();
     star.fillImage = &Panel("Fill", button.gameObject(), Fill(14, 14, 14, 14), Color::white(), "ui/star_fill");
+    star.fillImage->preserveAspect = true;
     star.ratedBorderColor = {0.85f, 0.55f, 0.05f, 1};
     star.ratedFillColor = {1, 0.8f, 0.1f, 1};
     star.unratedBorderColor = {0.6f, 0.6f, 0.6f, 1};
@@ -159,7 +158,8 @@ struct PlayArea {
 // talking head and the narrate and hide buttons. The keypad and the slots are shared.
 Questioner& BuildQuestionPage(GameObject& parent, int variant, const PlayArea& area, Lumvero& game,
                               HelpReminder*& reminderOut) {
-  GameObject& page = Panel(VariantName("QuestionPage", variant), parent, At(0, 400, 1040, 620), kPanel,
+  // The paper inside the panel's frame spans about 950 x 530.
+  GameObject& page = Panel(VariantName("QuestionPage", variant), parent, At(0, 375, 1040, 620), kPanel,
                            "ui/question_panel_" + std::to_string(variant))
                          .gameObject();
   auto& panel = Animate(page, controllers::QuestionPanel());
@@ -171,17 +171,17 @@ Questioner& BuildQuestionPage(GameObject& parent, int variant, const PlayArea& a
   questioner.answerButton = AnswerSlotPrefab();
   questioner.keypadLayout = area.keypad;
   questioner.answerLayout = area.answerPad;
-  questioner.questionType = TextOf(Label("TypeName", page, At(0, 250, 900, 80), "", 44));
-  questioner.questionText = TextOf(Label("Question", page, At(120, 10, 720, 380), "", 46));
+  questioner.questionType = TextOf(Label("TypeName", page, At(0, 220, 860, 70), "", 44));
+  questioner.questionText = TextOf(Label("Question", page, At(110, 20, 680, 320), "", 46));
   const std::string headSprite = "characters/head_" + std::to_string(variant);
   GameObject& head = Panel("Head", page, At(-370, 60, 240, 260), Color::white(), headSprite).gameObject();
   Animate(head, controllers::TalkingHead(headSprite));
   questioner.headAnimator = &head.AddComponent<AnimationHelper>();
   Ref<Lumvero> gameRef(game);
-  MakeButton("NarrateButton", page, At(-370, -200, 220, 110), ">", [gameRef] {
+  IconButton("NarrateButton", page, At(-370, -170, 120, 120), "ui/play", [gameRef] {
     if (gameRef) gameRef->OnShowQuestion();
   });
-  MakeButton("HideQuestionButton", page, At(400, -250, 180, 90), "x", [gameRef] {
+  IconButton("HideQuestionButton", page, At(410, -195, 100, 100), "ui/close", [gameRef] {
     if (gameRef) gameRef->OnHideQuestion();
   });
   panel.SetBool("open", true);  // the panel starts open
@@ -222,17 +222,18 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
       if (gameRef && adsRef) gameRef->MultiplyAdsPrize(*adsRef);
     });
   }
-  auto& next = MakeButton("NextLevelButton", frame, At(0, -500, 620, 170), ">>", [gameRef] {
+  auto& next = MakeButton("NextLevelButton", frame, At(0, -500, 620, 170), "مرحله‌ی بعد", [gameRef] {
     if (gameRef) gameRef->OnNextLevelCalled();
   });
   page.nextLevel = &next.gameObject();
 
   Ref<WinPage> pageRef(page);
-  MakeButton("ReportButton", frame, At(-340, -730, 240, 120), "!", [pageRef] {
+  // The paper inside the page's frame spans about 870 x 1530.
+  MakeButton("ReportButton", frame, At(-290, -690, 260, 120), "گزارش", [pageRef] {
     if (pageRef) pageRef->ReportLevel();
   });
   Ref<FunctionHandler> handlerRef(handler);
-  MakeButton("MapButton", frame, At(340, -730, 240, 120), "#", [handlerRef] {
+  MakeButton("MapButton", frame, At(290, -690, 260, 120), "نقشه", [handlerRef] {
     if (handlerRef) handlerRef->OnClickLoadChooseMission();
   });
   return parts;
@@ -244,12 +245,12 @@ GameObject& BuildGameCompletePage(GameObject& parent, FunctionHandler& handler) 
   Animate(root, controllers::PulseOnAction());
   GameObject& frame = Panel("Frame", root, At(0, 0, 980, 1300), kPanel, "ui/complete_page").gameObject();
   Animate(frame, controllers::PulseOnAction());
-  RtlLabel("Title", frame, At(0, 450, 900, 200), "همه‌ی مرحله‌ها را بردید", 64);
+  RtlLabel("Title", frame, At(0, 420, 780, 200), "همه‌ی مرحله‌ها را بردید", 64);
   Ref<FunctionHandler> handlerRef(handler);
   MakeButton("PrizeButton", frame, At(0, 0, 600, 170), "+100", [handlerRef] {
     if (handlerRef) handlerRef->GameFinishPrize();
   });
-  MakeButton("MenuButton", frame, At(0, -400, 600, 150), "=", [handlerRef] {
+  IconButton("MenuButton", frame, At(0, -400, 160, 160), "ui/home", [handlerRef] {
     if (handlerRef) handlerRef->OnClickLoadMainMenu();
   });
   root.SetActive(false);
@@ -332,15 +333,16 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   Panel("WalletIcon", top, At(190, 0, 90, 90), Color::white(), "ui/coin");
   auto& wallet = Label("Wallet", top, At(320, 0, 180, 120), "0", 56);
   wallet.gameObject().set_tag("Wallet");
-  auto& settingsButton = MakeButton("SettingsButton", top, At(475, 0, 110, 110), "");
-  settingsButton.GetComponent<engine::Image>()->sprite = "ui/settings";
+  auto& settingsButton = IconButton("SettingsButton", top, At(475, 0, 110, 110), "ui/settings");
 
   // The play area: hint and question buttons, the question mark, the answer slots and the keypad.
   GameObject& play = Node("PlayArea", &canvas, Fill());
-  MakeButton("HintButton", play, At(-380, 740, 240, 110), "?", [gameRef] {
+  // The strip between the top bar and the question panel holds the hint, the question mark and
+  // the button that brings the question back.
+  IconButton("HintButton", play, At(-380, 735, 110, 110), "ui/hint", [gameRef] {
     if (gameRef) gameRef->OnHelpUsed();
   });
-  GameObject& questionMark = Node("QuestionMark", &play, At(0, 740, 110, 110));
+  GameObject& questionMark = Node("QuestionMark", &play, At(0, 735, 110, 110));
   BuildQuestionMark(questionMark);
 
   GameObject& answerPad = Node("AnswerPad", &play, At(0, -110, 1040, 250));
@@ -372,7 +374,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   Alert& helpWindow = Popup("HelpWindow", popups, "راهنما", "برای راهنمایی علامت سوال را بزنید");
   Alert& startHelp = Popup("StartHelp", popups, "شروع", "برای شنیدن سوال دکمه‌ی پخش را بزنید");
 
-  MakeButton("ShowQuestionButton", play, At(380, 740, 240, 110), "...", [gameRef] {
+  MakeButton("ShowQuestionButton", play, At(380, 735, 220, 100), "سوال", [gameRef] {
     // Opens the panel of the season's page, the one the controller was handed.
     if (gameRef && gameRef->questioner)
       if (auto* q = dynamic_cast<Questioner*>(gameRef->questioner.get()))

@@ -86,6 +86,17 @@ engine::Button& MakeButton(const std::string& name, engine::GameObject& parent, 
   return button;
 }
 
+engine::Button& IconButton(const std::string& name, engine::GameObject& parent, const Box& box,
+                           const std::string& sprite, std::function<void()> onClick) {
+  engine::GameObject& object = Node(name, &parent, box);
+  auto& image = object.AddComponent<engine::Image>();
+  image.sprite = sprite;
+  image.preserveAspect = true;
+  auto& button = object.AddComponent<engine::Button>();
+  if (onClick) button.onClick.AddListener(std::move(onClick));
+  return button;
+}
+
 engine::Animator& Animate(engine::GameObject& object, std::shared_ptr<const engine::AnimatorController> controller) {
   auto& animator = object.AddComponent<engine::Animator>();
   animator.controller = std::move(controller);
@@ -99,12 +110,13 @@ Alert& Popup(const std::string& name, engine::GameObject& parent, const std::str
   auto& animator = Animate(root, controllers::Popup());
   auto& alert = root.AddComponent<Alert>();
 
+  // The paper inside the frame's border spans about 750 x 840.
   engine::GameObject& frame = Panel("Frame", root, At(0, 0, 900, 1000), engine::Color::white(), "ui/popup").gameObject();
-  alert.titleText = RtlLabel("Title", frame, At(0, 380, 800, 120), title, 56).GetComponent<CustomText>();
-  alert.contentText = RtlLabel("Content", frame, At(0, 0, 800, 560), content, 40).GetComponent<CustomText>();
+  alert.titleText = RtlLabel("Title", frame, At(0, 340, 700, 110), title, 56).GetComponent<CustomText>();
+  alert.contentText = RtlLabel("Content", frame, At(0, 30, 680, 480), content, 40).GetComponent<CustomText>();
 
   engine::Ref<engine::Animator> fade(animator);
-  auto& close = MakeButton("CloseButton", frame, At(0, -400, 360, 120), "OK", [fade] {
+  auto& close = MakeButton("CloseButton", frame, At(0, -320, 320, 120), "باشه", [fade] {
     if (fade) fade->SetTrigger("Close");
   });
   alert.closeButton = &close.gameObject().AddComponent<CloseButton>();

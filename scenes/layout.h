@@ -44,6 +44,9 @@ engine::Text& RtlLabel(const std::string& name, engine::GameObject& parent, cons
 // themselves).
 engine::Button& MakeButton(const std::string& name, engine::GameObject& parent, const Box& box,
                            const std::string& caption, std::function<void()> onClick = {});
+// A round icon button: the sprite drawn at its own aspect inside the box, without a caption.
+engine::Button& IconButton(const std::string& name, engine::GameObject& parent, const Box& box,
+                           const std::string& sprite, std::function<void()> onClick = {});
 engine::Animator& Animate(engine::GameObject& object, std::shared_ptr<const engine::AnimatorController> controller);
 
 // A popup: an Alert with title and body labels and a close button ("CloseButton") whose click

@@ -64,7 +64,7 @@ void AddTutorial(GameObject& canvas) {
   tutorial.helps.push_back(std::move(menu));
 
   Ref<MenuTutorial> tutorialRef(tutorial);
-  MakeButton("TutorialNext", overlay, At(0, -820, 360, 130), "بعدی", [tutorialRef] {
+  MakeButton("TutorialNext", overlay, At(0, -845, 340, 120), "بعدی", [tutorialRef] {
     if (tutorialRef) tutorialRef->GoToNext(kMenuTutorialGroup);
   });
 }
@@ -108,8 +108,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   });
   Panel("WalletIcon", canvas, At(200, -500, 90, 90), Color::white(), "ui/coin");
   Label("Wallet", canvas, At(330, -500, 180, 110), "0", 56).gameObject().set_tag("Wallet");
-  auto& settingsButton = MakeButton("SettingsButton", canvas, At(-330, -500, 130, 130), "");
-  settingsButton.GetComponent<engine::Image>()->sprite = "ui/settings";
+  auto& settingsButton = IconButton("SettingsButton", canvas, At(-330, -500, 130, 130), "ui/settings");
   RtlLabel("FirstRunHint", canvas, At(0, -720, 900, 100), "برای شروع، دکمه‌ی شروع را بزنید", 40)
       .gameObject()
       .AddComponent<IsFirstTime>();

@@ -72,13 +72,14 @@ ExitDialog AddExitDialog(GameObject& canvas) {
   auto& fade = Animate(root, controllers::Popup());
   auto& dialog = root.AddComponent<ExitScene>();
 
+  // The paper inside the frame's border spans about 800 x 1100.
   GameObject& frame = Panel("Frame", root, At(0, 0, 960, 1300), Color::white(), "ui/popup").gameObject();
-  RtlLabel("Question", frame, At(0, 520, 860, 140), "از بازی خارج می‌شوید؟", 56);
-  BannerViewer& banner = AddBannerView("ExitBanner", frame, At(0, 80, 880, 640), true);
+  RtlLabel("Question", frame, At(0, 460, 760, 120), "از بازی خارج می‌شوید؟", 56);
+  BannerViewer& banner = AddBannerView("ExitBanner", frame, At(0, 40, 760, 600), true);
 
-  engine::Button& confirm = MakeButton("ExitYes", frame, At(-220, -500, 360, 140), "بله");
+  engine::Button& confirm = MakeButton("ExitYes", frame, At(-190, -450, 320, 130), "بله");
   engine::Ref<engine::Animator> fadeRef(fade);
-  engine::Button& cancel = MakeButton("ExitNo", frame, At(220, -500, 360, 140), "خیر", [fadeRef] {
+  engine::Button& cancel = MakeButton("ExitNo", frame, At(190, -450, 320, 130), "خیر", [fadeRef] {
     if (fadeRef) fadeRef->SetTrigger("Close");
   });
   CloseButton& closeButton = cancel.gameObject().AddComponent<CloseButton>();
@@ -151,22 +152,25 @@ void AddSoundSwitches(Setting& setting, Alert& window) {
   engine::Ref<Setting> settingRef(setting);
   struct Switch {
     const char* name;
+    const char* caption;
     void (Setting::*onClick)();
     engine::Ref<engine::Image> Setting::*image;
   };
-  const Switch list[] = {{"MusicSwitch", &Setting::OnClickMainSoundAction, &Setting::mainSoundImage},
-                         {"SfxSwitch", &Setting::OnClickSfxAction, &Setting::sfxImage},
-                         {"VoiceSwitch", &Setting::OnClickVfxAction, &Setting::vfxImage},
-                         {"TeasingSwitch", &Setting::OnclickVfx2Action, &Setting::vfx2Image}};
-  float x = -300;
+  const Switch list[] = {{"MusicSwitch", "موسیقی", &Setting::OnClickMainSoundAction, &Setting::mainSoundImage},
+                         {"SfxSwitch", "صداها", &Setting::OnClickSfxAction, &Setting::sfxImage},
+                         {"VoiceSwitch", "گوینده", &Setting::OnClickVfxAction, &Setting::vfxImage},
+                         {"TeasingSwitch", "متلک", &Setting::OnclickVfx2Action, &Setting::vfx2Image}};
+  // Four switches across the popup's paper, each with its name below it.
+  float x = 270;
   for (const Switch& s : list) {
-    auto& button = MakeButton(s.name, switches, At(x, 0, 160, 160), "");
+    auto& button = IconButton(s.name, switches, At(x, 20, 150, 150), "ui/sound_on");
+    RtlLabel(std::string(s.name) + "Caption", switches, At(x, -85, 170, 60), s.caption, 34);
     auto action = s.onClick;
     button.onClick.AddListener([settingRef, action] {
       if (settingRef) (settingRef.get()->*action)();
     });
     setting.*(s.image) = button.GetComponent<engine::Image>();
-    x += 200;
+    x -= 180;
   }
 }
 
