@@ -206,7 +206,7 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
   GameObject& celebration = Panel("Celebration", frame, At(0, 660, 700, 300), Color::white(), "ui/stars").gameObject();
   Animate(celebration, controllers::PulseWhileOpen());
   page.animationHelper = &celebration.AddComponent<AnimationHelper>();
-  if (!prize) parts.levelNumber = &Label("LevelNumber", frame, At(0, 450, 500, 110), "", 64);
+  if (!prize) parts.levelNumber = &Label("LevelNumber", frame, At(0, 425, 400, 90), "", 64);
 
   GameObject& answerView = Node("Answer", &frame, At(0, 230, 900, 300));
   auto& answer = answerView.AddComponent<Answer>();
@@ -222,7 +222,8 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
       if (gameRef && adsRef) gameRef->MultiplyAdsPrize(*adsRef);
     });
   }
-  auto& next = MakeButton("NextLevelButton", frame, At(0, -500, 620, 170), "مرحله‌ی بعد", [gameRef] {
+  // Without the rating and the prize button the next-level button moves up into their place.
+  auto& next = MakeButton("NextLevelButton", frame, At(0, prize ? -500 : -300, 620, 170), "مرحله‌ی بعد", [gameRef] {
     if (gameRef) gameRef->OnNextLevelCalled();
   });
   page.nextLevel = &next.gameObject();
