@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "game/content/card_json.h"
 #include "game/content/extended_game_card.h"
@@ -225,7 +226,9 @@ TEST(CardLoader, ABrokenSetNamesEveryFileOnce) {
 class CardFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() / ("lumvero-cards-" + std::to_string(std::rand()));
+    std::random_device rd;  // tests run side by side in separate processes: no fixed seed
+    folder = std::filesystem::temp_directory_path() /
+             ("lumvero-cards-" + std::to_string(rd()) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(folder);
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
