@@ -91,12 +91,9 @@ std::vector<LayoutPositions> MapLayouts(int levelCount) {
 void BuildChooseMission(engine::Scene& /*scene*/, const GameContent& content) {
   AddMusicPlayer(content.sounds);
 
-  auto& state = GameObject::Create("State").AddComponent<State>();
-  state.allCards = content.cards;
+  AddState(content);
   GameObject::Create("Store").AddComponent<Store>();
-  auto& setting = GameObject::Create("Setting").AddComponent<Setting>();
-  setting.muteSprite = "ui/sound_off";
-  setting.unMuteSprite = "ui/sound_on";
+  AddSetting();
 
   GameObject& canvas = Node("Canvas", nullptr, At(0, 0, engine::kCanvasWidth, engine::kCanvasHeight));
   GameObject& backgrounds = Node("Backgrounds", &canvas, Fill());

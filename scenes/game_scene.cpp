@@ -295,8 +295,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   // The music player comes first: it is made before any scene-start code and survives.
   AddMusicPlayer(content.sounds);
 
-  auto& state = GameObject::Create("State").AddComponent<State>();
-  state.allCards = content.cards;
+  AddState(content);
 
   GameObject& serverObject = GameObject::Create("Server");
   auto& post = serverObject.AddComponent<HttpPost>();
@@ -306,9 +305,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   auto& store = GameObject::Create("Store").AddComponent<Store>();
   store.server = &server;
 
-  auto& setting = GameObject::Create("Setting").AddComponent<Setting>();
-  setting.muteSprite = "ui/sound_off";
-  setting.unMuteSprite = "ui/sound_on";
+  auto& setting = AddSetting();
 
   auto& handler = GameObject::Create("FunctionHandler").AddComponent<FunctionHandler>();
 

@@ -75,12 +75,9 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   // The music player comes first: it is made before any scene-start code and survives.
   AddMusicPlayer(content.sounds);
 
-  auto& state = GameObject::Create("State").AddComponent<State>();
-  state.allCards = content.cards;
+  AddState(content);
   GameObject::Create("Store").AddComponent<Store>();
-  auto& setting = GameObject::Create("Setting").AddComponent<Setting>();
-  setting.muteSprite = "ui/sound_off";
-  setting.unMuteSprite = "ui/sound_on";
+  auto& setting = AddSetting();
 
   GameObject& canvas = Node("Canvas", nullptr, At(0, 0, engine::kCanvasWidth, engine::kCanvasHeight));
   Panel("Background", canvas, Fill(), Color{0.96f, 0.93f, 0.86f, 1}, "backgrounds/menu");

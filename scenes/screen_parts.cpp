@@ -174,4 +174,17 @@ void AddSoundSwitches(Setting& setting, Alert& window) {
   }
 }
 
+State& AddState(const GameContent& content) {
+  auto& state = engine::GameObject::Create("State").AddComponent<State>();
+  state.allCards = content.cards;
+  return state;
+}
+
+Setting& AddSetting() {
+  auto& setting = engine::GameObject::Create("Setting").AddComponent<Setting>();
+  setting.muteSprite = "ui/sound_off";
+  setting.unMuteSprite = "ui/sound_on";
+  return setting;
+}
+
 }  // namespace lumvero::scenes

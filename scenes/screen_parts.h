@@ -9,6 +9,7 @@
 #include "game/ads/banner_viewer.h"
 #include "game/audio/music_player.h"
 #include "game/progress/setting.h"
+#include "game/progress/state.h"
 #include "game/screens/alert.h"
 #include "game/screens/close_button.h"
 #include "game/screens/exit_scene.h"
@@ -20,6 +21,11 @@
 #include "sdk/engine/game_object.h"
 
 namespace lumvero::scenes {
+
+// The player state ("State") holding the content's card list.
+State& AddState(const GameContent& content);
+// The sound switches' owner ("Setting") with its on and off sprites.
+Setting& AddSetting();
 
 // The four sound switches (music, effects, voice, teasing) on a settings window's frame.
 void AddSoundSwitches(Setting& setting, Alert& window);
