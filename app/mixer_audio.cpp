@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/asset_path.h"
 #include "sdk/engine/log.h"
@@ -22,9 +24,24 @@ bool OpenDevice() {
   return false;
 }
 
+// No sound server to talk to and no ALSA playback device: asking SDL's drivers would only fail,
+// slowly, before the silent driver takes over.
+bool NothingToPlayOn() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
+    for (const char* socket : {"pulse/native", "pipewire-0"})
+      if (fs::exists(fs::path(runtime) / socket, ec)) return false;
+  for (const auto& entry : fs::directory_iterator("/dev/snd", ec))
+    if (entry.path().filename().string().rfind("pcm", 0) == 0) return false;
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(std::string assetsFolder) {
+  if (NothingToPlayOn()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   if (!OpenDevice()) {
     engine::Debug::Log(std::string("No sound device (") + SDL_GetError() + "): playing silently");
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
