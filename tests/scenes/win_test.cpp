@@ -31,6 +31,13 @@ constexpr double kFrame = 1.0 / 30.0;  // the fixture's frame
 
 class WinTest : public PlayFixture {
  protected:
+  // Plays level 1 of a two-card set, as a new player with 100 coins.
+  void PlayFirstOfTwoLevels() {
+    AddCard("abc");
+    AddCard("def");
+    StoreProgress(0, 1, 100);
+    Play();
+  }
   engine::GameObject& PrizePage() { return Find("WinPage"); }
   engine::GameObject& ReplayPage() { return Find("WinPageNoPrize"); }
   bool Open(engine::GameObject& page) { return page.GetComponent<engine::Animator>()->GetBool("open"); }
@@ -53,10 +60,7 @@ class WinTest : public PlayFixture {
 };
 
 TEST_F(WinTest, AFirstWinCreditsSavesReportsAndOpensThePrizePage) {
-  AddCard("abc");
-  AddCard("def");
-  StoreProgress(0, 1, 100);
-  Play();
+  PlayFirstOfTwoLevels();
   EXPECT_FALSE(ReplayPage().activeSelf());
   EXPECT_TRUE(PrizePage().activeSelf());
 
@@ -138,10 +142,7 @@ TEST_F(WinTest, AReportIsPostedAtOnceWithNetworkWithTheDeviceLast) {
   FormServer server;
   Server::SetServiceHost(server.host());
   engine::Application::SetReachabilityOverride(true);
-  AddCard("abc");
-  AddCard("def");
-  StoreProgress(0, 1, 100);
-  Play();
+  PlayFirstOfTwoLevels();
 
   TypeLetters("x");
   TapSlot(0);
@@ -346,10 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Clips, BlankWordWinTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WinTest, StoppingTheNarrationStopsTheControllersTimedSteps) {
-  AddCard("abc");
-  AddCard("def");
-  StoreProgress(0, 1, 100);
-  Play();
+  PlayFirstOfTwoLevels();
   TypeLetters("abc");
   Find("FunctionHandler").GetComponent<FunctionHandler>()->StopNarration();
   StepSeconds(2);
@@ -365,10 +363,7 @@ class RecordingAdvertise : public Advertise {
 };
 
 TEST_F(WinTest, TheRewardedVideoButtonAsksTheAdvertisingComponentWhenOnline) {
-  AddCard("abc");
-  AddCard("def");
-  StoreProgress(0, 1, 100);
-  Play();
+  PlayFirstOfTwoLevels();
   TypeLetters("abc");
   StepSeconds(0.75);
   auto& ads = Find("Advertise").AddComponent<RecordingAdvertise>();
@@ -388,10 +383,7 @@ TEST_F(WinTest, TheRewardedVideoButtonAsksTheAdvertisingComponentWhenOnline) {
 }
 
 TEST_F(WinTest, WithoutAnAdvertisingComponentTheButtonStaysUsable) {
-  AddCard("abc");
-  AddCard("def");
-  StoreProgress(0, 1, 100);
-  Play();
+  PlayFirstOfTwoLevels();
   TypeLetters("abc");
   StepSeconds(0.75);
   engine::Destroy(Find("Advertise"));
@@ -407,10 +399,7 @@ TEST_F(WinTest, WithoutAnAdvertisingComponentTheButtonStaysUsable) {
 TEST_F(WinTest, RatingOnlineMarksTheChosenStarAndLocksThemAll) {
   FormServer server;
   Server::SetServiceHost(server.host());
-  AddCard("abc");
-  AddCard("def");
-  StoreProgress(0, 1, 100);
-  Play();
+  PlayFirstOfTwoLevels();
   TypeLetters("abc");
   StepSeconds(0.75);
   engine::Application::SetReachabilityOverride(true);
@@ -431,10 +420,7 @@ TEST_F(WinTest, RatingOnlineMarksTheChosenStarAndLocksThemAll) {
 }
 
 TEST_F(WinTest, RatingOfflineKeepsTheRateAndChangesNoStar) {
-  AddCard("abc");
-  AddCard("def");
-  StoreProgress(0, 1, 100);
-  Play();
+  PlayFirstOfTwoLevels();
   TypeLetters("abc");
   StepSeconds(0.75);
 
