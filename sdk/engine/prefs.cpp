@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 
@@ -98,24 +99,39 @@ class Store {
   }
 
   template <class Bind>
-  void Write(const std::string& key, ValueType type, Bind&& bindValue) {
+  bool Write(const std::string& key, ValueType type, Bind&& bindValue) {
     Statement s(upsert_);
     BindKey(upsert_, key);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
     bindValue(upsert_, 3);
-    if (sqlite3_step(upsert_) != SQLITE_DONE) Report("store \"" + key + "\"");
+    if (sqlite3_step(upsert_) == SQLITE_DONE) return true;
+    Report("store \"" + key + "\"");
+    return false;
   }
 
-  void Delete(const std::string& key) {
+  bool Delete(const std::string& key) {
     Statement s(delete_);
     BindKey(delete_, key);
-    if (sqlite3_step(delete_) != SQLITE_DONE) Report("delete \"" + key + "\"");
+    if (sqlite3_step(delete_) == SQLITE_DONE) return true;
+    Report("delete \"" + key + "\"");
+    return false;
   }
 
-  void DeleteAll() {
+  bool DeleteAll() {
     Statement s(deleteAll_);
-    if (sqlite3_step(deleteAll_) != SQLITE_DONE) Report("delete every key");
+    if (sqlite3_step(deleteAll_) == SQLITE_DONE) return true;
+    Report("delete every key");
+    return false;
   }
+
+  // Runs one statement of transaction control; false (reported) when it fails.
+  bool Control(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    Report(std::string("run \"") + sql + "\"");
+    return false;
+  }
+
+  bool InTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
  private:
   // Resets a cached statement when a use of it ends.
@@ -160,8 +176,16 @@ class Store {
   }
 
   void Report(const std::string& what) {
-    Debug::LogError("preferences: cannot " + what + ": " + sqlite3_errmsg(db_));
+    lastError_ = "cannot " + what + ": " + sqlite3_errmsg(db_);
+    Debug::LogError("preferences: " + lastError_);
   }
+
+  std::string lastError_;
+
+ public:
+  const std::string& lastError() const { return lastError_; }
+
+ private:
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
@@ -170,8 +194,14 @@ class Store {
   sqlite3_stmt* deleteAll_ = nullptr;
 };
 
-std::mutex g_mutex;
+// Recursive: a transaction holds it while its function runs the sets of the same thread.
+std::recursive_mutex g_mutex;
 Store g_store;
+
+// The open transaction: its nesting depth, and whether a write inside it failed (then nothing of
+// it is committed).
+int g_depth = 0;
+bool g_transactionFailed = false;
 
 std::string Stamp() {
   std::time_t now = std::time(nullptr);
@@ -231,31 +261,47 @@ Store& Opened() {
   return g_store;
 }
 
+void NotifyWriteFailure(const std::string& reason) { PlayerPrefs::writeFailed().Invoke(reason); }
+
+// One change of the store. A failure is reported; inside a transaction it fails the whole
+// transaction, whose later changes are then skipped (the store may have rolled it back already).
+template <class Fn>
+void Change(Fn&& fn) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (g_depth > 0 && g_transactionFailed) return;
+  Store& store = Opened();
+  if (fn(store)) return;
+  if (g_depth > 0)
+    g_transactionFailed = true;
+  else
+    NotifyWriteFailure(store.lastError());
+}
+
 }  // namespace
 
 std::string PlayerPrefs::path() { return (fs::path(Application::dataFolder()) / "prefs.db").string(); }
 
 void PlayerPrefs::Close() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
   g_store.Close();
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
   int value = defaultValue;
   Opened().Read(key, ValueType::Int, [&](sqlite3_stmt* s) { value = sqlite3_column_int(s, 1); });
   return value;
 }
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
   float value = defaultValue;
   Opened().Read(key, ValueType::Float, [&](sqlite3_stmt* s) { value = static_cast<float>(sqlite3_column_double(s, 1)); });
   return value;
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
   std::string value = defaultValue;
   Opened().Read(key, ValueType::String, [&](sqlite3_stmt* s) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
@@ -265,35 +311,74 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
-  std::lock_guard lock(g_mutex);
-  Opened().Write(key, ValueType::Int, [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
+  Change([&](Store& store) {
+    return store.Write(key, ValueType::Int, [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
+  });
 }
 
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
-  std::lock_guard lock(g_mutex);
-  Opened().Write(key, ValueType::Float, [&](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
+  Change([&](Store& store) {
+    return store.Write(key, ValueType::Float, [&](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
+  });
 }
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-  std::lock_guard lock(g_mutex);
-  Opened().Write(key, ValueType::String, [&](sqlite3_stmt* s, int i) {
-    sqlite3_bind_text(s, i, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+  Change([&](Store& store) {
+    return store.Write(key, ValueType::String, [&](sqlite3_stmt* s, int i) {
+      sqlite3_bind_text(s, i, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    });
   });
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
   return Opened().Has(key);
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-  std::lock_guard lock(g_mutex);
-  Opened().Delete(key);
+  Change([&](Store& store) { return store.Delete(key); });
 }
 
 void PlayerPrefs::DeleteAll() {
-  std::lock_guard lock(g_mutex);
-  Opened().DeleteAll();
+  Change([](Store& store) { return store.DeleteAll(); });
+}
+
+void PlayerPrefs::Transaction(std::function<void()> fn) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  Store& store = Opened();
+  const bool outer = g_depth == 0;
+  if (outer)
+    g_transactionFailed = !store.Control("BEGIN IMMEDIATE");
+  else if (!g_transactionFailed && !store.Control("SAVEPOINT nested"))
+    g_transactionFailed = true;
+  const bool savepoint = !outer && !g_transactionFailed;
+  ++g_depth;
+  try {
+    if (fn) fn();
+  } catch (...) {
+    --g_depth;
+    if (outer) {
+      if (store.InTransaction()) store.Control("ROLLBACK");
+      g_transactionFailed = false;
+    } else if (savepoint && !g_transactionFailed) {
+      if (!store.Control("ROLLBACK TO nested") || !store.Control("RELEASE nested")) g_transactionFailed = true;
+    }
+    throw;
+  }
+  --g_depth;
+  if (!outer) {
+    if (savepoint && !g_transactionFailed && !store.Control("RELEASE nested")) g_transactionFailed = true;
+    return;
+  }
+  const bool committed = !g_transactionFailed && store.Control("COMMIT");
+  if (!committed && store.InTransaction()) store.Control("ROLLBACK");
+  g_transactionFailed = false;
+  if (!committed) NotifyWriteFailure(store.lastError());
+}
+
+Event<const std::string&>& PlayerPrefs::writeFailed() {
+  static Event<const std::string&> event;
+  return event;
 }
 
 }  // namespace engine

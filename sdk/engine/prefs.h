@@ -3,7 +3,10 @@
 // Stored in one SQLite database (WAL journal) in the data folder. A file that is not a usable
 // store is renamed aside with a time stamp, an error naming both paths is logged, and a fresh
 // store is used.
+#include <functional>
 #include <string>
+
+#include "sdk/engine/event.h"
 
 namespace engine {
 
@@ -19,6 +22,15 @@ class PlayerPrefs {
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
   static void Save() {}  // every set is already durable
+
+  // Runs fn so that all its sets and deletes (nested transactions join this one) become one
+  // durable commit when it returns; reads inside see the pending values. If fn throws, nothing
+  // of it is written and the exception goes on. Other threads' calls wait until it ends.
+  static void Transaction(std::function<void()> fn);
+
+  // Heard each time a change cannot be stored (a failed transaction counts once), with the
+  // reason; the game tells the player.
+  static Event<const std::string&>& writeFailed();
 
   // The database file, "<data folder>/prefs.db"; opened on first use.
   static std::string path();

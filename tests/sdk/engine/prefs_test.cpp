@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 
 #include "sdk/engine/application.h"
 #include "sdk/engine/prefs.h"
@@ -234,4 +235,87 @@ TEST_F(PrefsTest, AStoreThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(PlayerPrefs::GetInt("k"), 4);
   EXPECT_TRUE(log.Contains(LogType::Error, (unusable / "prefs.db").string()));
   EXPECT_TRUE(fs::is_regular_file(dataFolder() / "plain-file")) << "nothing is moved aside for this";
+}
+
+namespace {
+// The value of a key as another connection sees it; -1 when absent.
+int CommittedInt(const fs::path& db, const char* key) {
+  sqlite3* h = nullptr;
+  int value = -1;
+  if (sqlite3_open_v2(db.string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+      if (sqlite3_step(s) == SQLITE_ROW) value = sqlite3_column_int(s, 0);
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(h);
+  return value;
+}
+}  // namespace
+
+TEST_F(PrefsTest, ATransactionIsOneCommitWhoseReadsSeeItsOwnSets) {
+  PlayerPrefs::SetInt("a", 1);
+  PlayerPrefs::SetInt("gone", 9);
+  PlayerPrefs::Transaction([&] {
+    PlayerPrefs::SetInt("a", 2);
+    PlayerPrefs::SetInt("b", 3);
+    PlayerPrefs::DeleteKey("gone");
+    EXPECT_EQ(PlayerPrefs::GetInt("a"), 2);
+    EXPECT_EQ(PlayerPrefs::GetInt("b"), 3);
+    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+    EXPECT_EQ(CommittedInt(store(), "a"), 1) << "nothing is committed before the end";
+    EXPECT_EQ(CommittedInt(store(), "b"), -1);
+  });
+  EXPECT_EQ(CommittedInt(store(), "a"), 2);
+  EXPECT_EQ(CommittedInt(store(), "b"), 3);
+  EXPECT_EQ(CommittedInt(store(), "gone"), -1);
+  PlayerPrefs::Close();
+  EXPECT_EQ(PlayerPrefs::GetInt("b"), 3);
+}
+
+TEST_F(PrefsTest, ATransactionThatThrowsWritesNothingAndTheExceptionGoesOn) {
+  PlayerPrefs::SetInt("a", 1);
+  EXPECT_THROW(PlayerPrefs::Transaction([] {
+                 PlayerPrefs::SetInt("a", 2);
+                 PlayerPrefs::SetString("s", "x");
+                 throw std::runtime_error("midway");
+               }),
+               std::runtime_error);
+  EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
+  EXPECT_FALSE(PlayerPrefs::HasKey("s"));
+  PlayerPrefs::SetInt("after", 4);  // the store is usable and out of the transaction
+  EXPECT_EQ(CommittedInt(store(), "after"), 4);
+}
+
+TEST_F(PrefsTest, NestedTransactionsJoinTheOuterOne) {
+  PlayerPrefs::Transaction([&] {
+    PlayerPrefs::SetInt("outer", 1);
+    PlayerPrefs::Transaction([] { PlayerPrefs::SetInt("inner", 2); });
+    EXPECT_EQ(CommittedInt(store(), "inner"), -1) << "the inner end commits nothing";
+    EXPECT_EQ(PlayerPrefs::GetInt("inner"), 2);
+    // An inner one that throws is undone alone when the outer one carries on.
+    try {
+      PlayerPrefs::Transaction([] {
+        PlayerPrefs::SetInt("outer", 5);
+        PlayerPrefs::SetInt("undone", 3);
+        throw std::runtime_error("inner");
+      });
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("outer"), 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("undone"));
+  });
+  EXPECT_EQ(CommittedInt(store(), "outer"), 1);
+  EXPECT_EQ(CommittedInt(store(), "inner"), 2);
+  EXPECT_EQ(CommittedInt(store(), "undone"), -1);
+
+  // An inner throw that escapes undoes the outer one too.
+  EXPECT_THROW(PlayerPrefs::Transaction([] {
+                 PlayerPrefs::SetInt("outer", 7);
+                 PlayerPrefs::Transaction([] { throw std::logic_error("deep"); });
+               }),
+               std::logic_error);
+  EXPECT_EQ(PlayerPrefs::GetInt("outer"), 1);
 }
