@@ -25,6 +25,7 @@
 #include "game/text/custom_text.h"
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
+#include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"
 
 namespace lumvero {
@@ -201,11 +202,14 @@ void Lumvero::LevelComplete(const IGameCard& card) {
   const auto* blankWord = dynamic_cast<const GameCardBlankWord*>(&card);
   if (State::LevelFinished < level) {
     engine::Debug::Log("win new level");
-    State::LevelFinished = level;
-    State::CurrentLevelReached = level + 1;
-    State::CurrentMoney += coinPerWin;
-    State::SavePlayerPreferences();
-    SendActivityReport(level);
+    // The progress, the prize and the report kept for later are one commit: a crash keeps all or none.
+    engine::PlayerPrefs::Transaction([&] {
+      State::LevelFinished = level;
+      State::CurrentLevelReached = level + 1;
+      State::CurrentMoney += coinPerWin;
+      State::SavePlayerPreferences();
+      SendActivityReport(level);
+    });
 
     if (!blankWord) {
       PrizeEffect(card);

@@ -66,9 +66,11 @@ void State::LoadPlayerPreferences() {
 
 void State::SavePlayerPreferences() {
   if (CurrentLevelReached <= 0) return;
-  engine::PlayerPrefs::SetInt(kLevelFinishedKey, LevelFinished);
-  engine::PlayerPrefs::SetInt(kLevelReachedKey, CurrentLevelReached);
-  engine::PlayerPrefs::SetInt(kCurrentMoneyKey, CurrentMoney);
+  engine::PlayerPrefs::Transaction([] {
+    engine::PlayerPrefs::SetInt(kLevelFinishedKey, LevelFinished);
+    engine::PlayerPrefs::SetInt(kLevelReachedKey, CurrentLevelReached);
+    engine::PlayerPrefs::SetInt(kCurrentMoneyKey, CurrentMoney);
+  });
 }
 
 void State::UpdateWallet() {

@@ -7,6 +7,7 @@
 #include "game/progress/i_music_player.h"
 #include "game/progress/state.h"
 #include "sdk/engine/log.h"
+#include "sdk/engine/prefs.h"
 
 namespace lumvero {
 
@@ -17,8 +18,11 @@ Store* Store::GetInstance() { return instance_.get(); }
 void Store::Start() { instance_ = this; }
 
 void Store::PurchaseMoney(int amount) {
-  State::CurrentMoney += amount;
-  State::SavePlayerPreferences();
+  // The balance and its save are one commit with whatever the caller records beside it.
+  engine::PlayerPrefs::Transaction([amount] {
+    State::CurrentMoney += amount;
+    State::SavePlayerPreferences();
+  });
   try {
     if (!coinCollectAnimator) throw std::runtime_error("Store on \"" + name() + "\" has no coin animator");
     coinCollectAnimator->Play();
@@ -33,8 +37,10 @@ bool Store::SpendMoney(int amount) {
     (instance ? *instance : *this).ShowStoreHelp();
     return false;
   }
-  State::CurrentMoney -= amount;
-  State::SavePlayerPreferences();
+  engine::PlayerPrefs::Transaction([amount] {
+    State::CurrentMoney -= amount;
+    State::SavePlayerPreferences();
+  });
   State::UpdateWallet();
   SpendMoneySFX();
   return true;

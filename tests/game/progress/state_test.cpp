@@ -9,6 +9,7 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/prefs.h"
 #include "tests/game/progress/progress_fixture.h"
+#include "tests/game/progress/refused_writes.h"
 
 namespace lumvero {
 namespace {
@@ -120,6 +121,22 @@ TEST_F(StateTest, SaveBeforeTheFirstLoadWritesNothing) {
   EXPECT_EQ(PlayerPrefs::GetInt("LevelFinished", -1), 7);
   EXPECT_EQ(PlayerPrefs::GetInt("LevelReached", -1), 8);
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentMoney", -1), 250);
+}
+
+TEST_F(StateTest, TheThreeKeysAreSavedTogetherOrNotAtAll) {
+  StoreProgress(4, 5, 300);
+  PlayerPrefs::Close();
+  ASSERT_TRUE(testing::RefuseWrites(dataFolder() / "prefs.db", "CurrentMoney"));
+  int failures = 0;
+  engine::ScopedListener<const std::string&> heard(PlayerPrefs::writeFailed(), [&](const std::string&) { ++failures; });
+  State::LevelFinished = 5;
+  State::CurrentLevelReached = 6;
+  State::CurrentMoney = 340;
+  State::SavePlayerPreferences();
+  EXPECT_EQ(PlayerPrefs::GetInt("LevelFinished", -1), 4) << "a save that cannot store the coins stores no progress";
+  EXPECT_EQ(PlayerPrefs::GetInt("LevelReached", -1), 5);
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentMoney", -1), 300);
+  EXPECT_EQ(failures, 1) << "one failed save is one failure";
 }
 
 TEST_F(StateTest, StartLoadsTheStoredProgress) {
