@@ -19,15 +19,25 @@ bool HasInternet() {
 
 void HttpPost::Send(const std::string& url, DataList dataList, ReplyAction action, const std::string& requestKey) {
   if (HasInternet() || requestKey == kNotImportant) {
-    if (finished) {
-      finished = false;
-      StartCoroutine(Upload(url, std::move(dataList), std::move(action), [this](bool status) { OnFinish(status); }));
-    } else {
-      requests.emplace(url, std::move(dataList), std::move(action));
-    }
+    Post(Request(url, std::move(dataList), std::move(action)));
     return;
   }
   Store(url, dataList, requestKey);
+}
+
+bool HttpPost::Resend(const std::string& url, DataList dataList, FinishAction onAnswered) {
+  if (!HasInternet()) return false;
+  Post(Request(url, std::move(dataList), nullptr, std::move(onAnswered)));
+  return true;
+}
+
+void HttpPost::Post(Request request) {
+  if (finished) {
+    finished = false;
+    StartCoroutine(Transfer(std::move(request), [this](bool status) { OnFinish(status); }));
+  } else {
+    requests.push(std::move(request));
+  }
 }
 
 void HttpPost::Send(const std::string& url, DataList dataList, ReplyAction action, FinishAction onFinished) {
@@ -43,7 +53,7 @@ void HttpPost::SendAll() {
   if (requests.empty()) return;
   Request head = std::move(requests.front());
   requests.pop();
-  StartCoroutine(Upload(head.Url(), head.Data(), head.Action(), [this](bool) {
+  StartCoroutine(Transfer(std::move(head), [this](bool) {
     if (!requests.empty()) SendAll();
   }));
 }
@@ -55,27 +65,34 @@ void HttpPost::OnFinish(bool /*status*/) {
   }
   Request head = std::move(requests.front());
   requests.pop();
-  StartCoroutine(Upload(head.Url(), head.Data(), head.Action(), [this](bool status) { OnFinish(status); }));
+  StartCoroutine(Transfer(std::move(head), [this](bool status) { OnFinish(status); }));
 }
 
 engine::Routine HttpPost::Upload(std::string url, DataList dataList, ReplyAction action, FinishAction onFinished) {
+  return Transfer(Request(std::move(url), std::move(dataList), std::move(action)), std::move(onFinished));
+}
+
+engine::Routine HttpPost::Transfer(Request r, FinishAction onFinished) {
   std::vector<std::pair<std::string, std::string>> form;
-  if (dataList)
-    for (const Pair& p : *dataList) form.emplace_back(p.first, p.second);
-  auto request = engine::WebRequest::Post(url, form);
+  if (r.Data())
+    for (const Pair& p : *r.Data()) form.emplace_back(p.first, p.second);
+  auto request = engine::WebRequest::Post(r.Url(), form);
   request->SendWebRequest();
   co_await request->Wait();
 
-  const bool success = request->result() == engine::WebRequest::Result::Success;
-  if (success && action) {
+  const auto result = request->result();
+  const bool success = result == engine::WebRequest::Result::Success;
+  if (!success) engine::Debug::LogWarning("request to " + r.Url() + " failed: " + request->error());
+  if (success && r.Action()) {
     try {
-      action(request->text());
+      r.Action()(request->text());
     } catch (const std::exception& ex) {
-      engine::Debug::LogWarning("The reply handler of " + url + " failed: " + ex.what());
+      engine::Debug::LogWarning("The reply handler of " + r.Url() + " failed: " + ex.what());
     } catch (...) {
-      engine::Debug::LogWarning("The reply handler of " + url + " failed");
+      engine::Debug::LogWarning("The reply handler of " + r.Url() + " failed");
     }
   }
+  if (r.Answered()) r.Answered()(success || result == engine::WebRequest::Result::ProtocolError);
   if (onFinished) onFinished(success);
 }
 

@@ -24,16 +24,19 @@ class HttpPost : public engine::Component {
   // A request waiting in memory; it never changes.
   class Request {
    public:
-    Request(std::string url, DataList data, ReplyAction action)
-        : url_(std::move(url)), data_(std::move(data)), action_(std::move(action)) {}
+    // answered hears, when the post ends, whether the service gave an HTTP answer (any status).
+    Request(std::string url, DataList data, ReplyAction action, FinishAction answered = nullptr)
+        : url_(std::move(url)), data_(std::move(data)), action_(std::move(action)), answered_(std::move(answered)) {}
     const std::string& Url() const { return url_; }
     const DataList& Data() const { return data_; }
     const ReplyAction& Action() const { return action_; }
+    const FinishAction& Answered() const { return answered_; }
 
    private:
     std::string url_;
     DataList data_;
     ReplyAction action_;
+    FinishAction answered_;
   };
 
   // Never stored, posted even when the device reports no network.
@@ -54,11 +57,16 @@ class HttpPost : public engine::Component {
   void OnFinish(bool status);
   // Posts the form and, on success, hands the reply text to action; onFinished hears either way.
   engine::Routine Upload(std::string url, DataList dataList, ReplyAction action, FinishAction onFinished);
+  // Sends a stored request again in the Send chain, never storing it anew; onAnswered hears
+  // whether the service answered it with any HTTP status. False (nothing sent) when offline.
+  bool Resend(const std::string& url, DataList dataList, FinishAction onAnswered);
 
   bool WantsUpdate() const override { return false; }
 
  private:
   void Store(const std::string& url, const DataList& dataList, const std::string& requestKey);
+  void Post(Request request);
+  engine::Routine Transfer(Request request, FinishAction onFinished);
 };
 
 }  // namespace lumvero

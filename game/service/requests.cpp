@@ -1,5 +1,7 @@
 #include "game/service/requests.h"
 
+#include <algorithm>
+
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
 
@@ -55,6 +57,14 @@ Requests Requests::Load(const std::string& defaultText) {
   return {};
 }
 
-void Requests::Save() const { engine::PlayerPrefs::SetString(kPrefsKey, ToText()); }
+void Requests::Save() const { engine::PlayerPrefs::SetString(kPrefsKey, requests.empty() ? "{}" : ToText()); }
+
+void Requests::Forget(const Request& delivered) {
+  Requests stored = Load("{}");
+  auto it = std::find(stored.requests.begin(), stored.requests.end(), delivered);
+  if (it == stored.requests.end()) return;
+  stored.requests.erase(it);
+  stored.Save();
+}
 
 }  // namespace lumvero

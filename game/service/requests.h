@@ -17,6 +17,7 @@ struct Requests {
 
     void Read(const engine::Json& j);
     engine::Json ToJson() const;
+    bool operator==(const Request&) const = default;
   };
 
   static constexpr const char* kPrefsKey = "requests";
@@ -32,7 +33,10 @@ struct Requests {
   // object is moved to a backup key ("requests.broken", then "requests.broken.2", …), logged,
   // and read as an empty list.
   static Requests Load(const std::string& defaultText);
+  // Writes the list; an empty one is written as "{}".
   void Save() const;
+  // Removes the first stored entry equal to `delivered` (a newer one stored under its key stays).
+  static void Forget(const Request& delivered);
 };
 
 }  // namespace lumvero

@@ -103,9 +103,19 @@ void Server::Start() {
     engine::Debug::LogError("Server has no request queue; stored requests kept");
     return;
   }
+  // Each entry stays stored until the service has answered its send, so a send that fails (or
+  // a crash meanwhile) loses nothing; each goes out once per start. Offline, all stay as they are.
   Requests stored = Requests::Load("{}");
-  engine::PlayerPrefs::SetString(Requests::kPrefsKey, "{}");
-  for (const Requests::Request& r : stored.requests) post->Send(r.url, r.data, nullptr, r.key);
+  if (stored.requests.empty()) {
+    engine::PlayerPrefs::SetString(Requests::kPrefsKey, "{}");
+    return;
+  }
+  for (const Requests::Request& r : stored.requests) {
+    const bool sent = post->Resend(r.url, r.data, [entry = r](bool answered) {
+      if (answered) Requests::Forget(entry);
+    });
+    if (!sent) break;
+  }
 }
 
 }  // namespace lumvero

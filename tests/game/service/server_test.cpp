@@ -31,9 +31,11 @@ class ServerTest : public ServiceFixture {
     return out;
   }
   // Writes a stored list of requests to the scripted server's endpoints, in this order.
-  void StoreEntries(const std::vector<std::string>& endpoints) {
+  void StoreEntries(const std::vector<std::string>& endpoints, const std::string& host = "") {
     Requests r;
-    for (auto& e : endpoints) r.requests.push_back({"key_" + e, ServiceUrl(e), {{"e", e}}});
+    for (auto& e : endpoints)
+      r.requests.push_back(
+          {"key_" + e, host.empty() ? ServiceUrl(e) : "http://" + host + Server::kServicePath + e, {{"e", e}}});
     r.Save();
   }
 };
@@ -232,19 +234,103 @@ TEST_F(ServerTest, UserInfoReplyReachesTheCallerAndReadsLeniently) {
   EXPECT_FALSE(engine::ReadRecord<Server::PersonalInformation>("\"male\""));
 }
 
+// Entries stay stored while their sends are in flight and go once each is answered.
 TEST_F(ServerTest, StartResubmitsStoredRequestsInOrderWhenOnline) {
   server.Script("first", {200, "1", true});
   StoreEntries({"first", "second"});
+  const std::string before = Stored();
   BootService();
   Step(1);
-  EXPECT_EQ(Stored(), "{}");
+  EXPECT_EQ(Stored(), before);
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1; }));
   EXPECT_EQ(post().requests.size(), 1u);
+  EXPECT_EQ(Stored(), before) << "nothing is forgotten before its answer";
   server.Release();
   ASSERT_TRUE(StepUntil([&] { return server.count() == 2 && Idle(); }));
   EXPECT_EQ(server.endpoints(), (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(server.received()[1].fields, (std::vector<std::pair<std::string, std::string>>{{"e", "second"}}));
   EXPECT_EQ(server.maxInFlight(), 1);
+  EXPECT_EQ(Stored(), "{}");
+}
+
+struct ResendCase {
+  const char* name;
+  int status;     // the service's answer to "first"; 0: the service is down
+  bool kept;      // "first" is still stored after the start
+  friend void PrintTo(const ResendCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ResendOutcomeTest : public ServerTest, public ::testing::WithParamInterface<ResendCase> {};
+
+// Any HTTP answer delivers an entry; a send without an answer keeps it for the next start, and
+// within one start nothing goes out twice.
+TEST_P(ResendOutcomeTest, AnEntryIsForgottenOnlyWhenAnswered) {
+  const std::string down = "127.0.0.1:" + std::to_string(service_testing::RefusingPort());
+  StoreEntries({"first", "second"}, GetParam().status == 0 ? down : "");
+  server.Script("first", {GetParam().status, "oops"});
+  const std::string url = ServiceUrl("first");
+  BootService();
+  Step(1);
+  ASSERT_TRUE(StepUntil([&] { return Idle(); }));
+  Settle();
+  auto entries = Requests::Load("{}").requests;
+  std::vector<std::string> urls;
+  for (auto& e : entries) urls.push_back(e.url);
+  if (GetParam().status == 0) {
+    EXPECT_EQ(entries.size(), 2u) << "both stay when the service is down";
+    EXPECT_TRUE(log.Contains(engine::LogType::Warning, "failed")) << "the failure is logged";
+  } else if (GetParam().kept) {
+    EXPECT_EQ(urls, std::vector<std::string>{url});
+  } else {
+    EXPECT_TRUE(entries.empty());
+  }
+  if (GetParam().status != 0) {
+    EXPECT_EQ(server.endpoints(), (std::vector<std::string>{"first", "second"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ResendOutcomeTest,
+                         ::testing::Values(ResendCase{"Ok", 200, false}, ResendCase{"ServerError", 500, false},
+                                           ResendCase{"NotFound", 404, false}, ResendCase{"ServiceDown", 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServerTest, AStoredRequestWhoseSendFailsIsDeliveredAtTheNextStart) {
+  server.Script("first", {200, "1", true});  // held past the time-out: the service is down
+  engine::WebRequest::settings().timeoutSeconds = 1;
+  StoreEntries({"first"});
+  const std::string before = Stored();
+  BootService();
+  Step(1);
+  ASSERT_TRUE(StepUntil([&] { return Idle(); }));
+  EXPECT_EQ(Stored(), before);
+  EXPECT_EQ(server.count(), 1u);
+
+  server.Script("first", {});
+  BootService();
+  Step(1);
+  ASSERT_TRUE(StepUntil([&] { return server.count() == 2 && Idle(); }));
+  EXPECT_EQ(Stored(), "{}");
+  BootService();
+  Settle();
+  EXPECT_EQ(server.count(), 2u) << "once delivered, never again";
+}
+
+// A request stored offline under the key of one in flight replaces it in the list and is kept
+// when the older one's answer comes.
+TEST_F(ServerTest, ANewerEntryUnderTheSameKeyOutlivesTheAnswerToTheOlder) {
+  server.Script("first", {200, "1", true});
+  StoreEntries({"first"});
+  BootService();
+  Step(1);
+  ASSERT_TRUE(StepUntil([&] { return server.count() == 1; }));
+  SetOnline(false);
+  post().Send(ServiceUrl("first"), std::vector<Pair>{{"e", "newer"}}, nullptr, "key_first");
+  SetOnline(true);
+  server.Release();
+  ASSERT_TRUE(StepUntil([&] { return Idle(); }));
+  auto entries = Requests::Load("{}").requests;
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].data, (std::vector<Pair>{{"e", "newer"}}));
 }
 
 TEST_F(ServerTest, StartOfflineKeepsTheStoredListAsItWas) {
