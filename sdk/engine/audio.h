@@ -15,6 +15,7 @@ struct AudioClip {
   std::string name;
   float length = 0;  // seconds
   std::string path;  // the sound file under the assets folder, if any
+  std::shared_ptr<const std::string> data = nullptr;  // the encoded sound in memory (a bundle clip)
 };
 using ClipRef = std::shared_ptr<const AudioClip>;
 
