@@ -1,5 +1,7 @@
 #include "sdk/android/backend.h"
 
+#include <cstdlib>
+
 #include "sdk/android/desktop_backend.h"
 #include "sdk/engine/engine.h"
 
@@ -12,8 +14,26 @@ std::unique_ptr<Backend>& Current() {
 }
 }  // namespace
 
+std::set<std::string> ParsePackageList(const std::string& text) {
+  std::set<std::string> out;
+  std::string name;
+  for (char c : text + ",") {
+    if (c == ',' || c == ' ' || c == '\t' || c == '\n') {
+      if (!name.empty()) out.insert(name);
+      name.clear();
+    } else {
+      name += c;
+    }
+  }
+  return out;
+}
+
 Settings& settings() {
-  static Settings s;
+  static Settings s = [] {
+    Settings made;
+    if (const char* apps = std::getenv("LUMVERO_INSTALLED_APPS")) made.installedApps = ParsePackageList(apps);
+    return made;
+  }();
   return s;
 }
 

@@ -4,7 +4,9 @@
 // backend serves at a time: the desktop one unless another has been set (tests set a recording
 // one).
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -25,6 +27,13 @@ class JavaException : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Intent actions and extras by their Android names.
+inline constexpr const char* kActionView = "android.intent.action.VIEW";
+inline constexpr const char* kActionEdit = "android.intent.action.EDIT";
+inline constexpr const char* kActionSend = "android.intent.action.SEND";
+inline constexpr const char* kExtraSubject = "android.intent.extra.SUBJECT";
+inline constexpr const char* kExtraText = "android.intent.extra.TEXT";
+
 struct Intent {
   std::string action;   // e.g. "android.intent.action.VIEW", "android.intent.action.SEND"
   std::string data;     // a URI, or empty
@@ -39,8 +48,16 @@ struct Settings {
   std::string pluginName = "com.qelno.lumvero.plugin.AndroidHelper";
   std::string receiverObjectName = "AndroidReceiver";
   bool windowsFamily = false;  // the host counts as a Windows system: no Android calls are made
+  // The apps (by package) the desktop stand-in counts as installed, besides its own list. Read
+  // once from LUMVERO_INSTALLED_APPS (package names split by commas or spaces) when first used.
+  std::set<std::string> installedApps;
+  // Where the desktop share sheet's "copy" puts its text (the front end sets the system's
+  // clipboard); unset, the text is only kept by the backend.
+  std::function<void(const std::string&)> clipboardWriter;
 };
 Settings& settings();
+// Package names split by commas or white space, as LUMVERO_INSTALLED_APPS holds them.
+std::set<std::string> ParsePackageList(const std::string& text);
 
 // android.widget.Toast's durations.
 inline constexpr int kLengthShort = 0;

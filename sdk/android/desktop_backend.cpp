@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sdk/engine/application.h"
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
 
@@ -80,13 +81,44 @@ void DesktopBackend::Show(JavaObject toast) {
 
 JavaObject DesktopBackend::GetPackageManager(JavaObject) { return {kPackageManager}; }
 
+bool DesktopBackend::IsInstalled(const std::string& packageName) const {
+  return installedPackages.count(packageName) > 0 || settings().installedApps.count(packageName) > 0;
+}
+
 JavaObject DesktopBackend::GetLaunchIntentForPackage(JavaObject, const std::string& packageName) {
-  return installedPackages.count(packageName) ? JavaObject{kLaunchIntent} : JavaObject{};
+  return IsInstalled(packageName) ? JavaObject{kLaunchIntent} : JavaObject{};
 }
 
 void DesktopBackend::StartActivity(JavaObject, const Intent& intent) {
   intents_.push_back(intent);
   engine::Debug::Log("Intent: " + intent.action + (intent.data.empty() ? "" : " " + intent.data));
+  if (!intent.chooserTitle.empty()) {
+    ShareSheet sheet{intent.chooserTitle, "", ""};
+    for (const auto& [name, value] : intent.extras) {
+      if (name == kExtraSubject) sheet.subject = value;
+      if (name == kExtraText) sheet.text = value;
+    }
+    shareSheet_ = std::move(sheet);
+    return;
+  }
+  // A market app counted as installed: its page opens the way the desktop opens addresses.
+  if (!intent.package.empty() && !intent.data.empty()) {
+    if (IsInstalled(intent.package))
+      engine::Application::OpenURL(intent.data);
+    else
+      engine::Debug::LogWarning("No app handles " + intent.data + " in " + intent.package);
+  }
+}
+
+std::optional<DesktopBackend::ShareSheet> DesktopBackend::TakeShareSheet() {
+  std::optional<ShareSheet> taken = std::move(shareSheet_);
+  shareSheet_.reset();
+  return taken;
+}
+
+void DesktopBackend::SetClipboardText(const std::string& text) {
+  clipboard_ = text;
+  if (settings().clipboardWriter) settings().clipboardWriter(text);
 }
 
 }  // namespace android

@@ -1,7 +1,9 @@
 #pragma once
 // DesktopBackend: Android as the desktop plays it. Toasts, prompts and alerts become overlays
 // that the front end draws from the model kept here, and answers through the methods below;
-// every one is also logged. Toasts show one after another, timed on game time.
+// every one is also logged. Toasts show one after another, timed on game time. A share intent
+// waits as a share sheet for the game's own dialog; an intent for an app counted as installed
+// (its own list or the installed-apps setting) opens its address with the URL opener.
 #include <optional>
 #include <set>
 #include <string>
@@ -25,6 +27,9 @@ class DesktopBackend : public Backend {
   struct Alert {
     std::string title, message;
   };
+  struct ShareSheet {
+    std::string title, subject, text;
+  };
 
   static constexpr double kShortSeconds = 2.0;
   static constexpr double kLongSeconds = 3.5;
@@ -40,6 +45,14 @@ class DesktopBackend : public Backend {
   const Alert* alert() const { return alerts_.empty() ? nullptr : &alerts_.back(); }
   // The intents started so far, oldest first.
   const std::vector<Intent>& startedIntents() const { return intents_; }
+  // Whether the package counts as installed here.
+  bool IsInstalled(const std::string& packageName) const;
+
+  // The share sheet asked for last and not taken yet; taking it clears it.
+  std::optional<ShareSheet> TakeShareSheet();
+  // The share sheet's "copy": keeps the text and hands it to the clipboard writer, if one is set.
+  void SetClipboardText(const std::string& text);
+  const std::string& clipboardText() const { return clipboard_; }
 
   // The front end's answers: the positive button with the field's text sends the answer message;
   // the negative one closes the prompt without an answer.
@@ -78,6 +91,8 @@ class DesktopBackend : public Backend {
   std::vector<Prompt> prompts_;
   std::vector<Alert> alerts_;
   std::vector<Intent> intents_;
+  std::optional<ShareSheet> shareSheet_;
+  std::string clipboard_;
 };
 
 }  // namespace android

@@ -1,0 +1,28 @@
+#include "game/platform/rate_us_reminder.h"
+
+#include "game/progress/i_window.h"
+#include "game/progress/state.h"
+#include "sdk/engine/log.h"
+#include "sdk/engine/prefs.h"
+
+namespace lumvero {
+
+void RateUsReminder::Start() {
+  if (engine::PlayerPrefs::GetInt("RateUsShow", 0) == 1 || State::CurrentLevelReached <= kLastLevelWithout) return;
+  engine::Debug::Log("event registered.");
+  State* state = State::GetInstance();
+  if (!state) return;
+  engine::Ref<RateUsReminder> self(*this);
+  StartCoroutine(state->DelayedActionCall(
+      [self] {
+        if (self) self->ShowReminder();
+      },
+      kDelay));
+}
+
+void RateUsReminder::ShowReminder() {
+  engine::PlayerPrefs::SetInt("RateUsShow", 1);
+  if (auto* window = GetComponent<IWindow>()) window->Show();
+}
+
+}  // namespace lumvero

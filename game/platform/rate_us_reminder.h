@@ -1,0 +1,20 @@
+#pragma once
+// RateUsReminder: on the object of the rate-us alert. Once per device, on the first visit of its
+// scene after the player has reached level 4, the alert opens 5 seconds into the visit.
+#include "sdk/engine/game_object.h"
+
+namespace lumvero {
+
+class RateUsReminder : public engine::Component {
+ public:
+  static constexpr double kDelay = 5.0;
+  static constexpr int kLastLevelWithout = 3;
+
+  void Start() override;
+  bool WantsUpdate() const override { return false; }
+
+ private:
+  void ShowReminder();
+};
+
+}  // namespace lumvero

@@ -1,0 +1,56 @@
+#include "game/platform/share_sheet.h"
+
+#include "game/platform/android_utility.h"
+#include "game/platform/bounded_text.h"
+#include "sdk/android/desktop_backend.h"
+#include "sdk/engine/log.h"
+#include "sdk/l10n/localization_manager.h"
+
+namespace lumvero {
+
+namespace {
+android::DesktopBackend* Desktop() { return dynamic_cast<android::DesktopBackend*>(&android::backend()); }
+
+// The message for a label: every line bounded on its own, so lines stay lines.
+std::string Shown(const std::string& message) {
+  std::string out, line;
+  std::size_t total = 0;
+  auto flush = [&] {
+    if (total < ShareSheet::kLongestShown) {
+      std::string bounded = BoundedLine(line, ShareSheet::kLongestShown - total);
+      total += line.size();
+      out += bounded;
+    }
+    line.clear();
+  };
+  for (char c : message) {
+    if (c == '\n') {
+      flush();
+      out += '\n';
+    } else {
+      line += c;
+    }
+  }
+  flush();
+  return out;
+}
+}  // namespace
+
+void ShareSheet::Update() {
+  android::DesktopBackend* desktop = Desktop();
+  if (!desktop) return;
+  std::optional<android::DesktopBackend::ShareSheet> sheet = desktop->TakeShareSheet();
+  if (!sheet) return;
+  message_ = sheet->text;
+  if (titleText) titleText->SetText(BoundedLine(sheet->title, 60));
+  if (messageText) messageText->SetText(Shown(message_));
+  if (window) window->Show();
+}
+
+void ShareSheet::OnClickCopy() {
+  if (android::DesktopBackend* desktop = Desktop()) desktop->SetClipboardText(message_);
+  engine::Debug::Log("share text copied");
+  AndroidUtility::ShowToast(l10n::LocalizationManager::GetTranslation("share_copied"));
+}
+
+}  // namespace lumvero
