@@ -4,6 +4,7 @@
 
 #include "app/keyboard.h"
 #include "app/renderer.h"
+#include "sdk/engine/text_bounds.h"
 
 namespace app {
 
@@ -134,7 +135,7 @@ bool Overlays::TypeText(const std::string& utf8) {
 void Overlays::Draw(Renderer& r, double now, bool caretVisible) {
   for (const OverlayToast& toast : model_.toasts()) {
     float alpha = static_cast<float>(std::clamp(std::min(now - toast.shownAt, toast.expiresAt - now) / kFade, 0.0, 1.0));
-    DisplayText shown = ForDisplay(toast.text);
+    DisplayText shown = ForDisplay(engine::BoundText(toast.text, engine::kToastChars, engine::kToastLines));
     Label label{shown.visual, "default", 40, TextAnchor::MiddleCenter, shown.rightToLeft, Color::white()};
     Vector2 size = r.MeasureLabel(label, 860);
     Rect box{540 - size.x / 2 - 40, 200, size.x + 80, size.y + 44};
@@ -147,8 +148,11 @@ void Overlays::Draw(Renderer& r, double now, bool caretVisible) {
 
   DialogLayout l = Layout();
   Panel(r, l.panel);
-  const std::string& title = alert_ ? alert_->title : prompt_->title;
-  const std::string& message = alert_ ? alert_->message : prompt_->message;
+  // The dialogs' texts come from outside: they are laid out only within their bounds.
+  const std::string title =
+      engine::BoundText(alert_ ? alert_->title : prompt_->title, engine::kTitleChars, engine::kTitleLines);
+  const std::string message =
+      engine::BoundText(alert_ ? alert_->message : prompt_->message, engine::kMessageChars, engine::kMessageLines);
   DisplayText shownTitle = ForDisplay(title);
   r.DrawLabel({shownTitle.visual, "bold", 54, TextAnchor::MiddleCenter, shownTitle.rightToLeft, kInk}, l.title);
   DisplayText shownMessage = ForDisplay(message);
@@ -169,8 +173,10 @@ void Overlays::Draw(Renderer& r, double now, bool caretVisible) {
   r.DrawLabel({shown, "default", 44, typed.rightToLeft ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft,
                false, kInk},
               Inset(l.field, 24));
-  ButtonShape(r, l.positive, kPositive, prompt_->positiveButtonText);
-  ButtonShape(r, l.negative, kNegative, prompt_->negativeButtonText);
+  ButtonShape(r, l.positive, kPositive,
+              engine::BoundText(prompt_->positiveButtonText, engine::kButtonChars, engine::kButtonLines));
+  ButtonShape(r, l.negative, kNegative,
+              engine::BoundText(prompt_->negativeButtonText, engine::kButtonChars, engine::kButtonLines));
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include "app/text_wrap.h"
 #include "sdk/engine/rect_transform.h"
+#include "sdk/engine/text_bounds.h"
 
 namespace app {
 
@@ -171,9 +172,11 @@ void Renderer::DrawImage(const DrawItem& item, Color color) {
 }
 
 void Renderer::DrawText(const DrawItem& item, const engine::Text& text, Color color) {
-  // Shaped Persian on a plain label still wraps as right-to-left text.
-  Label label{text.text, text.font, static_cast<float>(text.fontSize), text.alignment,
-              text.rightToLeft || LooksRightToLeft(text.text), color};
+  // Shaped Persian on a plain label still wraps as right-to-left text. A label may show a text
+  // from outside (a name on the leaderboard): only its bounded part is looked at.
+  std::string bounded = engine::BoundText(text.text, kLabelChars, kLabelLines);
+  bool rightToLeft = text.rightToLeft || LooksRightToLeft(bounded);
+  Label label{std::move(bounded), text.font, static_cast<float>(text.fontSize), text.alignment, rightToLeft, color};
   // An input field's label holds the text as typed: show it shaped, the placeholder while it is
   // empty, and the caret at the end of the text while it is focused.
   auto* field = item.object->GetComponentInParent<engine::InputField>();

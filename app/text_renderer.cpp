@@ -12,6 +12,7 @@
 #include "app/keyboard.h"
 #include "app/text_wrap.h"
 #include "sdk/engine/log.h"
+#include "sdk/engine/text_bounds.h"
 
 namespace app {
 
@@ -122,12 +123,64 @@ bool FontLibrary::Provides(TTF_Font* font, char32_t c) {
 
 // ---- TextRenderer ----
 
+namespace {
+
+// The longest start of a line (in reading order: the right end of a right-to-left line in visual
+// order) that fits maxWidth, found by halving; at least one letter.
+std::size_t FittingLetters(std::u32string_view letters, bool rightToLeft, const MeasureText& measure,
+                           float maxWidth) {
+  auto part = [&](std::size_t n) {
+    return EncodeUtf8(rightToLeft ? letters.substr(letters.size() - n) : letters.substr(0, n));
+  };
+  std::size_t low = 1, high = letters.size();
+  while (low < high) {
+    std::size_t mid = (low + high + 1) / 2;
+    if (measure(part(mid)) <= maxWidth)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  return low;
+}
+
+// A line wider than maxWidth (a word longer than the label is wide) broken between letters into
+// lines that fit; with breaking off, only its first part is kept.
+std::vector<std::string> FitLine(const std::string& line, bool rightToLeft, bool breaking,
+                                 const MeasureText& measure, float maxWidth) {
+  if (measure(line) <= maxWidth) return {line};
+  std::u32string letters = DecodeUtf8(line);
+  std::vector<std::string> out;
+  std::u32string_view rest(letters);
+  while (!rest.empty()) {
+    std::size_t n = FittingLetters(rest, rightToLeft, measure, maxWidth);
+    out.push_back(EncodeUtf8(rightToLeft ? rest.substr(rest.size() - n) : rest.substr(0, n)));
+    rest = rightToLeft ? rest.substr(0, rest.size() - n) : rest.substr(n);
+    if (!breaking || out.size() >= kLabelLines) break;
+  }
+  return out;
+}
+
+}  // namespace
+
 bool TextBlockRequest::operator<(const TextBlockRequest& o) const {
   return std::tie(text, font, pixelSize, wrapWidth, rightToLeft, align) <
          std::tie(o.text, o.font, o.pixelSize, o.wrapWidth, o.rightToLeft, o.align);
 }
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
+namespace {
+// Used when the renderer names no limit of its own (the software renderer).
+constexpr int kDefaultTextureLimit = 8192;
+}  // namespace
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {
+  SDL_RendererInfo info{};
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+    maxWidth_ = info.max_texture_width;
+    maxHeight_ = info.max_texture_height;
+  }
+  maxWidth_ = maxWidth_ > 0 ? std::min(maxWidth_, kDefaultTextureLimit) : kDefaultTextureLimit;
+  maxHeight_ = maxHeight_ > 0 ? std::min(maxHeight_, kDefaultTextureLimit) : kDefaultTextureLimit;
+}
 
 TextRenderer::~TextRenderer() { Clear(); }
 
@@ -169,7 +222,14 @@ SDL_Surface* TextRenderer::RenderSurface(const TextBlockRequest& request) {
   auto chain = fonts_.Chain(request.font, request.pixelSize);
   if (chain.empty()) return nullptr;
   auto measure = [&](const std::string& line) { return MeasureLine(line, request.font, request.pixelSize); };
-  std::vector<std::string> lines = WrapText(request.text, request.wrapWidth, request.rightToLeft, measure);
+  const std::string text = engine::BoundText(request.text, kLabelChars, kLabelLines);
+  std::vector<std::string> lines;
+  const bool wrapping = request.wrapWidth > 0;
+  const float widest = wrapping ? std::min(request.wrapWidth, static_cast<float>(maxWidth_))
+                                : static_cast<float>(maxWidth_);
+  for (const std::string& wrapped : WrapText(text, request.wrapWidth, request.rightToLeft, measure))
+    for (std::string& line : FitLine(wrapped, request.rightToLeft, wrapping, measure, widest))
+      lines.push_back(std::move(line));
 
   struct Line {
     std::vector<Run> runs;
@@ -199,7 +259,10 @@ SDL_Surface* TextRenderer::RenderSurface(const TextBlockRequest& request) {
     descent = std::max(descent, -TTF_FontDescent(f));
   }
   int lineHeight = std::max(1, ascent + descent);
-  int height = lineHeight * static_cast<int>(laid.size());
+  // Keep the block within the largest texture: lines that do not fit are left out.
+  laid.resize(std::min(laid.size(), static_cast<std::size_t>(std::max(1, maxHeight_ / lineHeight))));
+  blockWidth = std::min(blockWidth, maxWidth_);
+  int height = std::min(lineHeight * static_cast<int>(laid.size()), maxHeight_);
 
   SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, blockWidth, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!block) return nullptr;

@@ -66,8 +66,14 @@ struct TextBlockRequest {
   bool operator<(const TextBlockRequest& o) const;
 };
 
+// The most a label lays out; longer texts are cut with an ellipsis before they are measured.
+inline constexpr std::size_t kLabelChars = 4000, kLabelLines = 200;
+
 class TextRenderer {
  public:
+  // A word wider than the wrap width is broken between letters. Blocks are never larger than the
+  // renderer's largest texture: an unwrapped line is clipped, lines below the largest height are
+  // left out.
   TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts);
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
@@ -86,6 +92,8 @@ class TextRenderer {
   void Clear();
   // Renders the block to a surface (white on transparent); null when there is nothing to draw.
   SDL_Surface* RenderSurface(const TextBlockRequest& request);
+  int maxWidth() const { return maxWidth_; }
+  int maxHeight() const { return maxHeight_; }
 
  private:
   struct Run {
@@ -101,6 +109,7 @@ class TextRenderer {
   FontLibrary& fonts_;
   std::map<TextBlockRequest, Cached> cache_;
   long long frame_ = 0;
+  int maxWidth_ = 0, maxHeight_ = 0;
 };
 
 }  // namespace app

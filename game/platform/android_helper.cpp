@@ -4,8 +4,15 @@
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/scene.h"
+#include "sdk/engine/text_bounds.h"
 
 namespace lumvero {
+
+namespace {
+std::string Title(const std::string& t) { return engine::BoundText(t, engine::kTitleChars, engine::kTitleLines); }
+std::string Message(const std::string& t) { return engine::BoundText(t, engine::kMessageChars, engine::kMessageLines); }
+std::string ButtonText(const std::string& t) { return engine::BoundText(t, engine::kButtonChars, engine::kButtonLines); }
+}  // namespace
 
 std::unique_ptr<AndroidHelper> AndroidHelper::instance_;
 
@@ -47,7 +54,7 @@ void AndroidHelper::ShowPromptBox(const std::string& title, const std::string& m
                                   int requestCode, const std::string& positiveButtonText,
                                   const std::string& negativeButtonText) {
   if (android::settings().windowsFamily) {
-    engine::Debug::Log(message);
+    engine::Debug::Log(Message(message));
     return;
   }
   AndroidReceiver* receiver = Receiver();
@@ -57,8 +64,8 @@ void AndroidHelper::ShowPromptBox(const std::string& title, const std::string& m
   }
   receiver->AddAction(requestCode, std::move(callback));
   try {
-    android::backend().ShowPromptBox(PluginInstance(), GetApplicationContext(), title, message, requestCode,
-                                     positiveButtonText, negativeButtonText);
+    android::backend().ShowPromptBox(PluginInstance(), GetApplicationContext(), Title(title), Message(message),
+                                     requestCode, ButtonText(positiveButtonText), ButtonText(negativeButtonText));
   } catch (const android::JavaException& ex) {
     engine::Debug::LogError(std::string("ShowPromptBox failed: ") + ex.what());
   }
@@ -71,7 +78,9 @@ void AndroidHelper::ShowPromptBox(const std::string& title, const std::string& m
 
 void AndroidHelper::ShowToast(const std::string& message, ToastLength length) {
   try {
-    android::backend().ShowToast(PluginInstance(), GetApplicationContext(), message, static_cast<int>(length));
+    android::backend().ShowToast(PluginInstance(), GetApplicationContext(),
+                                 engine::BoundText(message, engine::kToastChars, engine::kToastLines),
+                                 static_cast<int>(length));
   } catch (const android::JavaException& ex) {
     engine::Debug::LogError(std::string("ShowToast failed: ") + ex.what());
   }
@@ -79,7 +88,7 @@ void AndroidHelper::ShowToast(const std::string& message, ToastLength length) {
 
 void AndroidHelper::ShowAlert(const std::string& title, const std::string& message) {
   try {
-    android::backend().ShowAlert(PluginInstance(), GetApplicationContext(), title, message);
+    android::backend().ShowAlert(PluginInstance(), GetApplicationContext(), Title(title), Message(message));
   } catch (const android::JavaException& ex) {
     engine::Debug::LogError(std::string("ShowAlert failed: ") + ex.what());
   }

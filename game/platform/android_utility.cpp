@@ -3,6 +3,7 @@
 #include "sdk/android/backend.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
+#include "sdk/engine/text_bounds.h"
 
 namespace lumvero {
 
@@ -13,7 +14,9 @@ constexpr const char* kNoInternetEnglish = "Please Check your internet connectio
 constexpr int kSdkIntWhenUnknown = 20;
 }  // namespace
 
-void AndroidUtility::ShowToast(const std::string& message) {
+void AndroidUtility::ShowToast(const std::string& text) {
+  // Service replies are shown as they come: bound them before anything lays them out.
+  const std::string message = engine::BoundText(text, engine::kToastChars, engine::kToastLines);
   if (android::settings().windowsFamily) {
     engine::Debug::Log(message);
     return;

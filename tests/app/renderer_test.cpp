@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "app/overlays.h"
+#include "sdk/engine/text_bounds.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -237,6 +239,106 @@ TEST_F(RendererTest, InputFieldsShowThePlaceholderUntilTyping) {
   field->TypeText("\u0633\u0644\u0627\u0645");
   Render();
   EXPECT_GT(CountInCanvasRect(100, 800, 980, 1100, dark), 5) << "the typed text";
+}
+
+// Texts from outside, as the service has sent them: a long Latin reply, a long Persian one and
+// one of megabytes.
+std::vector<std::string> LongReplies() {
+  std::string latin, persian, huge;
+  while (latin.size() < 18 * 1024) latin += "Your request could not be completed, please try again later. ";
+  while (persian.size() < 27 * 1024) persian += "درخواست شما انجام نشد، لطفا بعدا دوباره تلاش کنید. ";
+  while (huge.size() < 7 * 1024 * 1024) huge += "x";
+  return {latin, persian, huge};
+}
+
+class ShownTexts : public app::OverlayModel {
+ public:
+  std::vector<app::OverlayToast> toasts() const override { return toastList; }
+  std::optional<app::OverlayPrompt> prompt() const override { return openPrompt; }
+  std::optional<app::OverlayAlert> alert() const override { return openAlert; }
+  void AcceptPrompt(const std::string&) override {}
+  void CancelPrompt() override {}
+  void DismissAlert() override {}
+  std::vector<app::OverlayToast> toastList;
+  std::optional<app::OverlayPrompt> openPrompt;
+  std::optional<app::OverlayAlert> openAlert;
+};
+
+TEST_F(RendererTest, LongRepliesShowAsBoundedToastsAndDialogs) {
+  BootScene("Empty", [](engine::Scene&) { GameObject::Create("Canvas"); });
+  renderer->clearColor = Color::white();
+  Render();  // makes the surface the frames below are read into
+  // The tallest toast: as many wide letters as a toast holds, in both scripts.
+  std::string widest;
+  for (std::size_t i = 0; i < engine::kToastChars / 2; ++i) widest += "W\uFEB7";
+  const float tallest = renderer->MeasureLabel({widest, "default", 40}, 860).y;
+  auto toastInk = [](SDL_Color c) { return c.r < 60 && c.g < 60 && c.b < 60; };
+  for (const std::string& reply : LongReplies()) {
+    SCOPED_TRACE(reply.size());
+    ShownTexts model;
+    app::Overlays overlays(model);
+    model.toastList = {{reply, 0, 10}};
+    overlays.Sync();
+    SDL_SetRenderTarget(sdl, target);
+    renderer->BeginFrame(app::Letterbox::Fit(kWidth, kHeight));
+    overlays.Draw(*renderer, 1.0, false);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch), 0);
+    renderer->EndFrame();
+    // The toast stands at the foot of the screen, a few lines high, and no higher.
+    EXPECT_GT(CountInCanvasRect(100, 210, 980, 260, toastInk), 20) << "the toast is drawn";
+    EXPECT_EQ(CountInCanvasRect(0, 200 + tallest + 60, 1080, 1920, toastInk), 0)
+        << "the toast is a few lines high";
+    // Its text is the bounded one.
+    app::Label label{engine::BoundText(reply, engine::kToastChars, engine::kToastLines), "default", 40};
+    engine::Vector2 size = renderer->MeasureLabel(label, 860);
+    EXPECT_LE(size.x, 860.5f);
+    EXPECT_LE(size.y, tallest + 1);
+
+    model.toastList.clear();
+    model.openAlert = app::OverlayAlert{reply, reply};
+    overlays.Sync();
+    SDL_SetRenderTarget(sdl, target);
+    renderer->BeginFrame(app::Letterbox::Fit(kWidth, kHeight));
+    overlays.Draw(*renderer, 1.0, false);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch), 0);
+    renderer->EndFrame();
+    auto paper = [](SDL_Color c) { return c.r > 230 && c.g > 220 && c.b > 190; };
+    EXPECT_GT(CountInCanvasRect(200, 700, 880, 1200, paper), 100) << "the alert's panel is drawn";
+  }
+}
+
+TEST_F(RendererTest, TextBlocksStayWithinTheLargestTexture) {
+  app::FontLibrary fonts(app::FontFiles::Find());
+  ASSERT_FALSE(fonts.empty());
+  app::TextRenderer texts(sdl, fonts);
+  SDL_RendererInfo info{};
+  ASSERT_EQ(SDL_GetRendererInfo(sdl, &info), 0);
+  if (info.max_texture_width > 0) {
+    EXPECT_LE(texts.maxWidth(), info.max_texture_width);
+  }
+  if (info.max_texture_height > 0) {
+    EXPECT_LE(texts.maxHeight(), info.max_texture_height);
+  }
+  std::string oneLine(7 * 1024 * 1024, 'W'), manyLines;
+  for (int i = 0; i < 5000; ++i) manyLines += "line\n";
+  std::string persianLine;
+  while (persianLine.size() < 27 * 1024) persianLine += "\uFEE1\uFEFC\uFEB3";
+  const app::TextBlockRequest requests[] = {
+      {oneLine, "default", 40, 0, false},
+      {persianLine, "rtl", 40, 0, true},
+      {manyLines, "default", 40, 0, false},
+      {std::string(300, 'W'), "default", 1000, 0, false},
+  };
+  for (const auto& request : requests) {
+    SCOPED_TRACE(request.text.substr(0, 20));
+    SDL_Surface* surface = texts.RenderSurface(request);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_LE(surface->w, texts.maxWidth());
+    EXPECT_LE(surface->h, texts.maxHeight());
+    SDL_FreeSurface(surface);
+    app::TextRenderer::Block block = texts.Get(request);
+    EXPECT_NE(block.texture, nullptr) << SDL_GetError();
+  }
 }
 
 }  // namespace

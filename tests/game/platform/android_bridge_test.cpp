@@ -2,6 +2,7 @@
 // recording Android.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <ostream>
@@ -16,6 +17,7 @@
 #include "sdk/engine/engine.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"
+#include "sdk/engine/text_bounds.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -276,6 +278,43 @@ TEST_F(AndroidBridgeTest, SdkIntIsReadOrTwentyWhenUnreadable) {
   }
   android_->sdkIntUnreadable = true;
   EXPECT_EQ(AndroidUtility::GetSdkInt(), 20);
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t CodePointsOf(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+TEST_F(AndroidBridgeTest, TextsFromOutsideReachThePlatformBounded) {
+  BootEmpty();
+  std::string huge;
+  while (huge.size() < 7 * 1024 * 1024) huge += "پیام سرویس\nservice message ";
+  auto& helper = AndroidHelper::Instance();
+  helper.ShowPromptBox(huge, huge, nullptr, 2, huge, huge);
+  helper.ShowToast(huge, ToastLength::LengthLong);
+  helper.ShowAlert(huge, huge);
+  AndroidUtility::ShowToast(huge);
+
+  auto expectBounded = [](const std::string& shown, std::size_t chars, std::size_t lines) {
+    EXPECT_LE(CodePointsOf(shown), chars);
+    EXPECT_LE(static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) + 1, lines);
+    EXPECT_TRUE(shown.ends_with(engine::kEllipsis));
+  };
+  auto prompt = android_->CallsTo("plugin.ShowPromptBox").at(0).args;
+  expectBounded(prompt.at(2), engine::kTitleChars, engine::kTitleLines);
+  expectBounded(prompt.at(3), engine::kMessageChars, engine::kMessageLines);
+  expectBounded(prompt.at(5), engine::kButtonChars, engine::kButtonLines);
+  expectBounded(prompt.at(6), engine::kButtonChars, engine::kButtonLines);
+  expectBounded(android_->CallsTo("plugin.ShowToast").at(0).args.at(2), engine::kToastChars, engine::kToastLines);
+  auto alert = android_->CallsTo("plugin.ShowAlert").at(0).args;
+  expectBounded(alert.at(2), engine::kTitleChars, engine::kTitleLines);
+  expectBounded(alert.at(3), engine::kMessageChars, engine::kMessageLines);
+  expectBounded(android_->CallsTo("Toast.makeText").at(0).args.at(1), engine::kToastChars, engine::kToastLines);
 }
 
 }  // namespace

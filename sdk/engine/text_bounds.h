@@ -1,0 +1,25 @@
+#pragma once
+// Bounds for texts that come from outside (service replies, the plug-in, stored preferences):
+// a text is cut to a size that every label can lay out before anything measures it.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The ellipsis that ends a text that was cut.
+inline constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
+// At most maxChars code points in at most maxLines lines ("\n" breaks a line; "\r" is dropped).
+// A text that is longer is cut on a code point boundary, its trailing spaces trimmed, and ends
+// with an ellipsis, which counts within maxChars. Malformed UTF-8 becomes U+FFFD. Reads no more
+// of the text than the bound needs, so a text of megabytes costs no more than a short one.
+std::string BoundText(std::string_view text, std::size_t maxChars, std::size_t maxLines);
+
+// The bounds the game uses for what it shows from outside.
+inline constexpr std::size_t kToastChars = 240, kToastLines = 4;
+inline constexpr std::size_t kTitleChars = 80, kTitleLines = 2;
+inline constexpr std::size_t kMessageChars = 600, kMessageLines = 10;
+inline constexpr std::size_t kButtonChars = 24, kButtonLines = 1;
+
+}  // namespace engine
