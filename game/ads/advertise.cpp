@@ -1,7 +1,11 @@
 #include "game/ads/advertise.h"
 
+#include <exception>
+
 #include "game/audio/music_player.h"
 #include "game/progress/state.h"
+#include "sdk/engine/log.h"
+#include "sdk/engine/prefs.h"
 
 namespace lumvero {
 
@@ -27,6 +31,31 @@ void Advertise::RewardCredit(int multiplier) {
   State::CurrentMoney += (multiplier - 1) * CoinPerAds;
   State::SavePlayerPreferences();
   OnReward();
+}
+
+}  // namespace lumvero
+
+namespace lumvero {
+
+bool Advertise::CreditVideoOnce(const std::string& videoId, int multiplier) {
+  if (paidVideos_.count(videoId) || engine::PlayerPrefs::GetString(kPaidVideoKey) == videoId) {
+    engine::Debug::Log("the video " + videoId + " was paid already");
+    return false;
+  }
+  const int before = State::CurrentMoney;
+  try {
+    engine::PlayerPrefs::Transaction([&] {
+      State::CurrentMoney = before + (multiplier - 1) * CoinPerAds;
+      State::SavePlayerPreferences();
+      engine::PlayerPrefs::SetString(kPaidVideoKey, videoId);
+    });
+  } catch (const std::exception& e) {
+    State::CurrentMoney = before;
+    engine::Debug::LogError("the video's reward could not be saved: " + std::string(e.what()));
+    return false;
+  }
+  paidVideos_.insert(videoId);
+  return true;
 }
 
 }  // namespace lumvero

@@ -1,6 +1,9 @@
 #pragma once
 // Advertise: the scene's advertising component as the game sees it. The ad network adapters
 // derive from it; in the base every ad operation does nothing.
+#include <set>
+#include <string>
+
 #include "game/ads/banner_viewer.h"
 #include "game/ads/i_advertise.h"
 #include "sdk/engine/animator.h"
@@ -34,6 +37,15 @@ class Advertise : public engine::Component, public IAdvertise {
  protected:
   // What the adapters do when a rewarded video pays: credit, save, then the feedback.
   void RewardCredit(int multiplier);
+  // Credits (multiplier - 1) x CoinPerAds for the video once: a second report for the same video
+  // pays nothing. The balance, the progress and the video's paid mark are one commit. Returns
+  // whether it paid.
+  bool CreditVideoOnce(const std::string& videoId, int multiplier);
+
+  static constexpr const char* kPaidVideoKey = "ads_paid_video";
+
+ private:
+  std::set<std::string> paidVideos_;
 };
 
 }  // namespace lumvero

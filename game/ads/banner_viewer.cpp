@@ -49,6 +49,8 @@ BannerViewer& BannerViewer::SetAction(std::function<void()> action) {
 BannerViewer& BannerViewer::Show() {
   for (auto& image : backgrounds)
     if (image) image->color.a = 1;
+  shown_ = true;
+  onShow.Invoke();
   return *this;
 }
 

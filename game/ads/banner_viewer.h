@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/engine/event.h"
 #include "sdk/engine/game_object.h"
 #include "sdk/engine/object.h"
 #include "sdk/engine/ui.h"
@@ -30,10 +31,16 @@ class BannerViewer : public engine::Component {
   BannerViewer& SetBannerIcon(const std::string& icon);
   // One more click listener; earlier ones stay.
   BannerViewer& SetAction(std::function<void()> action);
-  // Makes every background opaque, keeping its colour.
+  // Makes every background opaque, keeping its colour; then onShow runs.
   BannerViewer& Show();
+  bool shown() const { return shown_; }
+  // Heard each time the card is shown (the exit dialog makes room for it).
+  engine::Event<> onShow;
 
   bool WantsUpdate() const override { return false; }
+
+ private:
+  bool shown_ = false;
 };
 
 }  // namespace lumvero

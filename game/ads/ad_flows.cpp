@@ -1,0 +1,53 @@
+#include "game/ads/ad_flows.h"
+
+#include "game/platform/android_utility.h"
+#include "sdk/engine/log.h"
+#include "sdk/engine/scene.h"
+#include "sdk/l10n/localization_manager.h"
+
+namespace lumvero::ad_flows {
+
+bool AccountUsable(const AdsConfig& account, const std::string& adapter) {
+  const auto problems = account.Problems();
+  for (const std::string& p : problems) engine::Debug::LogError("Ads off (" + adapter + "): " + p);
+  return problems.empty();
+}
+
+Server* FindServer(const engine::Ref<Server>& set) {
+  if (Server* s = set.get()) return s;
+  Server* found = engine::FindObjectOfType<Server>();
+  if (!found) engine::Debug::LogWarning("Ads: no Server in the scene");
+  return found;
+}
+
+void ShowRefusalToast(const std::string& message) {
+  AndroidUtility::ShowToast(message.empty() ? l10n::LocalizationManager::GetTranslation("rewarded_advertise_finished")
+                                            : message);
+}
+
+namespace {
+
+std::function<void()> ClickAction(std::function<void()> reportToSdk, engine::Ref<Server> server, const char* type) {
+  return [reportToSdk = std::move(reportToSdk), server, type] {
+    if (reportToSdk) reportToSdk();
+    if (Server* s = FindServer(server)) s->SendAdsActivity(type);
+  };
+}
+
+}  // namespace
+
+void FillExitBanner(BannerViewer& view, const NativeBanner& ad, std::function<void()> reportToSdk,
+                    engine::Ref<Server> server) {
+  view.SetTitle(ad.title).SetDescription(ad.description).SetCallToAction(ad.callToAction);
+  view.SetAction(ClickAction(std::move(reportToSdk), server, "BannerClick"));
+  // The sprite is the whole landscape texture.
+  view.SetBannerImage(ad.picture).Show();
+}
+
+void FillIconBanner(BannerViewer& view, const NativeBanner& ad, std::function<void()> reportToSdk,
+                    engine::Ref<Server> server) {
+  view.SetAction(ClickAction(std::move(reportToSdk), server, "IconClick"));
+  view.SetBannerIcon(ad.icon).Show();
+}
+
+}  // namespace lumvero::ad_flows

@@ -1,0 +1,32 @@
+#pragma once
+// The pieces both ad network adapters share: the account check, the scene's service client, the
+// refusal toast and the filling of the native banner views.
+#include <functional>
+#include <string>
+
+#include "game/ads/ads_config.h"
+#include "game/ads/banner_viewer.h"
+#include "game/service/server.h"
+#include "sdk/engine/object.h"
+
+namespace lumvero::ad_flows {
+
+// False (with one "Ads off" line per bad identifier) when the account cannot be used.
+bool AccountUsable(const AdsConfig& account, const std::string& adapter);
+// The server set in the scene, else the scene's own; null (logged once per call) when none.
+Server* FindServer(const engine::Ref<Server>& set);
+// The service's refusal, or the localised "no video" text when it gave none.
+void ShowRefusalToast(const std::string& message);
+
+struct NativeBanner {
+  std::string title, description, callToAction;
+  std::string picture, icon;  // sprite names
+};
+// Fills the exit banner: texts, the click (SDK report, then "BannerClick"), the picture, shown.
+void FillExitBanner(BannerViewer& view, const NativeBanner& ad, std::function<void()> reportToSdk,
+                    engine::Ref<Server> server);
+// Fills the icon banner: the click (SDK report, then "IconClick"), the icon, shown.
+void FillIconBanner(BannerViewer& view, const NativeBanner& ad, std::function<void()> reportToSdk,
+                    engine::Ref<Server> server);
+
+}  // namespace lumvero::ad_flows
