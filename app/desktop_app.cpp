@@ -21,7 +21,9 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
+#include "sdk/engine/prefs.h"
 #include "sdk/engine/rect_transform.h"
+#include "sdk/engine/web.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace app {
@@ -107,7 +109,10 @@ void DesktopApp::SetIcon() {
 
 void DesktopApp::ApplySettings() {
   if (!options_.server.empty()) lumvero::Server::SetServiceHost(options_.server);
-  if (!options_.dataFolder.empty()) engine::Application::SetDataFolder(options_.dataFolder);
+  if (!options_.caFile.empty()) engine::WebRequest::settings().caFile = options_.caFile;
+  // Set once, before the store is claimed: setting it again would let the claim go.
+  if (!options_.dataFolder.empty() && engine::Application::dataFolder() != options_.dataFolder)
+    engine::Application::SetDataFolder(options_.dataFolder);
   engine::Application::SetAssetsFolder(ResolveAssetsFolder(options_.assetsFolder));
   engine::Debug::Log("Assets from " + engine::Application::assetsFolder());
   if (options_.offline) engine::Application::SetReachabilityOverride(false);
@@ -205,6 +210,12 @@ bool DesktopApp::Boot() {
 }
 
 int DesktopApp::Run() {
+  // The data folder's store is one game's own: a second game on it stops here, before any window.
+  if (!options_.dataFolder.empty()) engine::Application::SetDataFolder(options_.dataFolder);
+  if (std::string why; !engine::PlayerPrefs::Claim(&why)) {
+    std::fprintf(stderr, "lumvero: %s\n", why.c_str());
+    return 1;
+  }
   if (!Start() || !Boot()) return 1;
   return screenshotMode_ ? RunScreenshots() : RunWindow();
 }

@@ -5,6 +5,7 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {
 
@@ -97,7 +98,21 @@ void Server::UseAdvertise() {
   Send("UseAdvertise", std::vector<Pair>{UniqueId()}, nullptr, HttpPost::kNotImportant);
 }
 
+bool Server::saveFailureTold = false;
+
+void Server::WatchSaveFailures() {
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  engine::PlayerPrefs::writeFailed().AddListener([](const std::string&) {
+    if (saveFailureTold) return;
+    saveFailureTold = true;
+    AndroidUtility::ShowToast(l10n::LocalizationManager::GetTranslation("save_failed"));
+  });
+}
+
 void Server::Start() {
+  WatchSaveFailures();
   // Without a queue the stored requests stay stored for a Server that has one.
   if (!post) {
     engine::Debug::LogError("Server has no request queue; stored requests kept");

@@ -54,6 +54,11 @@ class Server : public engine::Component {
   void Start() override;
   bool WantsUpdate() const override { return false; }
 
+  // From the first start on, a save that fails shows the toast "save_failed" once a run; the
+  // game plays on. True once the player has been told.
+  static void WatchSaveFailures();
+  static bool saveFailureTold;
+
  private:
   void Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey);
   static Pair UniqueId();

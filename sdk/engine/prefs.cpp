@@ -1,7 +1,12 @@
 #include "sdk/engine/prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -25,6 +30,8 @@ constexpr const char* kUpsert =
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
+
+constexpr int kBusyTimeoutMs = 50;
 
 // Why an open failed: a file that is not our store is moved aside, anything else is not ours to move.
 enum class OpenFailure { None, NotAStore, Unavailable };
@@ -50,7 +57,9 @@ class Store {
         rc != SQLITE_OK)
       return Fail(rc);
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    // The store is this process's alone; a lock held elsewhere fails a write fast rather than
+    // stalling the frame.
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // Checked before anything is written, so a file that goes aside goes unchanged.
     if (auto f = CheckIntegrity(); f.kind != OpenFailure::None) return f;
     if (auto f = Exec(kSchema); f.kind != OpenFailure::None) return f;
@@ -246,10 +255,72 @@ void OpenInMemory(const std::string& file, const std::string& reason) {
   g_store.Open(":memory:");
 }
 
+bool IsEmptyFile(const std::string& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec;
+}
+
+bool HasContent(const std::string& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0 && !ec;
+}
+
+// The lock that makes the data folder's store one process's own: "<store>.lock", held with
+// flock for as long as the store is open. The kernel lets it go when the process dies.
+class FolderLock {
+ public:
+  enum class Outcome { Taken, HeldElsewhere, Unavailable };
+
+  Outcome Take(const std::string& store) {
+    if (fd_ >= 0 && path_ == store) return Outcome::Taken;
+    Release();
+    const std::string file = store + ".lock";
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return Outcome::Unavailable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return error == EWOULDBLOCK ? Outcome::HeldElsewhere : Outcome::Unavailable;
+    }
+    fd_ = fd;
+    path_ = store;
+    return Outcome::Taken;
+  }
+
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+  }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+FolderLock g_lock;
+// Why this run's store is not the data folder's (another process holds it); empty when it is.
+std::string g_lockedOut;
+
+std::string InUseMessage(const std::string& file) {
+  return "the preferences store " + file + " is in use by another running game; close it first";
+}
+
 Store& Opened() {
   if (g_store.open()) return g_store;
   const std::string file = PlayerPrefs::path();
+  g_lockedOut.clear();
+  if (g_lock.Take(file) == FolderLock::Outcome::HeldElsewhere) {
+    g_lockedOut = InUseMessage(file);
+    Debug::LogError(g_lockedOut + "; preferences of this run will not be kept");
+    g_store.Open(":memory:");
+    return g_store;
+  }
+  // An empty file reads as a fresh store; whatever progress it held is gone, so say so.
+  const bool empty = IsEmptyFile(file) && !HasContent(file + "-wal");
   Failure f = g_store.Open(file);
+  if (empty && f.kind == OpenFailure::None)
+    Debug::LogError("preferences store " + file + " is empty (0 bytes); the progress it held is lost, started a fresh one");
   if (f.kind == OpenFailure::NotAStore) {
     if (!MoveAside(file, f.reason)) {
       g_store.Open(":memory:");
@@ -284,6 +355,14 @@ std::string PlayerPrefs::path() { return (fs::path(Application::dataFolder()) / 
 void PlayerPrefs::Close() {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   g_store.Close();
+  g_lock.Release();
+}
+
+bool PlayerPrefs::Claim(std::string* why) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  Opened();
+  if (why) *why = g_lockedOut;
+  return g_lockedOut.empty();
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {

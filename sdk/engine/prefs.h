@@ -1,8 +1,8 @@
 #pragma once
 // PlayerPrefs: integer, float and string preferences by key, durable when a set returns.
-// Stored in one SQLite database (WAL journal) in the data folder. A file that is not a usable
-// store is renamed aside with a time stamp, an error naming both paths is logged, and a fresh
-// store is used.
+// Stored in one SQLite database (WAL journal) in the data folder, which one process at a time
+// holds (a lock file beside it). A file that is not a usable store is renamed aside with a time
+// stamp, an error naming both paths is logged, and a fresh store is used.
 #include <functional>
 #include <string>
 
@@ -36,6 +36,10 @@ class PlayerPrefs {
   static std::string path();
   // Closes the store; the next call opens the one of the current data folder.
   static void Close();
+  // Opens the data folder's store now and keeps it this process's own for as long as it is open.
+  // False, with the reason in why, when another process holds it: this run then keeps its
+  // preferences in memory only. The app calls it at start and refuses to run on false.
+  static bool Claim(std::string* why = nullptr);
 };
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 
 #include "game/service/requests.h"
 #include "sdk/engine/json.h"
+#include "sdk/l10n/localization_manager.h"
+#include "tests/game/progress/refused_writes.h"
 #include "tests/game/service/service_fixture.h"
 
 namespace {
@@ -437,6 +439,31 @@ TEST_F(ServerTest, StoredRequestSurvivesARestartAndIsDeliveredOnce) {
   Settle();
   EXPECT_EQ(server.count(), 1u);
   EXPECT_EQ(Stored(), "{}");
+}
+
+// A save that fails is told once, in the player's language, and the game plays on.
+TEST_F(ServerTest, AFailedSaveIsToldOnceInThePlayersLanguage) {
+  ASSERT_TRUE(l10n::LocalizationManager::LoadTable(engine::Application::assetsFolder() + "/l10n/terms.tsv"));
+  for (const char* language : {"Persian", "Fazari", "Azerbaijani", "Turkish", "English"}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage(language));
+    EXPECT_NE(l10n::LocalizationManager::GetTranslation("save_failed"), "");
+    EXPECT_NE(l10n::LocalizationManager::GetTranslation("save_failed"), "save_failed");
+  }
+  ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage("English"));
+  Server::saveFailureTold = false;
+  BootService();
+  Step(1);
+  engine::PlayerPrefs::Close();
+  ASSERT_TRUE(lumvero::testing::RefuseWrites(dataFolder() / "prefs.db", "CurrentMoney"));
+  engine::PlayerPrefs::SetInt("CurrentMoney", 5);
+  engine::PlayerPrefs::SetInt("CurrentMoney", 6);
+  Step(1);
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"Your progress can't be saved right now; the game goes on."});
+  EXPECT_TRUE(Server::saveFailureTold);
+  engine::PlayerPrefs::SetInt("other", 1);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("other"), 1) << "other saves go on";
+  l10n::LocalizationManager::Unload();
 }
 
 }  // namespace

@@ -1,14 +1,21 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 #include <stdexcept>
 
 #include "sdk/engine/application.h"
+#include "sdk/engine/event.h"
 #include "sdk/engine/prefs.h"
 #include "tests/support/scene_fixture.h"
 
@@ -184,8 +191,9 @@ TEST_F(PrefsTest, AnUnusableFileIsMovedAsideReportedAndReplaced) {
 
     const auto broken = BrokenFiles();
     if (!c.movedAside) {
+      // Nothing to keep of an empty file, but its lost progress is reported.
       EXPECT_TRUE(broken.empty());
-      EXPECT_FALSE(log.Contains(LogType::Error, "prefs.db"));
+      EXPECT_TRUE(log.Contains(LogType::Error, store().string() + " is empty"));
       continue;
     }
     ASSERT_EQ(broken.size(), 1u);
@@ -318,4 +326,73 @@ TEST_F(PrefsTest, NestedTransactionsJoinTheOuterOne) {
                }),
                std::logic_error);
   EXPECT_EQ(PlayerPrefs::GetInt("outer"), 1);
+}
+
+namespace {
+// Holds a file's flock through an open file description of its own, as another process would.
+class HeldLock {
+ public:
+  explicit HeldLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDWR | O_CREAT, 0600)) {
+    locked_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+  }
+  ~HeldLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  int fd_;
+  bool locked_ = false;
+};
+}  // namespace
+
+TEST_F(PrefsTest, AStoreHeldByAnotherProcessIsRefusedAndLeftUntouched) {
+  PlayerPrefs::SetInt("progress", 12);
+  PlayerPrefs::Close();
+  {
+    HeldLock other(store().string() + ".lock");
+    ASSERT_TRUE(other.locked());
+    std::string why;
+    EXPECT_FALSE(PlayerPrefs::Claim(&why));
+    EXPECT_NE(why.find(store().string()), std::string::npos) << why;
+    EXPECT_NE(why.find("in use"), std::string::npos) << why;
+    EXPECT_TRUE(log.Contains(LogType::Error, "in use by another"));
+    PlayerPrefs::SetInt("progress", 99);  // this run plays on in memory
+    EXPECT_EQ(PlayerPrefs::GetInt("progress"), 99);
+    EXPECT_EQ(CommittedInt(store(), "progress"), 12) << "the other process's store is not written";
+    PlayerPrefs::Close();
+  }
+  std::string why = "unset";
+  EXPECT_TRUE(PlayerPrefs::Claim(&why));
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(PlayerPrefs::GetInt("progress"), 12);
+  HeldLock late(store().string() + ".lock");
+  EXPECT_FALSE(late.locked()) << "a claimed store is held for as long as it is open";
+}
+
+TEST_F(PrefsTest, AWriteLockedOutFailsFastAndIsReported) {
+  PlayerPrefs::SetInt("k", 1);
+  std::vector<std::string> heard;
+  ScopedListener<const std::string&> listener(PlayerPrefs::writeFailed(),
+                                              [&](const std::string& why) { heard.push_back(why); });
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(store().string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  const auto start = std::chrono::steady_clock::now();
+  PlayerPrefs::SetInt("k", 2);
+  PlayerPrefs::Transaction([] {
+    PlayerPrefs::SetInt("a", 1);
+    PlayerPrefs::SetInt("b", 2);
+  });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 1.0) << "a locked store must not stall the frame";
+  EXPECT_EQ(heard.size(), 2u) << "the set and the transaction each fail once";
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
+  EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+  PlayerPrefs::SetInt("k", 3);
+  EXPECT_EQ(CommittedInt(store(), "k"), 3) << "writes work again once the lock is gone";
 }
