@@ -64,6 +64,7 @@ const std::vector<ValueOption>& ValueOptions() {
          o.server = host;
          return std::string();
        }},
+      {"--ca-file", [](Options& o, const std::string& v) { o.caFile = v; return std::string(); }},
       {"--language", [](Options& o, const std::string& v) { o.language = v; return std::string(); }},
       {"--size",
        [](Options& o, const std::string& v) {
@@ -180,6 +181,7 @@ std::string HelpText() {
          "                       installed next to the program, or the source tree's)\n"
          "  --offline            play as if there were no network\n"
          "  --server HOST        host (and :port) of the game service; an http(s) address works too\n"
+         "  --ca-file FILE       trust the certificates in FILE (PEM) besides the system's\n"
          "  --language NAME      Persian, Fazari, Azerbaijani, Turkish or English\n"
          "  --fullscreen         start in full screen\n"
          "  --size WxH           window size in pixels (default: fitted to the display)\n"

@@ -12,6 +12,7 @@ struct Options {
   std::string assetsFolder;  // --assets DIR; empty: the engine's default, else next to the program
   bool offline = false;      // --offline
   std::string server;        // --server: the game service's host[:port]
+  std::string caFile;        // --ca-file FILE: certificates trusted besides the system's
   std::string language;      // --language NAME
   bool fullscreen = false;   // --fullscreen
   int windowWidth = 0;       // --size WxH; 0: fitted to the display (screenshots: the canvas)

@@ -1,6 +1,9 @@
 #include "sdk/engine/web.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 
@@ -55,6 +58,10 @@ struct WebRequest::Impl {
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, s.verifyTls ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, s.verifyTls ? 2L : 0L);
+    if (!s.caFile.empty()) {
+      curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Impl::TrustExtraCertificates);
+      curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &r);
+    }
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -74,6 +81,25 @@ struct WebRequest::Impl {
     }
     r.easy_ = easy;
     ++transfers;
+  }
+
+  // Adds the certificates of settings_.caFile to the connection's trust store, beside the
+  // system's; an unreadable file adds nothing, so verification then fails as it should.
+  static CURLcode TrustExtraCertificates(CURL*, void* sslCtx, void* user) {
+    const auto& r = *static_cast<WebRequest*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
+    BIO* bio = BIO_new_file(r.settings_.caFile.c_str(), "r");
+    if (!store || !bio) {
+      BIO_free(bio);
+      return CURLE_OK;
+    }
+    while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+      X509_STORE_add_cert(store, cert);  // a certificate already there is fine
+      X509_free(cert);
+    }
+    BIO_free(bio);
+    ERR_clear_error();
+    return CURLE_OK;
   }
 
   static size_t Receive(char* data, size_t size, size_t count, void* user) {

@@ -17,6 +17,7 @@ struct WebSettings {
   long timeoutSeconds = 60;
   std::size_t maxBodyBytes = 8 * 1024 * 1024;  // a larger reply is a failed request
   bool verifyTls = true;
+  std::string caFile;  // a PEM file of certificates trusted in addition to the system's
 };
 
 class WebRequest {

@@ -28,6 +28,8 @@ const std::vector<OptionsCase> kCases = {
      [](const app::Options& o) { return o.server == "example.org"; }, ""},
     {"service host and port", {"--server", "127.0.0.1:8080"},
      [](const app::Options& o) { return o.server == "127.0.0.1:8080"; }, ""},
+    {"extra certificates", {"--ca-file", "/tmp/service/cert.pem"},
+     [](const app::Options& o) { return o.caFile == "/tmp/service/cert.pem"; }, ""},
     {"language", {"--language", "Azerbaijani"}, [](const app::Options& o) { return o.language == "Azerbaijani"; }, ""},
     {"window size", {"--size", "540x960"},
      [](const app::Options& o) { return o.windowWidth == 540 && o.windowHeight == 960; }, ""},
@@ -43,6 +45,7 @@ const std::vector<OptionsCase> kCases = {
     {"stray argument", {"level.json"}, nullptr, "unexpected argument level.json"},
     {"missing value", {"--data"}, nullptr, "--data needs a value"},
     {"empty value", {"--language="}, nullptr, "--language needs a value"},
+    {"certificates without a file", {"--ca-file"}, nullptr, "--ca-file needs a value"},
     {"flag with a value", {"--offline=yes"}, nullptr, "--offline takes no value"},
     {"address of another scheme", {"--server", "file:///etc/passwd"}, nullptr,
      "--server needs a host name, host:port or an http(s) address"},
@@ -82,8 +85,8 @@ TEST(CommandLine, ArgvSkipsTheProgramName) {
 
 TEST(CommandLine, HelpNamesEveryOption) {
   std::string help = app::HelpText();
-  for (const char* option : {"--data", "--assets", "--offline", "--server", "--language", "--fullscreen", "--size",
-                             "--scene", "--mute", "--volume", "--screenshot", "--frames", "--script", "--help"})
+  for (const char* option : {"--data", "--assets", "--offline", "--server", "--ca-file", "--language", "--fullscreen",
+                             "--size", "--scene", "--mute", "--volume", "--screenshot", "--frames", "--script", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

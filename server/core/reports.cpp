@@ -1,0 +1,153 @@
+// Level reports and the leaderboards built from them, question ratings, remarks and the
+// player's profile.
+#include "server/core/handlers.h"
+
+namespace service {
+namespace {
+
+constexpr std::int64_t kMaxLevel = 1'000'000;
+constexpr std::int64_t kMaxCount = 1'000'000;
+constexpr std::int64_t kMaxMoney = 1'000'000'000;
+
+Json AddUserActivity(Context& x) {
+  const Form& f = x.form;
+  const std::int64_t level = f.Int("level", 1, kMaxLevel);
+  const std::string seconds = f.Decimal("levelTimeLength");
+  const std::int64_t helps = f.Int("helpUseCount", 0, kMaxCount);
+  const std::int64_t wrongs = f.Int("wrongAnswerCount", 0, kMaxCount);
+  const std::int64_t startMoney = f.Int("startMoney", 0, kMaxMoney);
+  const std::int64_t endMoney = f.Int("endMoney", 0, kMaxMoney);
+  const std::string id = f.UniqueId();
+  const CalendarKeys k = x.Today();
+  // One report per device and level: a re-submitted request counts once.
+  x.db.WithConnection([&](Connection& c) {
+    c.Exec("INSERT INTO level_reports (unique_id, level, level_time_length, help_use_count, wrong_answer_count,"
+           " start_money, end_money, day, week, month, at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)"
+           " ON CONFLICT DO NOTHING",
+           {id, level, seconds, helps, wrongs, startMoney, endMoney, k.day, k.week, k.month, x.now});
+  });
+  return Base(true);
+}
+
+Json AddQuestionRate(Context& x) {
+  const std::string id = x.form.UniqueId();
+  const std::int64_t level = x.form.Int("level", 1, kMaxLevel);
+  const std::int64_t rate = x.form.Int("rate", 1, 10);
+  x.db.WithConnection([&](Connection& c) {
+    c.Exec("INSERT INTO question_rates (unique_id, level, rate, at) VALUES ($1, $2, $3, $4)"
+           " ON CONFLICT (unique_id, level) DO UPDATE SET rate = excluded.rate, at = excluded.at",
+           {id, level, rate, x.now});
+  });
+  return Base(true, x.Say(Text::RateThanks));
+}
+
+Json SendReport(Context& x) {
+  const std::string id = x.form.UniqueId();
+  const std::int64_t level = x.form.Int("level", 0, kMaxLevel);
+  const std::string message = x.form.Text("message", 4000);
+  x.db.WithConnection([&](Connection& c) {
+    c.Exec("INSERT INTO reports (unique_id, level, message, at) VALUES ($1, $2, $3, $4)", {id, level, message, x.now});
+  });
+  return Base(true, x.Say(Text::ReportThanks));
+}
+
+Json AddPersonalInformation(Context& x) {
+  const Form& f = x.form;
+  const std::string alias = f.Text("aliasName", 128);
+  const std::int64_t age = f.Int("age", 0, 150);
+  const std::string gender = f.Text("gender", 16);
+  if (gender != "Male" && gender != "Female") throw BadInput("gender is neither Male nor Female");
+  const bool hasPhone = f.Has("phoneNumber");
+  const std::string phone = f.OptionalText("phoneNumber", 32);
+  const std::string id = f.UniqueId();
+  x.db.WithConnection([&](Connection& c) {
+    // A form without a phone number keeps the one given earlier.
+    c.Exec("INSERT INTO profiles (unique_id, alias_name, age, gender, phone_number, updated_at)"
+           " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (unique_id) DO UPDATE SET alias_name = excluded.alias_name,"
+           " age = excluded.age, gender = excluded.gender, updated_at = excluded.updated_at,"
+           " phone_number = CASE WHEN $7 = 1 THEN excluded.phone_number ELSE profiles.phone_number END",
+           {id, alias, age, gender == "Male" ? "male" : "female", phone, x.now, std::int64_t{hasPhone}});
+  });
+  return Base(true, x.Say(Text::ProfileSaved));
+}
+
+Json GetUserInfo(Context& x) {
+  const std::string id = x.form.UniqueId();
+  auto rows = x.db.WithConnection([&](Connection& c) {
+    return c.Exec("SELECT gender, age, phone_number, alias_name FROM profiles WHERE unique_id = $1", {id}).rows;
+  });
+  Json r = Base(true);
+  r["gender"] = rows.empty() ? "" : rows[0].Text(0);
+  r["age"] = rows.empty() ? 0 : rows[0].Int(1);
+  r["phone_number"] = rows.empty() ? "" : rows[0].Text(2);
+  r["alias_name"] = rows.empty() ? "" : rows[0].Text(3);
+  return r;
+}
+
+// Wins (levels first reported) in the period, then the highest of those levels, rank the players.
+Json Board(Connection& c, const char* column, std::int64_t key, const std::string& me, int size) {
+  const std::string period = std::string(" FROM level_reports WHERE ") + column + " = $1";
+  auto top = c.Exec("SELECT r.unique_id, r.wins, r.top, COALESCE(p.alias_name, ''), COALESCE(p.age, 0),"
+                    " COALESCE(p.gender, ''), COALESCE(d.money, 0) FROM (SELECT unique_id, COUNT(*) AS wins,"
+                    " MAX(level) AS top" + period + " GROUP BY unique_id) r"
+                    " LEFT JOIN profiles p ON p.unique_id = r.unique_id LEFT JOIN devices d ON d.unique_id = r.unique_id"
+                    " ORDER BY r.wins DESC, r.top DESC, r.unique_id LIMIT $2",
+                    {key, std::int64_t{size}});
+  Json list = Json::array();
+  bool meListed = false;
+  auto entry = [](std::int64_t rank, const Row& row) {
+    const std::string gender = row.Text(5);
+    return Json{{"rank", rank},
+                {"name", row.Text(3).empty() ? "بازیکن" : row.Text(3)},
+                {"age", row.Int(4)},
+                {"sex", gender == "male" ? 0 : gender == "female" ? 1 : 2},
+                {"money", std::to_string(row.Int(6))},
+                {"level", row.Int(2)},
+                {"face", {{"eye", 0}, {"mouth", 0}, {"hair", 0}, {"extra", 0}}}};
+  };
+  for (std::size_t i = 0; i < top.rows.size(); ++i) {
+    list.push_back(entry(static_cast<std::int64_t>(i + 1), top.rows[i]));
+    meListed = meListed || top.rows[i].Text(0) == me;
+  }
+  if (meListed) return list;
+  // The player's own row, with its rank, after the top rows.
+  auto mine = c.Exec("SELECT r.unique_id, r.wins, r.top, COALESCE(p.alias_name, ''), COALESCE(p.age, 0),"
+                     " COALESCE(p.gender, ''), COALESCE(d.money, 0) FROM (SELECT unique_id, COUNT(*) AS wins,"
+                     " MAX(level) AS top" + period + " AND unique_id = $2 GROUP BY unique_id) r"
+                     " LEFT JOIN profiles p ON p.unique_id = r.unique_id LEFT JOIN devices d ON d.unique_id = r.unique_id",
+                     {key, me});
+  if (mine.rows.empty()) return list;
+  const Row& row = mine.rows[0];
+  auto ahead = c.Exec("SELECT COUNT(*) FROM (SELECT unique_id, COUNT(*) AS wins, MAX(level) AS top" + period +
+                          " GROUP BY unique_id) s WHERE s.wins > $2 OR (s.wins = $2 AND s.top > $3)"
+                          " OR (s.wins = $2 AND s.top = $3 AND s.unique_id < $4)",
+                      {key, row.Int(1), row.Int(2), me});
+  list.push_back(entry(ahead.rows[0].Int(0) + 1, row));
+  return list;
+}
+
+Json LeaderBoard(Context& x) {
+  const std::string id = x.form.UniqueId();
+  const CalendarKeys k = x.Today();
+  const int size = x.settings.leaderboardSize;
+  return x.db.WithConnection([&](Connection& c) {
+    Json r = Base(true);
+    r["dayTopPlayers"] = Board(c, "day", k.day, id, size);
+    r["weekTopPlayers"] = Board(c, "week", k.week, id, size);
+    r["monthTopPlayers"] = Board(c, "month", k.month, id, size);
+    return r;
+  });
+}
+
+}  // namespace
+
+void AddReportHandlers(std::map<std::string, Handler>& t) {
+  t["AddUserActivity"] = AddUserActivity;
+  t["AddQuestionRate"] = AddQuestionRate;
+  t["SendReport"] = SendReport;
+  t["AddPersonalInformation"] = AddPersonalInformation;
+  t["GetUserInfo"] = GetUserInfo;
+  t["LeaderBoard"] = LeaderBoard;
+}
+
+}  // namespace service

@@ -1,0 +1,106 @@
+#pragma once
+// The one narrow storage interface of the service: parameterised SQL on a pool of connections,
+// with SQLite (one file, WAL) and PostgreSQL (libpq) behind it. Statements use $1, $2 ... for
+// their parameters on both back ends; values are never spliced into the SQL text.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace service {
+
+using Value = std::variant<std::monostate, std::int64_t, std::string>;
+using Params = std::vector<Value>;
+
+struct Row {
+  std::vector<std::optional<std::string>> columns;  // as text; nullopt is NULL
+  bool IsNull(std::size_t i) const { return !columns.at(i).has_value(); }
+  std::int64_t Int(std::size_t i) const;
+  std::string Text(std::size_t i) const { return columns.at(i).value_or(""); }
+};
+
+struct Result {
+  std::vector<Row> rows;
+  std::int64_t affected = 0;  // rows changed by INSERT, UPDATE or DELETE
+};
+
+class DatabaseError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One connection; used by one thread at a time.
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  virtual Result Exec(const std::string& sql, const Params& params = {}) = 0;
+  // A write transaction; SQLite takes the write lock at the start.
+  virtual void Begin() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  // True once the link to the database is lost; the pool then drops the connection.
+  virtual bool Broken() const { return false; }
+};
+
+class Database {
+ public:
+  enum class Kind { SQLite, PostgreSQL };
+  virtual ~Database() = default;
+
+  // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is an SQLite file.
+  static std::unique_ptr<Database> Open(const std::string& url);
+
+  virtual Kind kind() const = 0;
+
+  // Runs fn on a pooled connection.
+  template <typename Fn>
+  auto WithConnection(Fn&& fn) {
+    Lease lease(*this);
+    return fn(*lease.connection);
+  }
+  // Runs fn inside a transaction; commits when fn returns, rolls back when it throws.
+  template <typename Fn>
+  auto Transaction(Fn&& fn) {
+    return WithConnection([&](Connection& c) {
+      c.Begin();
+      try {
+        if constexpr (std::is_void_v<decltype(fn(c))>) {
+          fn(c);
+          c.Commit();
+        } else {
+          auto result = fn(c);
+          c.Commit();
+          return result;
+        }
+      } catch (...) {
+        try {
+          c.Rollback();
+        } catch (...) {
+        }
+        throw;
+      }
+    });
+  }
+
+ protected:
+  virtual std::unique_ptr<Connection> Acquire() = 0;
+  virtual void Release(std::unique_ptr<Connection> c) = 0;
+
+ private:
+  struct Lease {
+    explicit Lease(Database& d) : db(d), connection(d.Acquire()) {}
+    ~Lease() { db.Release(std::move(connection)); }
+    Database& db;
+    std::unique_ptr<Connection> connection;
+  };
+};
+
+// Backend constructors (used by Database::Open).
+std::unique_ptr<Database> OpenSqlite(const std::string& path);
+std::unique_ptr<Database> OpenPostgres(const std::string& url);
+
+}  // namespace service

@@ -1,0 +1,104 @@
+#include "server/storage/migrations.h"
+
+#include <string>
+#include <vector>
+
+namespace service {
+namespace {
+
+struct Migration {
+  int version;
+  std::vector<const char*> statements;  // the same SQL on both back ends
+};
+
+// Whole numbers are BIGINT (SQLite's INTEGER is 64-bit anyway); flags are 0/1; times are
+// seconds since 1970.
+const std::vector<Migration>& Migrations() {
+  static const std::vector<Migration> all = {
+      {1,
+       {"CREATE TABLE devices ("
+        " unique_id TEXT PRIMARY KEY, invitation_code TEXT NOT NULL UNIQUE,"
+        " invited_by TEXT, version_code TEXT NOT NULL DEFAULT '', device_model TEXT NOT NULL DEFAULT '',"
+        " device_name TEXT NOT NULL DEFAULT '', os TEXT NOT NULL DEFAULT '', processor_type TEXT NOT NULL DEFAULT '',"
+        " store TEXT NOT NULL DEFAULT '', money BIGINT NOT NULL DEFAULT 100, level_reached BIGINT NOT NULL DEFAULT 1,"
+        " created_at BIGINT NOT NULL, last_seen BIGINT NOT NULL)",
+        "CREATE TABLE invitations ("
+        " invitee TEXT PRIMARY KEY REFERENCES devices(unique_id), inviter TEXT NOT NULL REFERENCES devices(unique_id),"
+        " coins BIGINT NOT NULL, reported BIGINT NOT NULL DEFAULT 0, paid BIGINT NOT NULL DEFAULT 0,"
+        " created_at BIGINT NOT NULL)",
+        "CREATE INDEX invitations_inviter ON invitations(inviter, paid)",
+        "CREATE TABLE actions ("
+        " action_id BIGINT PRIMARY KEY, unique_id TEXT NOT NULL REFERENCES devices(unique_id),"
+        " kind TEXT NOT NULL, coins BIGINT NOT NULL DEFAULT 0, level_reached BIGINT NOT NULL DEFAULT 0,"
+        " money BIGINT NOT NULL DEFAULT 0, message TEXT NOT NULL DEFAULT '', state TEXT NOT NULL DEFAULT 'pending',"
+        " created_at BIGINT NOT NULL, settled_at BIGINT)",
+        "CREATE INDEX actions_pending ON actions(unique_id, state, kind)",
+        "CREATE TABLE daily_rewards ("
+        " unique_id TEXT NOT NULL REFERENCES devices(unique_id), day BIGINT NOT NULL, coins BIGINT NOT NULL,"
+        " claimed_at BIGINT NOT NULL, PRIMARY KEY (unique_id, day))",
+        "CREATE TABLE video_use ("
+        " unique_id TEXT NOT NULL, day BIGINT NOT NULL, used BIGINT NOT NULL, PRIMARY KEY (unique_id, day))",
+        "CREATE TABLE ad_activity ("
+        " unique_id TEXT NOT NULL, type TEXT NOT NULL, at BIGINT NOT NULL)",
+        "CREATE TABLE level_reports ("
+        " unique_id TEXT NOT NULL, level BIGINT NOT NULL, level_time_length TEXT NOT NULL,"
+        " help_use_count BIGINT NOT NULL, wrong_answer_count BIGINT NOT NULL, start_money BIGINT NOT NULL,"
+        " end_money BIGINT NOT NULL, day BIGINT NOT NULL, week BIGINT NOT NULL, month BIGINT NOT NULL,"
+        " at BIGINT NOT NULL, PRIMARY KEY (unique_id, level))",
+        "CREATE INDEX level_reports_day ON level_reports(day)",
+        "CREATE INDEX level_reports_week ON level_reports(week)",
+        "CREATE INDEX level_reports_month ON level_reports(month)",
+        "CREATE TABLE question_rates ("
+        " unique_id TEXT NOT NULL, level BIGINT NOT NULL, rate BIGINT NOT NULL, at BIGINT NOT NULL,"
+        " PRIMARY KEY (unique_id, level))",
+        "CREATE TABLE reports ("
+        " unique_id TEXT NOT NULL, level BIGINT NOT NULL, message TEXT NOT NULL, at BIGINT NOT NULL)",
+        "CREATE TABLE profiles ("
+        " unique_id TEXT PRIMARY KEY, alias_name TEXT NOT NULL, age BIGINT NOT NULL, gender TEXT NOT NULL,"
+        " phone_number TEXT NOT NULL DEFAULT '', updated_at BIGINT NOT NULL)",
+        "CREATE TABLE settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+        "CREATE TABLE transfer_codes ("
+        " code_hash TEXT PRIMARY KEY, unique_id TEXT NOT NULL REFERENCES devices(unique_id),"
+        " expires_at BIGINT NOT NULL, used_by TEXT)",
+        "CREATE TABLE transfer_tries (unique_id TEXT NOT NULL, at BIGINT NOT NULL)",
+        "CREATE INDEX transfer_tries_device ON transfer_tries(unique_id, at)",
+        "CREATE TABLE bundle_entries ("
+        " position BIGINT NOT NULL, bundle TEXT NOT NULL, variant TEXT NOT NULL, name TEXT NOT NULL,"
+        " extension TEXT NOT NULL, type TEXT NOT NULL, file_name TEXT NOT NULL,"
+        " PRIMARY KEY (bundle, variant, name))",
+        "CREATE TABLE bundle_files (file_name TEXT PRIMARY KEY, size BIGINT NOT NULL, sha256 TEXT NOT NULL)"}},
+  };
+  return all;
+}
+
+void EnsureVersionTable(Connection& c) {
+  c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at TEXT NOT NULL)");
+}
+
+int CurrentVersion(Connection& c) {
+  auto r = c.Exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+  return static_cast<int>(r.rows.at(0).Int(0));
+}
+
+}  // namespace
+
+int LatestSchemaVersion() { return Migrations().back().version; }
+
+int Migrate(Database& db) {
+  return db.Transaction([&](Connection& c) {
+    // Several service processes may start at once against one PostgreSQL database.
+    if (db.kind() == Database::Kind::PostgreSQL) c.Exec("SELECT pg_advisory_xact_lock(7400101)");
+    EnsureVersionTable(c);
+    int version = CurrentVersion(c);
+    for (const Migration& m : Migrations()) {
+      if (m.version <= version) continue;
+      for (const char* sql : m.statements) c.Exec(sql);
+      c.Exec("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, CURRENT_TIMESTAMP)",
+             {static_cast<std::int64_t>(m.version)});
+      version = m.version;
+    }
+    return version;
+  });
+}
+
+}  // namespace service

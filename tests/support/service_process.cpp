@@ -1,0 +1,187 @@
+#include "tests/support/service_process.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path MakeFolder(const std::string& prefix) {
+  std::random_device rd;
+  for (int i = 0; i < 100; ++i) {
+    fs::path p = fs::temp_directory_path() / (prefix + std::to_string(getpid()) + "-" + std::to_string(rd()));
+    std::error_code ec;
+    if (fs::create_directory(p, ec)) return p;
+  }
+  throw std::runtime_error("cannot make a temporary folder");
+}
+
+// Runs argv and waits; stdout into *out when given, else to /dev/null.
+int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
+  int pipeFds[2] = {-1, -1};
+  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (rc != 0) {
+    close(pipeFds[0]);
+    throw std::runtime_error("cannot start " + args[0]);
+  }
+  std::array<char, 4096> buffer;
+  ssize_t n;
+  while ((n = read(pipeFds[0], buffer.data(), buffer.size())) > 0)
+    if (out) out->append(buffer.data(), static_cast<std::size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The self-signed certificate of this test process, made on first use.
+const fs::path& CertificateFolder() {
+  static const fs::path folder = [] {
+    fs::path f = MakeFolder("lumvero-cert-");
+    int rc = Run({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                  "-nodes", "-days", "7", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                  "-keyout", (f / "key.pem").string(), "-out", (f / "cert.pem").string()});
+    if (rc != 0) throw std::runtime_error("openssl could not make a certificate");
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(CertificateFolder(), ec);
+    });
+    return f;
+  }();
+  return folder;
+}
+
+bool Accepts(int port) {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  close(s);
+  return ok;
+}
+
+}  // namespace
+
+std::string ServiceBinary() { return LUMVERO_SERVICE_BINARY; }
+
+ServiceProcess::ServiceProcess() : ServiceProcess(Options{}) {}
+
+ServiceProcess::ServiceProcess(Options options) : options_(std::move(options)), folder_(MakeFolder("lumvero-service-")) {
+  Start();
+}
+
+ServiceProcess::~ServiceProcess() {
+  Stop();
+  std::error_code ec;
+  fs::remove_all(folder_, ec);
+}
+
+std::string ServiceProcess::caFile() const { return (CertificateFolder() / "cert.pem").string(); }
+
+std::string ServiceProcess::bundlesFolder() const {
+  return options_.bundlesFolder.empty() ? (folder_ / "bundles").string() : options_.bundlesFolder;
+}
+
+void ServiceProcess::Start() {
+  const fs::path portFile = folder_ / "port";
+  fs::remove(portFile);
+  std::vector<std::string> args = {ServiceBinary(), "serve", "--db", dbPath(),
+                                   "--host", "127.0.0.1", "--port", std::to_string(port_),
+                                   "--port-file", portFile.string(), "--cert", (CertificateFolder() / "cert.pem").string(),
+                                   "--key", (CertificateFolder() / "key.pem").string(),
+                                   "--clock-file", (folder_ / "clock").string(),
+                                   "--video-allowance", std::to_string(options_.videoAllowance),
+                                   "--body-limit", std::to_string(options_.bodyLimit),
+                                   "--bundles", bundlesFolder(), "--time-zone", options_.timeZone,
+                                   "--threads", "8"};
+  args.insert(args.end(), options_.extraArgs.begin(), options_.extraArgs.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    pid_ = -1;
+    throw std::runtime_error("cannot start " + args[0]);
+  }
+  for (int i = 0; i < 1000; ++i) {  // up to 10 s
+    std::ifstream in(portFile);
+    int port = 0;
+    if (in >> port && port > 0 && Accepts(port)) {
+      port_ = port;
+      return;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      throw std::runtime_error("lumvero-service exited at start");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Stop();
+  throw std::runtime_error("lumvero-service did not start listening");
+}
+
+int ServiceProcess::Stop() {
+  if (pid_ <= 0) return -1;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return status;
+}
+
+void ServiceProcess::Restart() {
+  Stop();
+  Start();
+}
+
+ServiceProcess::AdminResult ServiceProcess::Admin(const std::vector<std::string>& args) const {
+  std::vector<std::string> full = {ServiceBinary(), "admin", "--db", dbPath()};
+  full.insert(full.end(), args.begin(), args.end());
+  AdminResult r;
+  r.exitCode = Run(full, &r.out);
+  return r;
+}
+
+void ServiceProcess::SetClock(std::int64_t unixSeconds) const {
+  const fs::path file = folder_ / "clock", partial = folder_ / "clock.partial";
+  {
+    std::ofstream out(partial, std::ios::trunc);
+    out << unixSeconds << "\n";
+  }
+  fs::rename(partial, file);
+}
+
+}  // namespace testing_support
