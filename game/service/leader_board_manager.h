@@ -1,0 +1,73 @@
+#pragma once
+// The leaderboard screen: the day, week and month lists of top players kept by the game service,
+// fetched when the screen opens and shown one row per player in the service's order.
+#include <string>
+#include <vector>
+
+#include "game/service/base_response.h"
+#include "game/service/server.h"
+#include "game/text/custom_text.h"
+#include "sdk/engine/game_object.h"
+#include "sdk/engine/object.h"
+
+namespace lumvero {
+
+// The reply of "LeaderBoard".
+struct LeaderBoardResponse {
+  struct Face {
+    int eye = 0, mouth = 0, hair = 0, extra = 0;
+    void Read(const engine::Json& j);
+  };
+  struct Player {
+    int rank = 0;
+    std::string name;
+    int age = 0;
+    int sex = 0;
+    std::string money;  // shown as the service sent it
+    int level = 0;
+    Face face;
+    void Read(const engine::Json& j);
+  };
+  std::vector<Player> monthTopPlayers;
+  std::vector<Player> weekTopPlayers;
+  std::vector<Player> dayTopPlayers;
+  void Read(const engine::Json& j);
+};
+
+// A row of a list.
+class Player : public engine::Component {
+ public:
+  static constexpr std::size_t kLongestName = 20;
+  static constexpr std::size_t kLongestMoney = 16;
+
+  engine::Ref<CustomText> name, rate, money, level;
+
+  // Rank and level in decimal, the name and the money as sent (each bounded to one short line).
+  void Synchronize(const LeaderBoardResponse::Player& player);
+  bool WantsUpdate() const override { return false; }
+};
+
+class LeaderBoardManager : public engine::Component {
+ public:
+  static constexpr std::size_t kMostRows = 100;  // per list; a longer list is cut
+
+  engine::Ref<Server> server;           // the scene's, found when not set
+  engine::Prefab playerInstance;        // the row copied for every entry; it holds a Player
+  engine::Ref<engine::GameObject> dayTopPlayersHolder, weekTopPlayersHolder, monthTopPlayersHolder;
+
+  // Asks for the lists (never stored for later); the reply fills day, week and month in turn.
+  void Load();
+  // Removes the rows shown and asks again (the screen opened once more); a reply to an earlier
+  // ask is then dropped.
+  void Reload();
+  void LoadPlayers(const std::vector<LeaderBoardResponse::Player>& players, engine::GameObject* holder);
+
+  void Start() override { Load(); }
+  bool WantsUpdate() const override { return false; }
+
+ private:
+  void OnReply(const std::string& reply, int ask);
+  int ask_ = 0;
+};
+
+}  // namespace lumvero
