@@ -30,13 +30,14 @@ const char* kUsage =
     "  --leaderboard-size N  rows per leaderboard (default 10)\n"
     "  --time-zone ZONE      the calendar of daily limits and boards (default Asia/Tehran)\n"
     "  --threads N           worker threads, one per open connection (default 64)\n"
+    "  --keep-alive SECONDS  close idle connections after this (default 2)\n"
     "  --clock-file FILE     tests only: read the time (seconds since 1970) from FILE at each request\n";
 
 int ServeCommand(const std::vector<std::string>& args) {
   service::Args a(args,
                   {"--db", "--host", "--port", "--port-file", "--cert", "--key", "--bundles", "--body-limit",
                    "--video-allowance", "--daily-reward", "--invite-gift", "--inviter-reward", "--leaderboard-size",
-                   "--time-zone", "--threads", "--clock-file"},
+                   "--time-zone", "--threads", "--keep-alive", "--clock-file"},
                   {"--plain-http"});
   service::HttpOptions http;
   service::Settings settings;
@@ -50,6 +51,7 @@ int ServeCommand(const std::vector<std::string>& args) {
   http.bundlesFolder = a.Get("--bundles", service::DefaultBundlesFolder(db));
   http.bodyLimit = static_cast<std::size_t>(a.Int("--body-limit", 65536, 64, 64 * 1024 * 1024));
   http.threads = static_cast<int>(a.Int("--threads", http.threads, 1, 1024));
+  http.keepAliveSeconds = static_cast<int>(a.Int("--keep-alive", http.keepAliveSeconds, 1, 300));
   settings.videoAllowance = static_cast<int>(a.Int("--video-allowance", settings.videoAllowance, 0, 1000));
   settings.dailyRewardCoins = static_cast<int>(a.Int("--daily-reward", settings.dailyRewardCoins, 0, 1000000));
   settings.inviteGiftCoins = static_cast<int>(a.Int("--invite-gift", settings.inviteGiftCoins, 0, 1000000));

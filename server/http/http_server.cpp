@@ -83,7 +83,7 @@ void Configure(httplib::Server& server, const HttpOptions& o) {
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   server.set_payload_max_length(o.bodyLimit);
   server.set_keep_alive_max_count(10000);
-  server.set_keep_alive_timeout(5);
+  server.set_keep_alive_timeout(o.keepAliveSeconds);
   server.set_read_timeout(10);
   server.set_write_timeout(10);
   server.set_error_handler(httplib::Server::HandlerWithResponse(OnError));

@@ -19,6 +19,7 @@ struct HttpOptions {
   std::size_t bodyLimit = 64 * 1024;  // larger request bodies get 413
   std::string bundlesFolder;          // empty: no bundle files are served
   int threads = 64;                   // worker threads (each keeps one connection)
+  int keepAliveSeconds = 2;           // an idle connection is closed after this; a stop waits for it
 };
 
 // Blocks SIGTERM and SIGINT for the calling thread and the threads it starts; call first in main.

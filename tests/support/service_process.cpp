@@ -126,7 +126,7 @@ void ServiceProcess::Start() {
                                    "--video-allowance", std::to_string(options_.videoAllowance),
                                    "--body-limit", std::to_string(options_.bodyLimit),
                                    "--bundles", bundlesFolder(), "--time-zone", options_.timeZone,
-                                   "--threads", "8"};
+                                   "--threads", "8", "--keep-alive", "1"};
   args.insert(args.end(), options_.extraArgs.begin(), options_.extraArgs.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
