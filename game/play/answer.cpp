@@ -10,7 +10,7 @@ namespace lumvero {
 
 void Answer::SetAnswer(const std::u16string& answer) {
   std::string text = ToUtf8(answer);
-  if (Utility().IsRTL()) text = rtl::Fix(text);
+  if (Utility().IsRTL() || rtl::HasRtlScript(text)) text = rtl::Fix(text);
   if (answerText) answerText->SetText(text);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// HelpBox: a text box whose message is always shaped for right-to-left display.
+// HelpBox: a text box whose message is shaped for right-to-left display (always in a
+// right-to-left language; in a left-to-right one when it holds right-to-left letters).
 #include <string>
 
 #include "sdk/engine/game_object.h"

@@ -9,6 +9,7 @@
 #include "game/content/game_card_equivalent.h"
 #include "game/content/i_game_card.h"
 #include "game/content/utf16.h"
+#include "game/play/answer_rows.h"
 #include "game/play/char_manager.h"
 #include "game/play/level_controller.h"
 #include "game/progress/state.h"
@@ -34,7 +35,11 @@ void PlayClick() {
   if (auto* player = MusicPlayer::GetInstance()) player->PlayClickAudio();
 }
 
-std::string ShapedWhenRtl(const std::string& text) { return Utility().IsRTL() ? rtl::Fix(text) : text; }
+// A right-to-left interface shapes every text; a left-to-right one still shapes text that holds
+// right-to-left letters (a Persian question in an English game).
+std::string ShapedWhenRtl(const std::string& text) {
+  return Utility().IsRTL() || rtl::HasRtlScript(text) ? rtl::Fix(text) : text;
+}
 
 }  // namespace
 
@@ -113,7 +118,36 @@ void Questioner::InitializeAnswerPad(const IGameCard& card) {
       });
     }
   }
-  if (grid && !utility.IsRTL()) grid->startCorner = engine::GridLayoutGroup::Corner::UpperLeft;
+  // Slot 0 is the rightmost when the answer is in a right-to-left script, whatever the language;
+  // otherwise the language decides.
+  const bool rtlAnswer = rtl::HasRtlScript(ToUtf8(card.GetAnswer()));
+  if (grid) {
+    if (rtlAnswer)
+      grid->startCorner = engine::GridLayoutGroup::Corner::UpperRight;
+    else if (!utility.IsRTL())
+      grid->startCorner = engine::GridLayoutGroup::Corner::UpperLeft;
+  }
+  // An answer of several words keeps each word whole on a row, with a gap between words.
+  const std::vector<int> words = WordLengths(card.AnswerText(), n);
+  auto* rows = answerLayout->GetComponent<AnswerRows>();
+  if (words.size() > 1) {
+    if (!rows) rows = &answerLayout->AddComponent<AnswerRows>();
+    rows->set_enabled(true);
+    rows->wordLengths = words;
+    rows->rightToLeft = grid ? grid->startCorner == engine::GridLayoutGroup::Corner::UpperRight ||
+                                   grid->startCorner == engine::GridLayoutGroup::Corner::LowerRight
+                             : rtlAnswer || utility.IsRTL();
+    if (grid) {
+      rows->cellSize = grid->cellSize;
+      rows->spacing = grid->spacing;
+      rows->wordGap = grid->cellSize.x * 0.5f;
+      grid->set_enabled(false);
+    }
+    rows->Layout();
+  } else {
+    if (rows) rows->set_enabled(false);
+    if (grid) grid->set_enabled(true);
+  }
 }
 
 void Questioner::ShowQuestion() {
@@ -186,15 +220,43 @@ void Questioner::HideQuestion() {
   PlayClick();
 }
 
-void Questioner::OnClickKeyPadButton(char16_t myChar, int activeIndex) { SetChar(activeIndex, myChar); }
+void Questioner::OnClickKeyPadButton(char16_t myChar, int activeIndex) {
+  if (auto* slot = Slot(activeIndex)) {
+    slot->SetChar(myChar);
+    SetLook(activeIndex, false);
+  }
+}
 
 void Questioner::SetChar(int wrongIndex, char16_t c) {
-  if (auto* slot = Slot(wrongIndex)) slot->SetChar(c);
+  if (auto* slot = Slot(wrongIndex)) {
+    slot->SetChar(c);
+    SetLook(wrongIndex, true);
+  }
+}
+
+bool Questioner::IsHintLook(int index) const {
+  CharManager* slot = Slot(index);
+  return slot && slot->textBox && slot->textBox->font == "bold";
+}
+
+void Questioner::SetLook(int index, bool hint) {
+  CharManager* slot = Slot(index);
+  if (!slot) return;
+  if (slot->textBox) {
+    slot->textBox->color = hint ? hintLetterColor : letterColor;
+    slot->textBox->font = hint ? "bold" : "default";
+  }
+  const std::string& sprite = hint ? hintSlotSprite : slotSprite;
+  if (!sprite.empty())
+    if (auto* image = slot->GetComponent<engine::Image>()) image->sprite = sprite;
 }
 
 void Questioner::ClearAnswerBox(int index, int totalLength) {
   for (int i = std::max(index, 0); i < totalLength; ++i)
-    if (auto* slot = Slot(i)) slot->CharClear();
+    if (auto* slot = Slot(i)) {
+      slot->CharClear();
+      SetLook(i, false);
+    }
 }
 
 void Questioner::ClearAnswerBox(int index) { ClearAnswerBox(index, SlotCount()); }

@@ -12,6 +12,7 @@
 #include "sdk/engine/math.h"
 #include "sdk/engine/object.h"
 #include "sdk/engine/routine.h"
+#include "sdk/engine/ui.h"
 
 namespace lumvero {
 
@@ -48,6 +49,12 @@ class Questioner : public engine::Component, public IQuestioner {
   engine::Ref<CustomText> questionText;
   engine::Ref<CustomText> questionType;
   bool isOpen = false;  // from the start of a narration until the question is hidden
+  // The look of a slot whose letter a hint placed (it is locked): its sprite and letter colour;
+  // an emptied slot goes back to slotSprite. Empty sprite names leave the sprite alone.
+  std::string slotSprite;
+  std::string hintSlotSprite;
+  engine::Color hintLetterColor{0.05f, 0.45f, 0.52f, 1};
+  engine::Color letterColor = engine::Color::black();
 
   void InitializeTypeName(const std::string& cardTypeName) override;
   void InitializeQuestion(const IGameCard& card) override;
@@ -61,7 +68,10 @@ class Questioner : public engine::Component, public IQuestioner {
   void OnError() override;
 
   void OnClickKeyPadButton(char16_t myChar, int activeIndex);
+  // Shows a letter a hint placed, in the hint look.
   void SetChar(int wrongIndex, char16_t c);
+  // Whether slot i shows the hint look.
+  bool IsHintLook(int index) const;
   // Empties slots index .. totalLength - 1.
   void ClearAnswerBox(int index, int totalLength);
   // Empties the slots from index to the last.
@@ -88,6 +98,7 @@ class Questioner : public engine::Component, public IQuestioner {
  private:
   void Talk(const IGameCard& card);
   void SetHead(bool open);
+  void SetLook(int index, bool hint);
   engine::Animator* PageAnimator() const;
   AnimationHelper* PageHelper() const;
 };

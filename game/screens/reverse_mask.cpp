@@ -125,14 +125,21 @@ engine::Routine ReverseMask::GoTo(MenuTutorial::Help::HelpItem item, double time
 void ReverseMask::PlaceHelpBox() {
   if (!helpBox || !transparent) return;
   const engine::RectTransform& hole = *transparent;
+  const float W = width;
   const float H = height;
   const float bottomEdge = hole.anchorMin.y * H + hole.offsetMin().y;
   const float topEdge = hole.anchorMax.y * H + hole.offsetMax().y;
-  const float h = hole.rect().height;
   const float B = helpBox->rect().height;
+  const float boxWidth = helpBox->rect().width;
+  // Beside the spotlight, never over it: above the hole when the box fits there, else below it;
+  // and always inside the overlay.
   const float above = H - topEdge;
-  helpBox->anchoredPosition.y = above > B ? bottomEdge + h * (1 - hole.pivot.y) + B * 0.5f - H * 0.5f
-                                          : bottomEdge - H * 0.5f - B * 0.5f - kHelpBoxGap;
+  float y = above > B + kHelpBoxGap ? topEdge + kHelpBoxGap + B * 0.5f - H * 0.5f
+                                    : bottomEdge - H * 0.5f - B * 0.5f - kHelpBoxGap;
+  const float ySpan = std::max(0.0f, (H - B) * 0.5f);
+  helpBox->anchoredPosition.y = std::clamp(y, -ySpan, ySpan);
+  const float xSpan = std::max(0.0f, (W - boxWidth) * 0.5f);
+  helpBox->anchoredPosition.x = std::clamp(helpBox->anchoredPosition.x, -xSpan, xSpan);
 }
 
 }  // namespace lumvero

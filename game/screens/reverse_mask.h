@@ -14,7 +14,7 @@ namespace lumvero {
 
 class ReverseMask : public engine::Component {
  public:
-  static constexpr float kHelpBoxGap = 10;  // below the hole when there is no room above it
+  static constexpr float kHelpBoxGap = 10;  // between the hole and the help box beside it
 
   engine::Ref<engine::RectTransform> transparent;  // the hole
   engine::Ref<engine::RectTransform> left;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "game/text/text_direction.h"
 #include "sdk/engine/ui.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 
@@ -19,7 +20,11 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 void CustomText::SetText(const std::string& input) {
   const std::string text = ReplaceAll(ReplaceAll(input, "\\n", "\n"), "\\t", "\t");
   if (auto* mesh = GetComponent<rtl::RtlTextMesh>()) {
-    mesh->SetText(text);
+    // Latin text in a left-to-right language is shown as it stands.
+    if (NeedsShaping(text))
+      mesh->SetText(text);
+    else
+      mesh->SetUnshaped(text);
   } else if (auto* label = GetComponent<engine::Text>()) {
     label->text = text;
   } else {

@@ -1,6 +1,7 @@
 #pragma once
 // CustomText: sets the text of the label beside it, whichever kind it is: a right-to-left text
-// mesh shapes what it is given, a plain label shows it as it stands.
+// mesh shapes what it is given (unless it is text without right-to-left letters in a
+// left-to-right language), a plain label shows it as it stands.
 #include <string>
 
 #include "sdk/engine/game_object.h"

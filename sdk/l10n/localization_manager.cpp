@@ -197,7 +197,9 @@ std::string LocalizationManager::GetTranslation(const std::string& term, const T
   if (column < 0) return {};
   std::string text = it->second[static_cast<std::size_t>(column)];
   if (options.parameters) text = ApplyParameters(text, *options.parameters);
-  if (options.fixForRTL && IsRightToLeft(language)) text = rtl::Fix(text, false, !options.keepNumbers);
+  // Text with right-to-left letters is shaped in every language (a Persian name in English).
+  if (options.fixForRTL && (IsRightToLeft(language) || rtl::HasRtlScript(text)))
+    text = rtl::Fix(text, false, !options.keepNumbers);
   return text;
 }
 

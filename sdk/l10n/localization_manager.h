@@ -20,6 +20,7 @@ using Parameters = std::map<std::string, std::string>;
 
 struct TranslateOptions {
   bool fixForRTL = false;    // shape for right-to-left display when the language runs right to left
+                             // or the text holds right-to-left letters
   bool keepNumbers = false;  // when shaping, leave 0-9 as they are
   const Parameters* parameters = nullptr;
 };

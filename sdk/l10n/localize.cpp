@@ -2,6 +2,7 @@
 
 #include "sdk/engine/log.h"
 #include "sdk/engine/ui.h"
+#include "sdk/rtl/rtl_fix.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 
 namespace l10n {
@@ -34,7 +35,12 @@ void Localize::OnLocalize() {
   options.parameters = params ? &params->parameters() : nullptr;
   options.keepNumbers = keepNumbers;
   if (auto* mesh = GetComponent<rtl::RtlTextMesh>()) {
-    mesh->SetText(LocalizationManager::GetTranslation(term, options));
+    const std::string text = LocalizationManager::GetTranslation(term, options);
+    // Latin text of a left-to-right language keeps its order, punctuation and digits.
+    if (!LocalizationManager::IsRightToLeft(LocalizationManager::CurrentLanguage()) && !rtl::HasRtlScript(text))
+      mesh->SetUnshaped(text);
+    else
+      mesh->SetText(text);
   } else if (auto* label = GetComponent<engine::Text>()) {
     options.fixForRTL = fixForRTL;
     label->text = LocalizationManager::GetTranslation(term, options);

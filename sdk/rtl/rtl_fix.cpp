@@ -60,6 +60,21 @@ std::u32string ShapeLine(const std::u32string& line) {
 
 bool IsTashkeel(char32_t c) { return (c >= 0x064B && c <= 0x0652) || c == 0x0670; }
 
+bool IsRtlLetter(char32_t c) {
+  if (c >= 0x0660 && c <= 0x0669) return false;  // Arabic-Indic digits
+  if (c >= 0x06F0 && c <= 0x06F9) return false;  // Persian digits
+  if (c == 0x060C || c == 0x061B || c == 0x061F || c == 0x066A || c == 0x066B || c == 0x066C || c == 0x06D4)
+    return false;  // punctuation and number signs
+  if (IsTashkeel(c)) return false;
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC);
+}
+
+bool HasRtlScript(std::string_view text) {
+  for (char32_t c : DecodeUtf8(text))
+    if (IsRtlLetter(c)) return true;
+  return false;
+}
+
 std::string Fix(std::string_view text, bool showTashkeel, bool useHinduNumbers) {
   const std::u32string all = DropTashkeel(text, showTashkeel);
   std::u32string out;

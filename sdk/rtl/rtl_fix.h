@@ -20,4 +20,11 @@ std::string FixLine(std::string_view text);
 // Whether c is one of the vowel marks that showTashkeel false drops.
 bool IsTashkeel(char32_t c);
 
+// Whether c is a letter of a right-to-left script (Arabic in base or presentation forms, Hebrew,
+// Syriac, Thaana); digits and punctuation are not.
+bool IsRtlLetter(char32_t c);
+// Whether the text holds at least one right-to-left letter: such text reads right to left in any
+// interface language.
+bool HasRtlScript(std::string_view text);
+
 }  // namespace rtl

@@ -6,6 +6,13 @@ namespace rtl {
 
 void RtlTextMesh::SetText(const std::string& source) {
   source_ = source;
+  shaped_ = true;
+  Reshape();
+}
+
+void RtlTextMesh::SetUnshaped(const std::string& source) {
+  source_ = source;
+  shaped_ = false;
   Reshape();
 }
 
@@ -19,6 +26,9 @@ void RtlTextMesh::set_useHinduNumbers(bool on) {
   Reshape();
 }
 
-void RtlTextMesh::Reshape() { text = Fix(source_, showTashkeel_, useHinduNumbers_); }
+void RtlTextMesh::Reshape() {
+  rightToLeft = shaped_;
+  text = shaped_ ? Fix(source_, showTashkeel_, useHinduNumbers_) : source_;
+}
 
 }  // namespace rtl

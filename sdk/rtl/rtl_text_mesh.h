@@ -12,6 +12,10 @@ class RtlTextMesh : public engine::Text {
   RtlTextMesh() { rightToLeft = true; }
 
   void SetText(const std::string& source);
+  // Shows text as it stands, left to right: for text without right-to-left letters in a
+  // left-to-right interface, where shaping would only move its punctuation and digits.
+  void SetUnshaped(const std::string& source);
+  bool shaped() const { return shaped_; }
   // The text as it was set, before shaping.
   const std::string& sourceText() const { return source_; }
 
@@ -26,6 +30,7 @@ class RtlTextMesh : public engine::Text {
   std::string source_;
   bool showTashkeel_ = false;
   bool useHinduNumbers_ = true;
+  bool shaped_ = true;
 };
 
 }  // namespace rtl

@@ -155,12 +155,15 @@ struct BoxCase {
   float boxY;
 };
 
+// The box goes beside the hole, never over it: 10 units above when it fits, else 10 below.
 TEST_F(MenuTutorialTest, TheHelpBoxGoesAboveTheHoleWhenThereIsRoomElseTenUnitsBelow) {
   const BoxCase cases[] = {
-      {{0, 0}, {200, 100}, 100},       // bottom 910 + 50 + 100 - 960
+      {{0, 0}, {200, 100}, 160},       // top 1010 + 10 + 100 - 960
       {{0, 850}, {200, 100}, 690},     // room above 60: 1760 - 960 - 100 - 10
       {{0, 700}, {200, 120}, 530},     // room above exactly 200 is not enough: 1600 - 960 - 100 - 10
-      {{0, 600}, {200, 120}, 700},     // room above 300: 1500 + 60 + 100 - 960
+      {{0, 600}, {200, 120}, 770},     // room above 300: 1620 + 10 + 100 - 960
+      {{0, -900}, {200, 100}, -740},   // low on the screen: top 110 + 10 + 100 - 960
+      {{0, 0}, {200, 1800}, -860},     // no room on either side: kept inside the screen
   };
   for (const BoxCase& c : cases) {
     Centered(Find("Top Button"), c.position, c.size);
