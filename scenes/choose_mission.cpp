@@ -108,7 +108,10 @@ void BuildChooseMission(engine::Scene& /*scene*/, const GameContent& content) {
         &Panel("Character_" + std::to_string(i), characters, At(-300, 640, 360, 460), Color::white(), "characters/season_" + n)
              .gameObject());
   }
-  GameObject& characterName = Node("CharacterName", &canvas, At(-300, 360, 520, 90));
+  // The hero's name on a plate at the hero's feet, above the page's top row of levels.
+  Panel("CharacterNamePlate", canvas, At(-300, 452, 540, 84), Color{1, 0.97f, 0.9f, 0.85f}, "ui/help_box").raycastTarget =
+      false;
+  GameObject& characterName = Node("CharacterName", &canvas, At(-300, 452, 520, 80));
   auto& nameLabel = characterName.AddComponent<engine::Text>();
   nameLabel.fontSize = 48;
   characterName.AddComponent<l10n::Localize>().term = "character_1";

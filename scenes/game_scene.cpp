@@ -32,10 +32,14 @@
 #include "scenes/advertise_prize.h"
 #include "scenes/animation_events.h"
 #include "scenes/game_seasons.h"
+#include "scenes/language_page.h"
 #include "scenes/layout.h"
+#include "scenes/localized.h"
 #include "scenes/screen_parts.h"
 #include "sdk/engine/audio.h"
+#include "sdk/engine/data_path.h"
 #include "sdk/engine/json.h"
+#include "sdk/engine/log.h"
 #include "sdk/engine/rect_transform.h"
 
 namespace lumvero::scenes {
@@ -62,6 +66,13 @@ class SoundManifest {
           !engine::ReadField(entry, "path", clip.path))
         continue;
       engine::ReadField(entry, "length", clip.length);
+      // A listed file lies under the assets folder; one named outside it is not played.
+      if (const std::string why = engine::DataPathProblem(clip.path); !why.empty()) {
+        engine::Debug::LogWarning("Sound " + clip.name + " is not played: its path \"" +
+                                  engine::PrintablePath(clip.path) + "\" must name a file under the assets folder: " +
+                                  why);
+        continue;
+      }
       clips_[clip.name] = std::make_shared<const engine::AudioClip>(clip);
     }
   }
@@ -95,9 +106,10 @@ void BuildLetterButton(GameObject& object, const std::string& sprite, bool slot)
     Animate(object, controllers::Slot());
   }
   auto& manager = object.AddComponent<CharManager>();
-  GameObject& letter = Node("Letter", &object, Fill());
+  // A slot's letter sits above its underline, so that descenders (چ) clear it.
+  GameObject& letter = Node("Letter", &object, slot ? Fill(0, 16, 0, 0) : Fill());
   auto& text = letter.AddComponent<engine::Text>();
-  text.fontSize = 72;
+  text.fontSize = slot ? 64 : 72;
   text.raycastTarget = false;
   manager.textBox = &text;
 }
@@ -171,6 +183,8 @@ Questioner& BuildQuestionPage(GameObject& parent, int variant, const PlayArea& a
   questioner.answerButton = AnswerSlotPrefab();
   questioner.keypadLayout = area.keypad;
   questioner.answerLayout = area.answerPad;
+  questioner.slotSprite = "ui/slot";
+  questioner.hintSlotSprite = "ui/slot_hint";
   questioner.questionType = TextOf(Label("TypeName", page, At(0, 220, 860, 70), "", 44));
   questioner.questionText = TextOf(Label("Question", page, At(110, 20, 680, 320), "", 46));
   const std::string headSprite = "characters/head_" + std::to_string(variant);
@@ -206,7 +220,12 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
   GameObject& celebration = Panel("Celebration", frame, At(0, 660, 700, 300), Color::white(), "ui/stars").gameObject();
   Animate(celebration, controllers::PulseWhileOpen());
   page.animationHelper = &celebration.AddComponent<AnimationHelper>();
-  if (!prize) parts.levelNumber = &Label("LevelNumber", frame, At(0, 425, 400, 90), "", 64);
+  // The replay page's level number label is kept for the controller but not shown: the answer's
+  // header already reads "<number> level".
+  if (!prize) {
+    parts.levelNumber = &Label("LevelNumber", frame, At(0, 425, 400, 90), "", 64);
+    parts.levelNumber->gameObject().SetActive(false);
+  }
 
   GameObject& answerView = Node("Answer", &frame, At(0, 230, 900, 300));
   auto& answer = answerView.AddComponent<Answer>();
@@ -223,18 +242,18 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
     });
   }
   // Without the rating and the prize button the next-level button moves up into their place.
-  auto& next = MakeButton("NextLevelButton", frame, At(0, prize ? -500 : -300, 620, 170), "مرحله‌ی بعد", [gameRef] {
+  auto& next = TermButton("NextLevelButton", frame, At(0, prize ? -500 : -300, 620, 170), "win_next_level", [gameRef] {
     if (gameRef) gameRef->OnNextLevelCalled();
   });
   page.nextLevel = &next.gameObject();
 
   Ref<WinPage> pageRef(page);
   // The paper inside the page's frame spans about 870 x 1530.
-  MakeButton("ReportButton", frame, At(-290, -690, 260, 120), "گزارش", [pageRef] {
+  TermButton("ReportButton", frame, At(-290, -690, 260, 120), "win_report", [pageRef] {
     if (pageRef) pageRef->ReportLevel();
   });
   Ref<FunctionHandler> handlerRef(handler);
-  MakeButton("MapButton", frame, At(290, -690, 260, 120), "نقشه", [handlerRef] {
+  TermButton("MapButton", frame, At(290, -690, 260, 120), "win_map", [handlerRef] {
     if (handlerRef) handlerRef->OnClickLoadChooseMission();
   });
   return parts;
@@ -246,7 +265,7 @@ GameObject& BuildGameCompletePage(GameObject& parent, FunctionHandler& handler) 
   Animate(root, controllers::PulseOnAction());
   GameObject& frame = Panel("Frame", root, At(0, 0, 980, 1300), kPanel, "ui/complete_page").gameObject();
   Animate(frame, controllers::PulseOnAction());
-  RtlLabel("Title", frame, At(0, 420, 780, 200), "همه‌ی مرحله‌ها را بردید", 64);
+  TermLabel("Title", frame, At(0, 420, 780, 200), "game_complete_title", 64);
   Ref<FunctionHandler> handlerRef(handler);
   MakeButton("PrizeButton", frame, At(0, 0, 600, 170), "+100", [handlerRef] {
     if (handlerRef) handlerRef->GameFinishPrize();
@@ -371,8 +390,18 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   game.blankWordHelp = &Popup("BlankWordHelp", popups, "آتا سوزلری", "کلمه‌ی جا افتاده را پیدا کنید");
   Alert& helpWindow = Popup("HelpWindow", popups, "راهنما", "برای راهنمایی علامت سوال را بزنید");
   Alert& startHelp = Popup("StartHelp", popups, "شروع", "برای شنیدن سوال دکمه‌ی پخش را بزنید");
+  LocalizePopup(storeHelp, "store_help_title", "store_help_text");
+  LocalizePopup(*game.equivalentHelp, "equivalent_help_title", "equivalent_help_text");
+  LocalizePopup(*game.blankWordHelp, "blank_word_help_title", "blank_word_help_text");
+  LocalizePopup(helpWindow, "help_title", "help_text");
+  LocalizePopup(startHelp, "start_help_title", "start_help_text");
+  // The question mark explains the hint: tapped, it opens the help window about the bulb.
+  Ref<Alert> helpWindowRef(helpWindow);
+  questionMark.AddComponent<engine::Button>().onClick.AddListener([helpWindowRef] {
+    if (helpWindowRef) helpWindowRef->Show();
+  });
 
-  MakeButton("ShowQuestionButton", play, At(380, 735, 220, 100), "سوال", [gameRef] {
+  TermButton("ShowQuestionButton", play, At(380, 735, 220, 100), "play_show_question", [gameRef] {
     // Opens the panel of the season's page, the one the controller was handed.
     if (gameRef && gameRef->questioner)
       if (auto* q = dynamic_cast<Questioner*>(gameRef->questioner.get()))
@@ -411,6 +440,10 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
     if (settingsRef) settingsRef->Show();
   });
   AddSoundSwitches(setting, settings);
+  // A new language replays the level, so that the card, its direction and its slots follow.
+  CompleteSettings(settings, popups, [] {
+    if (SceneFader* fader = SceneFader::Find()) fader->FadeTo(engine::SceneManager::GetActiveScene().name());
+  });
 
   // The coin animation and the win particles.
   GameObject& coins = Panel("CoinCollect", canvas, At(0, 0, 420, 420), Color::white(), "ui/coins").gameObject();

@@ -3,6 +3,7 @@
 #include "game/screens/alert.h"
 #include "game/screens/close_button.h"
 #include "game/text/custom_text.h"
+#include "scenes/localized.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 
 namespace lumvero::scenes {
@@ -120,6 +121,7 @@ Alert& Popup(const std::string& name, engine::GameObject& parent, const std::str
     if (fade) fade->SetTrigger("Close");
   });
   alert.closeButton = &close.gameObject().AddComponent<CloseButton>();
+  if (engine::GameObject* caption = close.gameObject().FindChild("Caption")) ShowTerm(*caption, "popup_ok");
   return alert;
 }
 

@@ -13,7 +13,11 @@
 #include "game/screens/menu_tutorial.h"
 #include "game/screens/reverse_mask.h"
 #include "game/screens/rotation_daily_reward_light.h"
+#include "sdk/l10n/localization_manager.h"
+#include "scenes/language_page.h"
 #include "scenes/layout.h"
+#include "scenes/menu_online_pages.h"
+#include "scenes/localized.h"
 #include "scenes/screen_parts.h"
 
 namespace lumvero::scenes {
@@ -51,20 +55,25 @@ void AddTutorial(GameObject& canvas) {
   GameObject& box = Panel("HelpBox", maskObject, At(0, 250, 860, 220), Color::white(), "ui/help_box").gameObject();
   auto& helpBox = box.AddComponent<HelpBox>();
   helpBox.messageText = &Label("Message", box, Fill(24, 16, 24, 16), "", 42);
-  helpBox.SetMessage("به لوم‌ورو خوش آمدید");
+  helpBox.SetMessage(l10n::LocalizationManager::GetTranslation("tutorial_welcome"));
   mask.helpBox = &box.transform();
 
   auto step = [&canvas](const char* target, const char* text) {
     return MenuTutorial::Help::HelpItem{&canvas.FindChild(target)->transform(), text, std::nullopt};
   };
   MenuTutorial::Help menu{kMenuTutorialGroup, std::vector<MenuTutorial::Help::HelpItem>{}};
-  menu.items->push_back(step("PlayButton", "برای رفتن به نقشه‌ی مرحله‌ها این دکمه را بزنید"));
-  menu.items->push_back(step("Wallet", "سکه‌های شما: با آن‌ها راهنمایی بخرید"));
-  menu.items->push_back(step("SettingsButton", "صدا و موسیقی را از اینجا تنظیم کنید"));
+  menu.items->push_back(step("PlayButton", ""));
+  menu.items->push_back(step("Wallet", ""));
+  menu.items->push_back(step("SettingsButton", ""));
   tutorial.helps.push_back(std::move(menu));
+  // The tips follow the language.
+  auto& tips = overlay.AddComponent<TutorialTips>();
+  tips.tutorial = &tutorial;
+  tips.groupKey = kMenuTutorialGroup;
+  tips.terms = {"tutorial_play", "tutorial_wallet", "tutorial_settings"};
 
   Ref<MenuTutorial> tutorialRef(tutorial);
-  MakeButton("TutorialNext", overlay, At(0, -845, 340, 120), "بعدی", [tutorialRef] {
+  TermButton("TutorialNext", overlay, At(0, -845, 340, 120), "tutorial_next", [tutorialRef] {
     if (tutorialRef) tutorialRef->GoToNext(kMenuTutorialGroup);
   });
 }
@@ -77,6 +86,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
 
   AddState(content);
   GameObject::Create("Store").AddComponent<Store>();
+  AddServiceClient();
   auto& setting = AddSetting();
 
   GameObject& canvas = Node("Canvas", nullptr, At(0, 0, engine::kCanvasWidth, engine::kCanvasHeight));
@@ -100,13 +110,13 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   Panel("RewardLight", canvas, At(0, -150, 560, 560), Color{1, 0.93f, 0.6f, 0.8f}, "ui/light")
       .gameObject()
       .AddComponent<RotationDailyRewardLight>();
-  MakeButton("PlayButton", canvas, At(0, -150, 460, 220), "شروع", [] {
+  TermButton("PlayButton", canvas, At(0, -150, 460, 220), "menu_play", [] {
     if (SceneFader* fader = SceneFader::Find()) fader->FadeTo("Choose Mission");
   });
   Panel("WalletIcon", canvas, At(200, -500, 90, 90), Color::white(), "ui/coin");
   Label("Wallet", canvas, At(330, -500, 180, 110), "0", 56).gameObject().set_tag("Wallet");
   auto& settingsButton = IconButton("SettingsButton", canvas, At(-330, -500, 130, 130), "ui/settings");
-  RtlLabel("FirstRunHint", canvas, At(0, -720, 900, 100), "برای شروع، دکمه‌ی شروع را بزنید", 40)
+  TermLabel("FirstRunHint", canvas, At(0, -720, 900, 100), "menu_first_run_hint", 40)
       .gameObject()
       .AddComponent<IsFirstTime>();
 
@@ -117,8 +127,10 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
     if (settingsRef) settingsRef->Show();
   });
   AddSoundSwitches(setting, settings);
+  CompleteSettings(settings, popups);
 
   AddTutorial(canvas);
+  AddOnlinePages(canvas, settings);
   ExitDialog exit = AddExitDialog(canvas);
   SceneFader& fader = AddSceneFader(canvas);
 

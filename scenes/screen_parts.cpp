@@ -5,6 +5,7 @@
 #include "sdk/engine/audio.h"
 #include "sdk/engine/rect_transform.h"
 #include "sdk/rtl/rtl_text_mesh.h"
+#include "scenes/localized.h"
 
 namespace lumvero::scenes {
 
@@ -74,12 +75,12 @@ ExitDialog AddExitDialog(GameObject& canvas) {
 
   // The paper inside the frame's border spans about 800 x 1100.
   GameObject& frame = Panel("Frame", root, At(0, 0, 960, 1300), Color::white(), "ui/popup").gameObject();
-  RtlLabel("Question", frame, At(0, 460, 760, 120), "از بازی خارج می‌شوید؟", 56);
+  ShowTerm(RtlLabel("Question", frame, At(0, 460, 760, 120), "", 56).gameObject(), "exit_question");
   BannerViewer& banner = AddBannerView("ExitBanner", frame, At(0, 40, 760, 600), true);
 
-  engine::Button& confirm = MakeButton("ExitYes", frame, At(-190, -450, 320, 130), "بله");
+  engine::Button& confirm = TermButton("ExitYes", frame, At(-190, -450, 320, 130), "exit_yes");
   engine::Ref<engine::Animator> fadeRef(fade);
-  engine::Button& cancel = MakeButton("ExitNo", frame, At(190, -450, 320, 130), "خیر", [fadeRef] {
+  engine::Button& cancel = TermButton("ExitNo", frame, At(190, -450, 320, 130), "exit_no", [fadeRef] {
     if (fadeRef) fadeRef->SetTrigger("Close");
   });
   CloseButton& closeButton = cancel.gameObject().AddComponent<CloseButton>();

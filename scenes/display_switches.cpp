@@ -1,0 +1,42 @@
+#include "scenes/display_switches.h"
+
+#include <string>
+
+#include "game/screens/alert.h"
+#include "game/text/display_settings.h"
+#include "scenes/layout.h"
+#include "scenes/localized.h"
+#include "sdk/engine/ui.h"
+
+namespace lumvero::scenes {
+
+namespace {
+
+const char* TickSprite(bool on) { return on ? "ui/toggle_on" : "ui/toggle_off"; }
+
+void AddSwitch(engine::GameObject& frame, const std::string& name, float x, const std::string& term,
+               bool (*get)(), void (*set)(bool)) {
+  engine::GameObject& row = Node(name, &frame, At(x, -45, 340, 100));
+  engine::Image& tick = Panel("Tick", row, At(-125, 0, 90, 90), engine::Color::white(), TickSprite(get()));
+  tick.preserveAspect = true;
+  TermLabel("Caption", row, At(45, 0, 250, 100), term, 34);
+  auto& button = row.AddComponent<engine::Button>();
+  row.AddComponent<engine::Image>().color = engine::Color::clear();  // the whole row takes the tap
+  engine::Ref<engine::Image> tickRef(tick);
+  button.onClick.AddListener([tickRef, get, set] {
+    set(!get());
+    if (tickRef) tickRef->sprite = TickSprite(get());
+  });
+}
+
+}  // namespace
+
+void AddDisplaySwitches(Alert& settings) {
+  engine::GameObject& frame = *settings.gameObject().FindChild("Frame");
+  AddSwitch(frame, "LargerTextSwitch", -190, "settings_larger_text", &DisplaySettings::LargerText,
+            &DisplaySettings::SetLargerText);
+  AddSwitch(frame, "HighContrastSwitch", 190, "settings_high_contrast", &DisplaySettings::HighContrast,
+            &DisplaySettings::SetHighContrast);
+}
+
+}  // namespace lumvero::scenes
