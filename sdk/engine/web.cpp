@@ -6,12 +6,23 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "sdk/engine/application.h"
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
 
 namespace engine {
+
+namespace {
+bool IsHttps(const std::string& url) {
+  static constexpr char kScheme[] = "https://";
+  if (url.size() < sizeof kScheme - 1) return false;
+  for (std::size_t i = 0; i + 1 < sizeof kScheme; ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+  return true;
+}
+}  // namespace
 
 // The one multi handle and the requests it drives; lives for the whole process.
 struct WebRequest::Impl {
@@ -63,7 +74,8 @@ struct WebRequest::Impl {
       curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &r);
     }
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A redirect never leaves https: from an https address only https is followed.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(r.url_) ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, ("Lumvero/" + Application::version).c_str());

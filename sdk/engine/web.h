@@ -15,7 +15,7 @@ namespace engine {
 struct WebSettings {
   long connectTimeoutSeconds = 10;
   long timeoutSeconds = 60;
-  std::size_t maxBodyBytes = 8 * 1024 * 1024;  // a larger reply is a failed request
+  std::size_t maxBodyBytes = 4 * 1024 * 1024;  // a larger reply is a failed request
   bool verifyTls = true;
   std::string caFile;  // a PEM file of certificates trusted in addition to the system's
 };

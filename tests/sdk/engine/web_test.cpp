@@ -10,11 +10,14 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
+#include <string>
 #include <mutex>
 #include <thread>
 
 #include "sdk/engine/application.h"
 #include "sdk/engine/web.h"
+#include "tests/reliability/test_certificate.h"
 #include "tests/support/scene_fixture.h"
 
 using namespace engine;
@@ -320,4 +323,97 @@ TEST_F(WebTest, ARequestGoesOutOnce) {
   Step(5);
   std::lock_guard lock(mutex);
   EXPECT_EQ(received.size(), 1u);
+}
+
+namespace {
+// A plain or TLS server on 127.0.0.1, listening for the length of one test.
+class Listening {
+ public:
+  explicit Listening(std::unique_ptr<httplib::Server> server) : server_(std::move(server)) {
+    server_->set_keep_alive_max_count(1);
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+  }
+  ~Listening() {
+    while (!server_->is_running()) std::this_thread::yield();
+    server_->stop();
+    thread_.join();
+  }
+  int port() const { return port_; }
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+void RedirectTo(httplib::Server& s, const std::string& path, std::function<std::string()> target) {
+  s.Post(path, [target](const httplib::Request&, httplib::Response& res) {
+    res.status = 307;  // keeps the method and the form
+    res.set_header("Location", target());
+  });
+}
+}  // namespace
+
+// A form posted to https is never re-posted in clear: a redirect to http fails the request.
+TEST_F(WebTest, RedirectsFromHttpsGoOnlyToHttps) {
+  const auto cert = reliability::TestCertificate::Make(dataFolder(), "loopback");
+  ASSERT_TRUE(cert.ok);
+  std::atomic<int> plainPosts{0};
+  int plainPort = 0, securePort = 0;
+  auto plain = std::make_unique<httplib::Server>();
+  auto secure = std::make_unique<httplib::SSLServer>(cert.certFile.c_str(), cert.keyFile.c_str());
+  ASSERT_TRUE(secure->is_valid());
+  plain->Post("/caught", [&](const httplib::Request&, httplib::Response& res) {
+    ++plainPosts;
+    res.set_content("in clear", "text/plain");
+  });
+  RedirectTo(*plain, "/plain-to-plain", [&] { return "http://127.0.0.1:" + std::to_string(plainPort) + "/caught"; });
+  RedirectTo(*secure, "/to-http", [&] { return "http://127.0.0.1:" + std::to_string(plainPort) + "/caught"; });
+  RedirectTo(*secure, "/to-https", [&] { return "https://127.0.0.1:" + std::to_string(securePort) + "/landed"; });
+  secure->Post("/landed", [](const httplib::Request& req, httplib::Response& res) { res.set_content(req.body, "text/plain"); });
+  Listening plainRunning(std::move(plain));
+  Listening secureRunning(std::move(secure));
+  plainPort = plainRunning.port();
+  securePort = secureRunning.port();
+  const std::string secureBase = "https://127.0.0.1:" + std::to_string(securePort);
+  const std::string plainBase = "http://127.0.0.1:" + std::to_string(plainPort);
+
+  struct Case {
+    const char* name;
+    std::string url;
+    WebRequest::Result result;
+    std::string body;
+    int plainPostsAfter;
+  };
+  const Case cases[] = {
+      {"https to http is refused", secureBase + "/to-http", WebRequest::Result::ConnectionError, "", 0},
+      {"https to https is followed", secureBase + "/to-https", WebRequest::Result::Success, "secret=s%20v", 0},
+      {"HTTPS in capitals to http is refused", "HTTPS://127.0.0.1:" + std::to_string(securePort) + "/to-http",
+       WebRequest::Result::ConnectionError, "", 0},
+      {"http to http is followed", plainBase + "/plain-to-plain", WebRequest::Result::Success, "in clear", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WebRequest::settings() = WebSettings{};
+    WebRequest::settings().caFile = cert.certFile.string();
+    auto r = WebRequest::Post(c.url, {{"secret", "s v"}});
+    r->SendWebRequest();
+    ASSERT_TRUE(StepUntilDone(*r));
+    EXPECT_EQ(r->result(), c.result) << r->error();
+    EXPECT_EQ(r->text(), c.body);
+    EXPECT_EQ(plainPosts.load(), c.plainPostsAfter);
+  }
+}
+
+TEST_F(WebTest, RepliesAreCappedAtFourMebibytesByDefault) {
+  Serve();
+  for (const auto& [bytes, result] : {std::pair{std::size_t{4} << 20, WebRequest::Result::Success},
+                                      std::pair{(std::size_t{4} << 20) + 1, WebRequest::Result::ConnectionError}}) {
+    SCOPED_TRACE(bytes);
+    auto r = WebRequest::Get(server->url("/sized?n=" + std::to_string(bytes)));
+    r->SendWebRequest();
+    ASSERT_TRUE(StepUntilDone(*r));
+    EXPECT_EQ(r->result(), result) << r->error();
+  }
 }
