@@ -1,0 +1,367 @@
+// The endpoints' behaviour on each storage back end (SQLite and PostgreSQL), in process.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+#include "server/admin/admin.h"
+#include "server/core/service.h"
+#include "server/storage/migrations.h"
+#include "tests/server/postgres_cluster.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// 2026-03-10 12:00 in Tehran.
+constexpr std::int64_t kNoon = 1773131400;
+constexpr std::int64_t kDay = 24 * 60 * 60;
+
+std::string Encode(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+class Storage : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    folder_ = fs::temp_directory_path() / ("lumvero-storage-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+    fs::create_directories(folder_);
+    if (std::string(GetParam()) == "PostgreSQL") {
+      auto* cluster = server_testing::PostgresCluster::Get();
+      if (!cluster) GTEST_SKIP() << server_testing::PostgresCluster::why();
+      url_ = cluster->NewDatabase();
+    } else {
+      url_ = (folder_ / "service.db").string();
+    }
+    ASSERT_TRUE(service::SetTimeZone("Asia/Tehran"));
+    SetClock(kNoon);
+    Open();
+  }
+  void TearDown() override {
+    svc_.reset();
+    db_.reset();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  void Open() {
+    svc_.reset();
+    db_ = service::Database::Open(url_);
+    service::Migrate(*db_);
+    svc_ = std::make_unique<service::Service>(*db_, settings, service::Clock((folder_ / "clock").string()));
+  }
+  void SetClock(std::int64_t t) { std::ofstream((folder_ / "clock").string(), std::ios::trunc) << t; }
+
+  Json Call(const std::string& endpoint, const Fields& fields, int expectedStatus = 200) {
+    std::string body;
+    for (const auto& [k, v] : fields) body += (body.empty() ? "" : "&") + Encode(k) + "=" + Encode(v);
+    service::Reply r = svc_->Handle(endpoint, body);
+    EXPECT_EQ(r.status, expectedStatus) << endpoint << ": " << r.body << " " << r.logLine;
+    return Json::parse(r.body);
+  }
+  std::string Register(const std::string& id) { return Call("Register", {{"unique_id", id}})["invitation_code"]; }
+  Json Sync(const std::string& id, int money = 100, int level = 1) {
+    return Call("Synchronize", {{"unique_id", id}, {"version_code", "0.1"}, {"money", std::to_string(money)},
+                                {"level_reached", std::to_string(level)}});
+  }
+  // Runs an admin command on this database; returns its standard output.
+  std::string Admin(std::vector<std::string> args, int expectedExit = 0) {
+    args.insert(args.begin(), {"--db", url_});
+    std::ostringstream out, err;
+    EXPECT_EQ(service::RunAdmin(args, out, err), expectedExit) << err.str();
+    return out.str();
+  }
+  void Win(const std::string& id, int level) {
+    Call("AddUserActivity", {{"level", std::to_string(level)}, {"levelTimeLength", "12.5"}, {"helpUseCount", "0"},
+                             {"wrongAnswerCount", "1"}, {"startMoney", "100"}, {"endMoney", "110"}, {"unique_id", id}});
+  }
+
+  service::Settings settings;
+  fs::path folder_;
+  std::string url_;
+  std::unique_ptr<service::Database> db_;
+  std::unique_ptr<service::Service> svc_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, Storage, ::testing::Values("SQLite", "PostgreSQL"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(Storage, RegisterKeepsOneCodePerDeviceWithoutLookAlikes) {
+  const std::string a = Register("a");
+  EXPECT_EQ(a.size(), 6u);
+  EXPECT_EQ(a.find_first_of("0O1IL"), std::string::npos) << a;
+  EXPECT_EQ(Register("a"), a);
+  std::set<std::string> codes{a};
+  for (int i = 0; i < 30; ++i) codes.insert(Register("d" + std::to_string(i)));
+  EXPECT_EQ(codes.size(), 31u);
+  EXPECT_EQ(Call("Register", {{"unique_id", "a"}})["invited"], false);
+}
+
+TEST_P(Storage, FriendsCodePaysBothOnceAndIsRefusedWhenWrong) {
+  const std::string codeA = Register("a");
+  Register("b");
+  Register("c");
+  Json own = Call("NewInvitation", {{"unique_id", "a"}, {"invitation_code", codeA}});
+  EXPECT_EQ(own["status"], false);
+  EXPECT_FALSE(own["message"].get<std::string>().empty());
+  EXPECT_EQ(Call("NewInvitation", {{"unique_id", "b"}, {"invitation_code", "ZZZZZZ"}})["status"], false);
+  EXPECT_EQ(Call("NewInvitation", {{"unique_id", "unknown"}, {"invitation_code", codeA}})["status"], false);
+
+  Json ok = Call("NewInvitation", {{"unique_id", "b"}, {"invitation_code", " " + codeA + " "}});
+  EXPECT_EQ(ok["status"], true);
+  EXPECT_EQ(ok["coins"], 100);
+  EXPECT_EQ(Call("NewInvitation", {{"unique_id", "b"}, {"invitation_code", Register("c")}})["status"], false);
+  EXPECT_EQ(Call("Register", {{"unique_id", "b"}})["invited"], true);
+  EXPECT_EQ(Call("NewInvitation", {{"unique_id", "c"}, {"invitation_code", codeA}})["status"], true);
+
+  Json invite = Sync("a")["invite_response"];
+  EXPECT_EQ(invite["status"], true);
+  EXPECT_EQ(invite["coins"], 200);
+  EXPECT_EQ(invite["person_count"], 2);
+  EXPECT_EQ(Call("CheckInvitations", {{"unique_id", "a"}})["person_count"], 2);
+  EXPECT_EQ(Call("InvitationsPaid", {{"unique_id", "a"}})["status"], true);
+  EXPECT_EQ(Sync("a")["invite_response"]["status"], false);
+  EXPECT_EQ(Call("InvitationsPaid", {{"unique_id", "a"}})["status"], false);
+}
+
+TEST_P(Storage, InvitationsPaidClearsOnlyWhatTheInviterWasTold) {
+  const std::string codeA = Register("a");
+  Register("b");
+  Register("c");
+  Call("NewInvitation", {{"unique_id", "b"}, {"invitation_code", codeA}});
+  EXPECT_EQ(Sync("a")["invite_response"]["person_count"], 1);
+  Call("NewInvitation", {{"unique_id", "c"}, {"invitation_code", codeA}});  // after the sync
+  Call("InvitationsPaid", {{"unique_id", "a"}});
+  Json next = Sync("a")["invite_response"];
+  EXPECT_EQ(next["person_count"], 1);
+  EXPECT_EQ(next["coins"], 100);
+}
+
+TEST_P(Storage, SynchronizeStoresProgressAndOffersEachActionUntilSettledOnce) {
+  Register("a");
+  Sync("a", 340, 12);
+  EXPECT_NE(Admin({"devices"}).find("a\t"), std::string::npos);
+  EXPECT_NE(Admin({"devices"}).find("\t12\t340\t"), std::string::npos) << Admin({"devices"});
+
+  const long prize = std::stol(Admin({"prize", "--device", "a", "--coins", "50", "--message", "جایزه"}));
+  const long penalty = std::stol(Admin({"penalty", "--device", "a", "--coins", "30"}));
+  const long offer = std::stol(Admin({"offer", "--device", "a", "--level", "20", "--money", "900"}));
+  for (long id : {prize, penalty, offer}) EXPECT_GT(id, 0);
+  Admin({"prize", "--device", "nobody", "--coins", "5"}, 1);
+
+  Json r = Sync("a", 340, 12);
+  EXPECT_EQ(r["check_prize_response"]["action_id"], prize);
+  EXPECT_EQ(r["check_prize_response"]["coins"], 50);
+  EXPECT_EQ(r["check_prize_response"]["message"], "جایزه");
+  EXPECT_EQ(r["check_reprimand_response"]["status"], true);
+  EXPECT_EQ(r["check_reprimand_response"]["coins"], 30);
+  EXPECT_EQ(r["synchronize_response"]["action_id"], offer);
+  EXPECT_EQ(r["synchronize_response"]["level_reached"], 20);
+  EXPECT_EQ(r["synchronize_response"]["money"], 900);
+
+  EXPECT_EQ(Call("MarkAsUsed", {{"action_id", std::to_string(prize)}})["status"], true);
+  EXPECT_EQ(Call("MarkAsUsed", {{"action_id", std::to_string(prize)}})["status"], false);
+  EXPECT_EQ(Call("MarkAsCancel", {{"action_id", std::to_string(offer)}})["status"], true);
+  EXPECT_EQ(Call("MarkAsUsed", {{"action_id", std::to_string(offer)}})["status"], false);
+  EXPECT_EQ(Call("MarkAsUsed", {{"action_id", "12345"}})["status"], false);
+  r = Sync("a", 340, 12);
+  EXPECT_EQ(r["check_prize_response"]["coins"], 0);
+  EXPECT_EQ(r["synchronize_response"]["level_reached"], 0);
+  EXPECT_EQ(r["check_reprimand_response"]["action_id"], penalty);
+}
+
+TEST_P(Storage, VersionAndDonationSettingsReachEverySync) {
+  Register("a");
+  Json r = Sync("a");
+  EXPECT_EQ(r["check_version_response"]["version_code"], 0.0);
+  EXPECT_EQ(r["donation_setting"]["status"], false);
+  Admin({"version", "--newest", "1.3", "--force", "--message", "نسخهٔ تازه"});
+  Admin({"donation", "--active", "on", "--link", "https://example.org/give"});
+  Admin({"version", "--newest", "one"}, 2);
+  r = Sync("a");
+  EXPECT_DOUBLE_EQ(r["check_version_response"]["version_code"].get<double>(), 1.3);
+  EXPECT_EQ(r["check_version_response"]["force_update"], true);
+  EXPECT_EQ(r["check_version_response"]["message"], "نسخهٔ تازه");
+  EXPECT_EQ(r["donation_setting"]["status"], true);
+  EXPECT_EQ(r["donation_setting"]["active"], true);
+  EXPECT_EQ(r["donation_setting"]["link"], "https://example.org/give");
+  Admin({"version", "--newest", "1.4", "--no-force"});
+  EXPECT_EQ(Sync("a")["check_version_response"]["force_update"], false);
+}
+
+TEST_P(Storage, DailyRewardOncePerCalendarDayInTehran) {
+  Register("a");
+  EXPECT_EQ(Call("DailyReward", {{"unique_id", "nobody"}})["status"], false);
+  EXPECT_EQ(Sync("a")["check_daily_reward_response"]["status"], true);
+  Json first = Call("DailyReward", {{"unique_id", "a"}});
+  EXPECT_EQ(first["status"], true);
+  EXPECT_EQ(first["coins"], 25);
+  EXPECT_EQ(Call("DailyReward", {{"unique_id", "a"}})["status"], false);
+  EXPECT_EQ(Sync("a")["check_daily_reward_response"]["status"], false);
+  SetClock(kNoon + 11 * 3600 + 1799);  // 23:29:59 Tehran time, still the same day
+  EXPECT_EQ(Call("DailyReward", {{"unique_id", "a"}})["status"], false);
+  SetClock(kNoon + 12 * 3600);  // 00:00 the next day in Tehran, 20:30 UTC
+  EXPECT_EQ(Call("DailyReward", {{"unique_id", "a"}})["status"], true);
+}
+
+TEST_P(Storage, VideoAllowanceIsSpentPerDay) {
+  settings.videoAllowance = 2;
+  Open();
+  Register("a");
+  EXPECT_EQ(Call("HasVideoAdvertise", {{"unique_id", "a"}})["remained"], 2);
+  EXPECT_EQ(Call("UseAdvertise", {{"unique_id", "a"}})["status"], true);
+  EXPECT_EQ(Call("UseAdvertise", {{"unique_id", "a"}})["status"], true);
+  EXPECT_EQ(Call("UseAdvertise", {{"unique_id", "a"}})["status"], false);
+  Json none = Call("HasVideoAdvertise", {{"unique_id", "a"}});
+  EXPECT_EQ(none["status"], false);
+  EXPECT_EQ(none["remained"], 0);
+  EXPECT_FALSE(none["message"].get<std::string>().empty());
+  SetClock(kNoon + kDay);
+  EXPECT_EQ(Call("HasVideoAdvertise", {{"unique_id", "a"}})["status"], true);
+}
+
+TEST_P(Storage, LeaderboardsCountEachLevelOnceAndShowTheOwnRank) {
+  settings.leaderboardSize = 2;
+  Open();
+  for (auto id : {"a", "b", "c"}) Register(id);
+  Call("AddPersonalInformation", {{"aliasName", "Sara"}, {"age", "30"}, {"gender", "Female"}, {"unique_id", "b"}});
+  Win("a", 1);
+  for (int i = 0; i < 3; ++i) Win("a", 1);  // re-submitted: counts once
+  Win("b", 1);
+  Win("b", 2);
+  Win("b", 3);
+  SetClock(kNoon - 3 * kDay);  // earlier in the month, another week
+  Win("c", 1);
+  Win("c", 2);
+  Win("c", 3);
+  Win("c", 4);
+  SetClock(kNoon);
+  Json boards = Call("LeaderBoard", {{"unique_id", "a"}});
+  Json day = boards["dayTopPlayers"];
+  ASSERT_EQ(day.size(), 2u) << day;
+  EXPECT_EQ(day[0]["name"], "Sara");
+  EXPECT_EQ(day[0]["rank"], 1);
+  EXPECT_EQ(day[0]["level"], 3);
+  EXPECT_EQ(day[0]["sex"], 1);
+  EXPECT_EQ(day[1]["rank"], 2);
+  Json month = boards["monthTopPlayers"];
+  ASSERT_EQ(month.size(), 3u) << month;  // the top two, then the player at rank 3
+  EXPECT_EQ(month[0]["level"], 4);
+  EXPECT_EQ(month[2]["rank"], 3);
+  EXPECT_EQ(month[2]["money"], "100");
+}
+
+TEST_P(Storage, PersonalInformationRoundTrip) {
+  Register("a");
+  Json none = Call("GetUserInfo", {{"unique_id", "a"}});
+  EXPECT_EQ(none["gender"], "");
+  Call("AddPersonalInformation",
+       {{"aliasName", "علی رضا"}, {"age", "31"}, {"gender", "Male"}, {"phoneNumber", "09120000000"}, {"unique_id", "a"}});
+  Call("AddPersonalInformation", {{"aliasName", "Ali"}, {"age", "32"}, {"gender", "Male"}, {"unique_id", "a"}});
+  Json info = Call("GetUserInfo", {{"unique_id", "a"}});
+  EXPECT_EQ(info["gender"], "male");
+  EXPECT_EQ(info["age"], 32);
+  EXPECT_EQ(info["alias_name"], "Ali");
+  EXPECT_EQ(info["phone_number"], "09120000000");  // kept when the form has none
+}
+
+TEST_P(Storage, RatesReportsAndAdActivityAreTaken) {
+  Register("a");
+  EXPECT_EQ(Call("AddQuestionRate", {{"unique_id", "a"}, {"level", "4"}, {"rate", "3"}})["status"], true);
+  EXPECT_EQ(Call("SendReport", {{"unique_id", "a"}, {"level", "4"}, {"message", "غلط تایپی"}})["status"], true);
+  EXPECT_EQ(Call("AddUserAdvertiseActivity", {{"unique_id", "a"}, {"type", "BannerClick"}})["status"], true);
+  auto count = [&](const char* table) {
+    return db_->WithConnection([&](service::Connection& c) {
+      return c.Exec(std::string("SELECT COUNT(*) FROM ") + table).rows[0].Int(0);
+    });
+  };
+  EXPECT_EQ(count("question_rates"), 1);
+  EXPECT_EQ(count("reports"), 1);
+  EXPECT_EQ(count("ad_activity"), 1);
+}
+
+TEST_P(Storage, TransferCodeMovesProgressOnceWithinADay) {
+  Register("old");
+  Register("new");
+  Sync("old", 777, 42);
+  Json issued = Call("NewTransferCode", {{"unique_id", "old"}});
+  const std::string code = issued["code"];
+  ASSERT_EQ(code.size(), 9u);
+  EXPECT_EQ(code[4], '-');
+  EXPECT_EQ(Call("UseTransferCode", {{"unique_id", "old"}, {"code", code}})["status"], false);
+  Json used = Call("UseTransferCode", {{"unique_id", "new"}, {"code", code}});
+  EXPECT_EQ(used["status"], true);
+  Json offer = Sync("new")["synchronize_response"];
+  EXPECT_EQ(offer["level_reached"], 42);
+  EXPECT_EQ(offer["money"], 777);
+  EXPECT_EQ(Call("MarkAsUsed", {{"action_id", std::to_string(offer["action_id"].get<long>())}})["status"], true);
+  Register("third");
+  EXPECT_EQ(Call("UseTransferCode", {{"unique_id", "third"}, {"code", code}})["status"], false);
+
+  const std::string late = Call("NewTransferCode", {{"unique_id", "old"}})["code"];
+  SetClock(kNoon + kDay + 1);
+  EXPECT_EQ(Call("UseTransferCode", {{"unique_id", "third"}, {"code", late}})["status"], false);
+}
+
+TEST_P(Storage, WrongTransferCodesAreSlowedPerDevice) {
+  Register("old");
+  Register("guesser");
+  const std::string code = Call("NewTransferCode", {{"unique_id", "old"}})["code"];
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(Call("UseTransferCode", {{"unique_id", "guesser"}, {"code", "AAAA-AAA" + std::to_string(i + 2)}})["status"],
+              false);
+  Json slowed = Call("UseTransferCode", {{"unique_id", "guesser"}, {"code", code}});
+  EXPECT_EQ(slowed["status"], false);
+  EXPECT_EQ(slowed["message"], Call("UseTransferCode", {{"unique_id", "guesser"}, {"code", code}})["message"]);
+  SetClock(kNoon + 10 * 60 + 1);
+  EXPECT_EQ(Call("UseTransferCode", {{"unique_id", "guesser"}, {"code", code}, {"language", "English"}})["message"],
+            "The transfer code was accepted; your progress is coming to this device.");
+}
+
+TEST_P(Storage, BundlesAreListedInTheOrderAdded) {
+  const fs::path clip = folder_ / "clip.ogg";
+  std::ofstream(clip.string(), std::ios::binary) << "OggS-test-bytes";
+  const std::string bundles = (folder_ / "bundles").string();
+  Admin({"add-bundle", "--bundle", "season2", "--clip", "theme", "--file", clip.string(), "--bundles", bundles});
+  Admin({"add-bundle", "--bundle", "season1", "--variant", "hd", "--clip", "intro", "--file", clip.string(), "--bundles",
+         bundles});
+  Admin({"add-bundle", "--bundle", "../up", "--clip", "x", "--file", clip.string(), "--bundles", bundles}, 1);
+  Json list = Call("GetBundleList", {})["musics"];
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["bundle"], "season2");
+  EXPECT_EQ(list[0]["name"], "theme");
+  EXPECT_EQ(list[0]["variant"], "");
+  EXPECT_EQ(list[0]["type"], "audio");
+  EXPECT_EQ(list[0]["extension"], "ogg");
+  EXPECT_EQ(list[0]["size"], 15);
+  EXPECT_EQ(list[0]["sha256"].get<std::string>().size(), 64u);
+  EXPECT_EQ(list[1]["variant"], "hd");
+  EXPECT_TRUE(fs::exists(folder_ / "bundles" / "season1.hd"));
+}
+
+TEST_P(Storage, MigrationsRunOnceAndDataSurvivesReopening) {
+  const std::string code = Register("a");
+  EXPECT_EQ(service::Migrate(*db_), service::LatestSchemaVersion());
+  Open();
+  EXPECT_EQ(Register("a"), code);
+}
+
+}  // namespace
