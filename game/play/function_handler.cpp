@@ -4,6 +4,7 @@
 #include "game/play/level_controller.h"
 #include "game/play/scene_change.h"
 #include "game/progress/state.h"
+#include "game/service/invitation_system.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/scene.h"
 
@@ -15,16 +16,22 @@ void FunctionHandler::OnClickShowUpdatePage() {
     engine::Debug::LogWarning("no update page: an object tagged UpdatePage with a child is needed");
     return;
   }
-  holder->GetChild(0).SetActive(true);
+  ShowPage(&holder->GetChild(0));
 }
 
 // The update links belong to the invitation system, which only the main menu holds.
 void FunctionHandler::OnClickOpenGameUpdateLink() {
-  engine::Debug::LogWarning("no invitation system in this scene: the update link is not opened");
+  if (auto* system = engine::FindObjectOfType<InvitationSystem>())
+    system->OnClickOpenGameUpdateLink();
+  else
+    engine::Debug::LogWarning("no invitation system in this scene: the update link is not opened");
 }
 
 void FunctionHandler::OnClickDontOpenGameUpdateLink() {
-  engine::Debug::LogWarning("no invitation system in this scene: the update choice is not kept");
+  if (auto* system = engine::FindObjectOfType<InvitationSystem>())
+    system->OnClickDontOpenGameUpdateLink();
+  else
+    engine::Debug::LogWarning("no invitation system in this scene: the update choice is not kept");
 }
 
 void FunctionHandler::OnClickUpdateWallet() { State::UpdateWallet(); }

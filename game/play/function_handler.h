@@ -8,8 +8,9 @@ namespace lumvero {
 
 class FunctionHandler : public engine::Component {
  public:
-  // Activates the first child of the object tagged "UpdatePage".
+  // Opens the first child of the object tagged "UpdatePage" (shown, and as a window opened).
   void OnClickShowUpdatePage();
+  // The update page's two buttons, passed to the scene's invitation system.
   void OnClickOpenGameUpdateLink();
   void OnClickDontOpenGameUpdateLink();
   void OnClickUpdateWallet();
