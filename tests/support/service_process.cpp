@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -43,6 +44,7 @@ int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  if (!out) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -131,7 +133,12 @@ void ServiceProcess::Start() {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, logFile().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
     pid_ = -1;
     throw std::runtime_error("cannot start " + args[0]);
   }
@@ -145,7 +152,7 @@ void ServiceProcess::Start() {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      throw std::runtime_error("lumvero-service exited at start");
+      throw std::runtime_error("lumvero-service exited at start: " + Log());
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -154,12 +161,25 @@ void ServiceProcess::Start() {
 }
 
 int ServiceProcess::Stop() {
+  Terminate();
+  return Wait();
+}
+
+void ServiceProcess::Terminate() const {
+  if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
+int ServiceProcess::Wait() {
   if (pid_ <= 0) return -1;
-  kill(pid_, SIGTERM);
   int status = 0;
   waitpid(pid_, &status, 0);
   pid_ = -1;
   return status;
+}
+
+std::string ServiceProcess::Log() const {
+  std::ifstream in(logFile());
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 void ServiceProcess::Restart() {

@@ -54,8 +54,15 @@ class ServiceProcess {
   // Sets the service's clock (seconds since 1970), effective from the next request; the
   // clock runs from the system clock until this is called.
   void SetClock(std::int64_t unixSeconds) const;
+  // The service's standard error: one line per start, stop and refused request.
+  std::string logFile() const { return (folder_ / "service.log").string(); }
+  std::string Log() const;
+
   // Sends SIGTERM and waits; returns the exit status (as from waitpid), -1 when not running.
   int Stop();
+  // Sends SIGTERM without waiting; Wait() then collects the exit status.
+  void Terminate() const;
+  int Wait();
   // Stops (if running) and starts again on the same database and port.
   void Restart();
 
