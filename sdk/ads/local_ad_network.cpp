@@ -130,6 +130,7 @@ NetworkSettings NetworkSettings::Parse(const std::string& text, std::vector<std:
   engine::ReadField(*json, "lifetime", s.lifetime);
   long long seed = 0;
   if (engine::ReadField(*json, "seed", seed)) s.seed = static_cast<std::uint32_t>(seed);
+  engine::ReadField(*json, "duplicateReports", s.duplicateReports);
   engine::ReadField(*json, "videoSound", s.videoSound);
   engine::ReadField(*json, "videoSoundLength", s.videoSoundLength);
   s.fillRate = Clamp01(s.fillRate);
@@ -199,6 +200,7 @@ void LocalAdNetwork::EnsureHost() {
   ads_.clear();
   posted_.clear();
   playback_.reset();
+  requests_.clear();
   if (!engine::Engine::Get().booted()) return;
   engine::GameObject& object = engine::GameObject::Create(kHostName);
   engine::DontDestroyOnLoad(object);
@@ -237,6 +239,7 @@ void LocalAdNetwork::Deliver(const std::string& id) {
 std::string LocalAdNetwork::Request(const std::string& zoneId, AdKind kind, bool cached, Decided decided,
                                     std::function<void(const AdUnit&)> expired) {
   EnsureHost();
+  requests_.push_back({engine::Time::time, zoneId, kind});
   Entry entry;
   // Unique across runs too, whatever the seed of the fill draws.
   std::random_device fresh;
@@ -314,6 +317,7 @@ void LocalAdNetwork::Advance(double now) {
   if (playback_ && !playback_->rewarded && Elapsed(now) >= Find(playback_->adId)->video.rewardAt) {
     playback_->rewarded = true;
     Post(playback_->handlers.rewarded);
+    if (settings().duplicateReports) Post(playback_->handlers.rewarded);
   }
 }
 
@@ -361,9 +365,10 @@ void LocalAdNetwork::Finish(bool rewarded) {
   if (sound_) sound_->Stop();
   auto closed = playback_->handlers.closed;
   playback_.reset();
-  Post([closed, rewarded] {
-    if (closed) closed(rewarded);
-  });
+  for (int i = settings().duplicateReports ? 2 : 1; i > 0; --i)
+    Post([closed, rewarded] {
+      if (closed) closed(rewarded);
+    });
 }
 
 std::optional<VideoView> LocalAdNetwork::video() const {
@@ -409,6 +414,10 @@ void LocalAdNetwork::AnswerClosingDialog(bool leave) {
   playback_->pausedFor += engine::Time::time - playback_->pausedSince;
   playback_->pausedSince = -1;
   if (leave) Finish(false);
+}
+
+void LocalAdNetwork::Abort() {
+  if (playback_) Finish(playback_->rewarded);
 }
 
 void LocalAdNetwork::TapCallToAction() {

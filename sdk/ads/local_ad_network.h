@@ -47,6 +47,7 @@ struct NetworkSettings {
   double errorRate = 0;     // share of requests that fail with a server error, 0..1
   double lifetime = 900;    // seconds a ready ad stays showable before it expires
   std::uint32_t seed = 0;   // for fill and failure draws; 0: a fresh seed
+  bool duplicateReports = false;  // a faulty network: every reward and finish is reported twice
   std::string videoSound = "ads/video_theme.ogg";  // under the assets folder
   float videoSoundLength = 12;
   static NetworkSettings Parse(const std::string& json, std::vector<std::string>* problems = nullptr);
@@ -130,6 +131,9 @@ class LocalAdNetwork {
   void PressBack();       // the back key
   void AnswerClosingDialog(bool leave);
   void TapCallToAction();
+  // The video stops before its end whatever the options (the player left the app, the stream
+  // broke): it closes unrewarded unless the reward was earned.
+  void Abort();
 
   // Runs fn in a later frame, as an engine message on the main thread.
   void Post(std::function<void()> fn);
@@ -137,6 +141,13 @@ class LocalAdNetwork {
   void Advance(double now);
   void Deliver(const std::string& id);
 
+  // Every request so far, for tests: when, for which zone, of which kind.
+  struct RequestRecord {
+    double time;
+    std::string zoneId;
+    AdKind kind;
+  };
+  const std::vector<RequestRecord>& requests() const { return requests_; }
   int clicks() const { return clicks_; }
 
  private:
@@ -175,6 +186,7 @@ class LocalAdNetwork {
   std::mt19937 random_;
   bool seeded_ = false;
   int clicks_ = 0;
+  std::vector<RequestRecord> requests_;
   engine::Ref<engine::AudioSource> sound_;
   engine::Ref<engine::Component> host_;
 };
