@@ -1,10 +1,14 @@
 #include "game/service/http_post.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <optional>
 #include <exception>
 
 #include "game/service/requests.h"
 #include "sdk/engine/application.h"
+#include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/web.h"
 
@@ -16,6 +20,42 @@ bool HasInternet() {
   return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
 }
 }  // namespace
+
+bool HttpPost::IsReadableReply(std::string_view text) {
+  int depth = 0;
+  long values = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    switch (*p) {
+      case '"':
+        // Skip the string; a quote after an odd run of backslashes does not end it.
+        for (const char* q = p + 1;; q = p + 1) {
+          p = static_cast<const char*>(std::memchr(q, '"', static_cast<std::size_t>(end - q)));
+          if (!p) return true;
+          std::size_t slashes = 0;
+          while (p - slashes > q && p[-1 - static_cast<std::ptrdiff_t>(slashes)] == '\\') ++slashes;
+          if (slashes % 2 == 0) break;
+        }
+        break;
+      case '{':
+      case '[':
+        if (++depth > kMaxReplyDepth || ++values > kMaxReplyValues) return false;
+        break;
+      case '}':
+      case ']':
+        if (depth > 0) --depth;
+        break;
+      case ',':
+        if (++values > kMaxReplyValues) return false;
+        break;
+      default:
+        break;
+    }
+    ++p;
+  }
+  return true;
+}
 
 void HttpPost::Send(const std::string& url, DataList dataList, ReplyAction action, const std::string& requestKey) {
   if (HasInternet() || requestKey == kNotImportant) {
@@ -83,7 +123,23 @@ engine::Routine HttpPost::Transfer(Request r, FinishAction onFinished) {
   const auto result = request->result();
   const bool success = result == engine::WebRequest::Result::Success;
   if (!success) engine::Debug::LogWarning("request to " + r.Url() + " failed: " + request->error());
+  bool readable = true;
+  std::optional<engine::PreparsedJson> preparsed;
   if (success && r.Action()) {
+    const std::string& body = request->text();
+    if (body.size() <= kForegroundReplyBytes) {
+      readable = IsReadableReply(body);
+    } else {
+      // Judged and parsed on a worker; the handler then reads the ready document.
+      engine::BackgroundParse parse(body, &HttpPost::IsReadableReply);
+      co_await engine::WaitUntil([&parse] { return parse.ready(); });
+      readable = parse.admitted();
+      if (readable) preparsed.emplace(body, parse.Take());
+    }
+    if (!readable)
+      engine::Debug::LogWarning("the reply of " + r.Url() + " is nested too deeply or holds too many values; ignored");
+  }
+  if (success && r.Action() && readable) {
     try {
       r.Action()(request->text());
     } catch (const std::exception& ex) {
@@ -92,6 +148,7 @@ engine::Routine HttpPost::Transfer(Request r, FinishAction onFinished) {
       engine::Debug::LogWarning("The reply handler of " + r.Url() + " failed");
     }
   }
+  preparsed.reset();
   if (r.Answered()) r.Answered()(success || result == engine::WebRequest::Result::ProtocolError);
   if (onFinished) onFinished(success);
 }

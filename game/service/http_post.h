@@ -2,10 +2,12 @@
 // HttpPost: the request queue every exchange with the game service goes through. Requests of
 // Send are posted one at a time in call order; those made while the device is offline are
 // stored under their key until the service client starts again.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <queue>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/service/pair.h"
@@ -21,6 +23,16 @@ using FinishAction = std::function<void(bool)>;
 
 class HttpPost : public engine::Component {
  public:
+  // Bounds on the shape of a reply that a handler is given, so that reading it fits in a frame
+  // even at the size cap of the web requests.
+  static constexpr int kMaxReplyDepth = 32;
+  static constexpr int kMaxReplyValues = 20000;
+  // Replies larger than this are judged and parsed on a worker.
+  static constexpr std::size_t kForegroundReplyBytes = 64 * 1024;
+  // Whether a reply keeps within those bounds, judged by a scan that builds nothing (text that
+  // is not JSON passes: its handler ignores it).
+  static bool IsReadableReply(std::string_view text);
+
   // A request waiting in memory; it never changes.
   class Request {
    public:

@@ -1,6 +1,8 @@
 #include "sdk/engine/json.h"
 
+#include <atomic>
 #include <limits>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -40,11 +42,60 @@ bool ReadReal(const Json& j, const char* key, Real& out) {
 
 }  // namespace
 
-std::optional<Json> ParseJson(const std::string& text) {
+namespace {
+thread_local PreparsedJson* t_preparsed = nullptr;
+
+std::optional<Json> Parse(const std::string& text) {
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded()) return std::nullopt;
   return j;
 }
+}  // namespace
+
+std::optional<Json> ParseJson(const std::string& text) {
+  for (PreparsedJson* p = t_preparsed; p; p = p->outer_) {
+    if (p->taken_ || (p->text_ != &text && *p->text_ != text)) continue;
+    p->taken_ = true;
+    return std::move(p->document_);
+  }
+  return Parse(text);
+}
+
+struct BackgroundParse::Job {
+  std::string text;
+  std::function<bool(std::string_view)> admit;
+  bool admitted = false;
+  std::optional<Json> document;
+  std::atomic<bool> done{false};
+};
+
+BackgroundParse::BackgroundParse(std::string text, std::function<bool(std::string_view)> admit)
+    : job_(std::make_shared<Job>()) {
+  job_->text = std::move(text);
+  job_->admit = std::move(admit);
+  // The worker keeps the job alive, so the parse may outlive whoever started it.
+  std::thread([job = job_] {
+    job->admitted = !job->admit || job->admit(job->text);
+    if (job->admitted) job->document = Parse(job->text);
+    job->done.store(true, std::memory_order_release);
+  }).detach();
+}
+
+bool BackgroundParse::ready() const { return job_->done.load(std::memory_order_acquire); }
+
+bool BackgroundParse::admitted() const { return ready() && job_->admitted; }
+
+std::optional<Json> BackgroundParse::Take() {
+  if (!ready()) return std::nullopt;
+  return std::move(job_->document);
+}
+
+PreparsedJson::PreparsedJson(const std::string& text, std::optional<Json> document)
+    : text_(&text), document_(std::move(document)), outer_(t_preparsed) {
+  t_preparsed = this;
+}
+
+PreparsedJson::~PreparsedJson() { t_preparsed = outer_; }
 
 bool ReadField(const Json& j, const char* key, int& out) { return ReadInteger(j, key, out); }
 bool ReadField(const Json& j, const char* key, long long& out) { return ReadInteger(j, key, out); }

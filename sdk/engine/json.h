@@ -2,9 +2,12 @@
 // JSON: nlohmann's ordered_json, and lenient reading of plain records whose field names are the
 // wire names: a missing member keeps the default, an unknown member is ignored, a member of the
 // wrong type keeps the default, and a body that is not a JSON object gives no record.
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -13,6 +16,40 @@ using Json = nlohmann::ordered_json;
 
 // Parses text; nullopt when it is not valid JSON.
 std::optional<Json> ParseJson(const std::string& text);
+
+// A parse of a copy of text on a worker thread, so that a large reply costs no frame.
+// admit, when given, runs first on the worker: a text it refuses is not parsed.
+class BackgroundParse {
+ public:
+  explicit BackgroundParse(std::string text, std::function<bool(std::string_view)> admit = nullptr);
+  bool ready() const;
+  // Once ready: whether admit let the text through.
+  bool admitted() const;
+  // The document once ready (nullopt for text that is not JSON or not admitted); taken once.
+  std::optional<Json> Take();
+
+  struct Job;
+
+ private:
+  std::shared_ptr<Job> job_;
+};
+
+// While alive on a thread, ParseJson of that same text there takes this document instead of
+// parsing again (once), so a handler that reads its reply text gets the worker's parse.
+class PreparsedJson {
+ public:
+  PreparsedJson(const std::string& text, std::optional<Json> document);
+  ~PreparsedJson();
+  PreparsedJson(const PreparsedJson&) = delete;
+  PreparsedJson& operator=(const PreparsedJson&) = delete;
+
+ private:
+  const std::string* text_;
+  std::optional<Json> document_;
+  bool taken_ = false;
+  PreparsedJson* outer_;
+  friend std::optional<Json> ParseJson(const std::string& text);
+};
 
 // Reads j[key] into out when present and of a fitting type; returns whether it did.
 bool ReadField(const Json& j, const char* key, int& out);

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/service/base_response.h"
 #include "game/service/requests.h"
+#include "sdk/engine/json.h"
 #include "tests/game/service/service_fixture.h"
 
 namespace {
@@ -272,3 +274,60 @@ TEST(PairTest, TextFormQuotesNameAndValueWithoutEscaping) {
 }
 
 }  // namespace
+
+namespace {
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string Values(int count) {
+  std::string list = "[";
+  for (int i = 0; i < count; ++i) list += i ? ",1" : "1";
+  return list + "]";
+}
+struct ShapeCase {
+  const char* name;
+  std::string text;
+  bool readable;
+  friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+};
+}  // namespace
+
+TEST(ReplyShapeTest, NestingAndValuesAreBoundedAndStringsDoNotCount) {
+  const int depth = HttpPost::kMaxReplyDepth;
+  const int values = HttpPost::kMaxReplyValues;
+  const ShapeCase cases[] = {
+      {"a plain reply", R"({"status":true,"message":"x"})", true},
+      {"nesting at the bound", Nested(depth), true},
+      {"nesting past the bound", Nested(depth + 1), false},
+      {"nesting past the bound after closed ones", Nested(depth) + "," + Nested(depth + 1), false},
+      {"values at the bound", Values(values - 1), true},
+      {"values past the bound", Values(values + 1), false},
+      {"brackets inside a string", "{\"m\":\"" + Nested(depth + 5) + std::string(values + 5, ',') + "\"}", true},
+      {"an escaped quote keeps the string open", "{\"m\":\"\\\"" + Nested(depth + 1) + "\"}", true},
+      {"an escaped backslash ends it", "{\"m\":\"\\\\\"," + Nested(depth + 1) + "}", false},
+      {"an unterminated string", "{\"m\":\"[[[", true},
+      {"not JSON at all", "<html>" + std::string(100, ']') + "</html>", true},
+      {"empty", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HttpPost::IsReadableReply(c.text), c.readable);
+  }
+}
+
+// A reply past the foreground size is judged and parsed on a worker; the handler reads it all
+// the same, and one past the shape bounds never reaches it.
+TEST_F(HttpPostTest, LargeRepliesReachTheHandlerParsedOffTheFrame) {
+  const std::string message(HttpPost::kForegroundReplyBytes * 4, 'x');
+  const std::string big = R"({"status":true,"message":")" + message + "\"}";
+  server.Script("big", {200, big});
+  server.Script("deep", {200, "{\"a\":" + Nested(100000) + "}"});
+  std::string read;
+  post().Send(server.Url("big"), std::nullopt, [&](const std::string& reply) {
+    replies.emplace_back("big", "");
+    if (auto r = engine::ReadRecord<lumvero::BaseResponse>(reply)) read = r->message;
+  }, "k");
+  post().Send(server.Url("deep"), std::nullopt, Note("deep"), "k");
+  ASSERT_TRUE(StepUntil([&] { return Idle(); }));
+  EXPECT_EQ(Noted(), std::vector<std::string>{"big"});
+  EXPECT_EQ(read, message);
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "nested too deeply"));
+}

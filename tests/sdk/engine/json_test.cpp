@@ -3,6 +3,9 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <thread>
 
 #include "sdk/engine/json.h"
 
@@ -122,4 +125,30 @@ TEST(JsonTest, ParseKeepsMemberOrder) {
   ASSERT_TRUE(j);
   EXPECT_EQ(j->dump(), R"({"key":"k","url":"u","data":[]})");
   EXPECT_FALSE(ParseJson("{,}"));
+}
+
+TEST(BackgroundParseTest, AWorkersDocumentIsTakenOnceByTheSameText) {
+  const std::string text = R"({"status":true,"message":"from the worker"})";
+  engine::BackgroundParse parse(text);
+  while (!parse.ready()) std::this_thread::yield();
+  ASSERT_TRUE(parse.admitted());
+  auto document = parse.Take();
+  ASSERT_TRUE(document);
+  (*document)["message"] = "preparsed";  // tells the taken document from a fresh parse
+  {
+    engine::PreparsedJson scope(text, std::move(document));
+    EXPECT_EQ(engine::ParseJson(R"({"message":"other"})")->at("message"), "other");
+    const std::string copy = text;
+    EXPECT_EQ(engine::ParseJson(copy)->at("message"), "preparsed") << "matched by content";
+    EXPECT_EQ(engine::ParseJson(text)->at("message"), "from the worker") << "taken once";
+  }
+  EXPECT_EQ(engine::ParseJson(text)->at("message"), "from the worker");
+
+  engine::BackgroundParse refused("[1,2]", [](std::string_view) { return false; });
+  engine::BackgroundParse broken("{not json");
+  while (!refused.ready() || !broken.ready()) std::this_thread::yield();
+  EXPECT_FALSE(refused.admitted());
+  EXPECT_FALSE(refused.Take());
+  EXPECT_TRUE(broken.admitted());
+  EXPECT_FALSE(broken.Take()) << "text that is not JSON gives no document";
 }
