@@ -10,6 +10,8 @@
 #include "app/text_wrap.h"
 #include "sdk/engine/rect_transform.h"
 #include "sdk/engine/text_bounds.h"
+#include "sdk/engine/prefs.h"
+#include "game/text/display_settings.h"
 
 namespace app {
 
@@ -51,6 +53,11 @@ Renderer::~Renderer() = default;
 
 void Renderer::BeginFrame(const Letterbox& box) {
   box_ = box;
+  // The player's look switches, read once a frame.
+  textScale_ = engine::PlayerPrefs::GetInt(lumvero::DisplaySettings::kLargerTextKey, 0) == 1
+                   ? lumvero::DisplaySettings::kLargerTextScale
+                   : 1.0f;
+  highContrast_ = engine::PlayerPrefs::GetInt(lumvero::DisplaySettings::kHighContrastKey, 0) == 1;
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   SDL_Color bar = ToSdl(barColor);
   SDL_SetRenderDrawColor(sdl_, bar.r, bar.g, bar.b, 255);
@@ -187,10 +194,26 @@ void Renderer::DrawText(const DrawItem& item, const engine::Text& text, Color co
     label.text = shown.visual;
     label.rightToLeft = shown.rightToLeft;
     if (field->isFocused() && caretVisible) label.text = shown.rightToLeft ? "|" + label.text : label.text + "|";
+  } else if (!text.rightToLeft) {
+    // Right-to-left letters a label was given unshaped (in typing order) are shaped here, so
+    // they never show reversed and unjoined whatever the language.
+    DisplayText shown = ForDisplay(label.text);
+    label.text = std::move(shown.visual);
+    label.rightToLeft = label.rightToLeft || shown.rightToLeft;
   }
   if (label.text.empty()) return;
+  label.fontSize *= textScale_;
   Vector2 rest = item.object->transform().lossyScale();
   float pixelsPerUnit = box_.scale * std::fabs(rest.y);
+  if (highContrast_) {
+    // A rim of the opposite lightness around every letter.
+    float lightness = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
+    Color rim = lightness > 0.5f ? Color{0, 0, 0, color.a} : Color{1, 1, 1, color.a};
+    float d = 2.5f / std::max(box_.scale, 0.01f);
+    for (Vector2 offset : {Vector2{-d, 0}, Vector2{d, 0}, Vector2{0, -d}, Vector2{0, d}, Vector2{-d, -d},
+                           Vector2{d, d}, Vector2{-d, d}, Vector2{d, -d}})
+      DrawLabelAt(label, Affine::Translate(offset) * item.toCanvas, item.size, pixelsPerUnit, rim);
+  }
   DrawLabelAt(label, item.toCanvas, item.size, pixelsPerUnit, label.color);
 }
 
@@ -204,6 +227,11 @@ void Renderer::DrawLabelAt(const Label& label, const Affine& toCanvas, Vector2 s
   TextRenderer::Block block = texts_->Get(request);
   if (!block.texture) return;
   float w = block.width / pixelsPerUnit, h = block.height / pixelsPerUnit;
+  // A block larger than its box (a long word, larger text) is shrunk to fit it.
+  float fit = 1;
+  if (size.x > 0 && w > size.x) fit = size.x / w;
+  if (size.y > 0 && h * fit > size.y * 1.15f) fit = size.y * 1.15f / h;
+  w *= fit, h *= fit;
   HorizontalAlign align = HorizontalOf(label.alignment);
   float x = align == HorizontalAlign::Left ? 0 : align == HorizontalAlign::Right ? size.x - w : (size.x - w) / 2;
   int vertical = VerticalOf(label.alignment);

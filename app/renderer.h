@@ -68,6 +68,8 @@ class Renderer {
   std::unique_ptr<FontLibrary> fonts_;
   std::unique_ptr<TextRenderer> texts_;
   std::unique_ptr<SpriteCache> sprites_;
+  float textScale_ = 1;        // the larger-text switch
+  bool highContrast_ = false;  // the high-contrast switch
 };
 
 }  // namespace app
