@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "sdk/engine/data_path.h"
+
 namespace app {
 
 namespace {
@@ -20,6 +22,7 @@ std::string GeneratedFolder() {
 
 std::string ResolveAsset(const std::string& assetsFolder, const std::string& relative) {
   namespace fs = std::filesystem;
+  if (!engine::DataPathProblem(relative).empty()) return "";
   std::error_code ec;
   fs::path own = fs::path(assetsFolder) / relative;
   if (fs::exists(own, ec)) return own.string();

@@ -6,7 +6,8 @@
 namespace app {
 
 // assetsFolder/relative when that exists, else the generated assets' copy
-// ($LUMVERO_GENERATED_ASSETS, or the build tree's assets/ folder this program was built with).
+// ($LUMVERO_GENERATED_ASSETS, or the build tree's assets/ folder this program was built with);
+// "" for a path that would leave the folder (absolute, or with "..").
 std::string ResolveAsset(const std::string& assetsFolder, const std::string& relative);
 // The whole text of that file, or "" when there is none.
 std::string ReadAsset(const std::string& assetsFolder, const std::string& relative);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/asset_path.h"
+#include "sdk/engine/data_path.h"
 #include "sdk/engine/log.h"
 
 namespace app {
@@ -72,7 +73,12 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& path) {
   if (path.empty()) return nullptr;
   auto [it, fresh] = chunks_.try_emplace(path, nullptr);
   if (fresh) {
+    // Clips the game makes itself (downloaded music) may be absolute; data paths stay in the assets.
     std::string file = path.front() == '/' ? path : ResolveAsset(assetsFolder_, path);
+    if (file.empty()) {
+      engine::Debug::LogWarning("Sound " + engine::PrintablePath(path) + " is not played: it is no file of the assets");
+      return nullptr;
+    }
     it->second = Mix_LoadWAV(file.c_str());
     if (!it->second) engine::Debug::LogWarning("Sound " + file + " could not be read: " + Mix_GetError());
   }

@@ -18,6 +18,7 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
+#include "sdk/engine/text_bounds.h"
 #include "sdk/l10n/localization_manager.h"
 #include "tools/cards/card_builder.h"
 #include "tools/cards/card_table.h"
@@ -150,11 +151,25 @@ int Validate(const fs::path& folder) {
   return Report(set.problems);
 }
 
+// A warning for every line of the table that is not UTF-8: its bad bytes become U+FFFD.
+void WarnOfMalformedLines(const std::string& text, const std::string& tableName) {
+  std::size_t line = 1, start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (!engine::IsValidUtf8(std::string_view(text).substr(start, end - start)))
+      std::cerr << "warning: " << tableName << ":" << line << ": not UTF-8; the bad bytes are replaced by U+FFFD\n";
+    start = end + 1;
+    ++line;
+  }
+}
+
 int Build(const Args& a) {
   const fs::path tablePath = a.positional[1];
   const fs::path outDir = a.positional[2];
   std::string text;
   if (!ReadFile(tablePath, text)) return Report({tablePath.string() + ": cannot be read"});
+  WarnOfMalformedLines(text, tablePath.string());
   std::vector<std::string> problems;
   const tools::Table table = tools::ReadTable(text, tools::GuessFormat(tablePath.string(), text), tablePath.string(), problems);
   tools::BuildOptions options;

@@ -11,6 +11,7 @@
 #include "game/content/game_card_blank_word.h"
 #include "game/content/game_card_equivalent.h"
 #include "game/content/multi_lang_game_card.h"
+#include "sdk/engine/data_path.h"
 
 namespace lumvero {
 namespace {
@@ -232,7 +233,12 @@ std::unique_ptr<GameCard> CardFromText(std::string_view text, const std::string&
     c.Seconds("length", audio->length, false);
     c.RejectUnknown();
     audio->name = std::filesystem::path(audio->path).stem().string();
-    card->clip = std::move(audio);
+    // The clip is a file under the assets folder; one that names a place outside it is refused.
+    if (const std::string why = engine::DataPathProblem(audio->path); !audio->path.empty() && !why.empty())
+      c.Problem("member \"clip.path\" \"" + engine::PrintablePath(audio->path) +
+                "\" must name a file under the assets folder: " + why);
+    else
+      card->clip = std::move(audio);
   }
 
   auto* multi = dynamic_cast<MultiLangGameCard*>(card.get());

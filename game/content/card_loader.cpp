@@ -12,7 +12,9 @@
 #include "game/content/extended_game_card.h"
 #include "game/content/game_card_blank_word.h"
 #include "game/content/multi_lang_game_card.h"
+#include "sdk/engine/data_path.h"
 #include "sdk/engine/json.h"
+#include "sdk/engine/log.h"
 
 namespace lumvero {
 namespace {
@@ -184,6 +186,12 @@ int ApplyNarration(std::vector<std::unique_ptr<GameCard>>& cards, const std::str
     const engine::Json& entry = *it->second;
     engine::AudioClip clip;
     if (!engine::ReadField(entry, "path", clip.path) || !engine::ReadField(entry, "length", clip.length)) continue;
+    if (const std::string why = engine::DataPathProblem(clip.path); !why.empty()) {
+      engine::Debug::LogWarning("Narration of level " + std::to_string(card->level) + " (card " + card->name +
+                                ") is not played: its path \"" + engine::PrintablePath(clip.path) +
+                                "\" must name a file under the assets folder: " + why);
+      continue;
+    }
     engine::ReadField(entry, "name", clip.name);
     card->clip = std::make_shared<const engine::AudioClip>(clip);
     if (auto* extended = dynamic_cast<ExtendedGameCard*>(card.get()); extended && entry.contains("soundTimes") &&

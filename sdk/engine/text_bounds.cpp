@@ -39,6 +39,19 @@ void TrimTrailingSpaces(std::string& out) {
 
 }  // namespace
 
+bool IsValidUtf8(std::string_view text) { return FirstMalformedLine(text) == 0; }
+
+std::size_t FirstMalformedLine(std::string_view text) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = SequenceLength(text, i);
+    if (length == 0) return line;
+    if (text[i] == '\n') ++line;
+    i += length;
+  }
+  return 0;
+}
+
 std::string BoundText(std::string_view text, std::size_t maxChars, std::size_t maxLines) {
   std::string out;
   if (maxChars == 0 || maxLines == 0) return out;

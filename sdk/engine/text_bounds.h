@@ -16,6 +16,11 @@ inline constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 // of the text than the bound needs, so a text of megabytes costs no more than a short one.
 std::string BoundText(std::string_view text, std::size_t maxChars, std::size_t maxLines);
 
+// Whether the text is well-formed UTF-8 (no surrogates, no overlong forms).
+bool IsValidUtf8(std::string_view text);
+// The line (from 1) of the first malformed byte, 0 when the text is well-formed.
+std::size_t FirstMalformedLine(std::string_view text);
+
 // The bounds the game uses for what it shows from outside.
 inline constexpr std::size_t kToastChars = 240, kToastLines = 4;
 inline constexpr std::size_t kTitleChars = 80, kTitleLines = 2;

@@ -2,6 +2,7 @@
 
 #include "scenes/game_scene.h"
 #include "sdk/engine/json.h"
+#include "sdk/engine/log.h"
 
 namespace {
 
@@ -31,6 +32,20 @@ TEST(PlaySounds, WithoutAManifestEveryClipIsTheUsualOne) {
     EXPECT_EQ(sounds.buttonClick->path, "audio/button_click.ogg") << text;
     EXPECT_EQ(sounds.maleTeasing.size(), 12u) << text;
   }
+}
+
+TEST(PlaySounds, APathOutsideTheAssetsIsNotTaken) {
+  engine::LogCapture log;
+  engine::Json manifest = engine::Json::array();
+  manifest.push_back({{"name", "error"}, {"path", "../../../../etc/passwd"}, {"length", 0.75}});
+  manifest.push_back({{"name", "exit"}, {"path", "/etc/passwd"}, {"length", 0.75}});
+  manifest.push_back({{"name", "button_click"}, {"path", "audio/effects/click.ogg"}, {"length", 0.2}});
+  const auto sounds = DefaultPlaySounds(manifest.dump());
+  EXPECT_EQ(sounds.error->path, "audio/error.ogg") << "the usual clip instead";
+  EXPECT_EQ(sounds.exit->path, "audio/exit.ogg");
+  EXPECT_EQ(sounds.buttonClick->path, "audio/effects/click.ogg");
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "Sound error is not played"));
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "Sound exit is not played"));
 }
 
 }  // namespace

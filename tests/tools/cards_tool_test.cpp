@@ -231,6 +231,47 @@ TEST_F(CardsToolTest, ABrokenTableWritesNothing) {
   EXPECT_FALSE(fs::exists(dir / "written"));
 }
 
+TEST_F(CardsToolTest, ClipsOutsideTheAssetsAreRefusedWithTheirCard) {
+  Write("bad.tsv",
+        "level\tquestion\tanswer\tkeypad\tclip\n"
+        "1\tq\ta\ta\t../../../../etc/passwd\n"
+        "2\tq\ta\ta\t/etc/passwd\n"
+        "3\tq\ta\ta\tnarration/level_0003.ogg\n");
+  const ToolRun built = Tool("build " + Path("bad.tsv") + " " + Path("written"));
+  EXPECT_EQ(built.exit, 1);
+  const std::string t = (dir / "bad.tsv").string();
+  EXPECT_EQ(Lines(built.err),
+            (std::vector<std::string>{
+                t + ":2: level 1: clip \"../../../../etc/passwd\" must name a file under the assets folder: it leaves "
+                    "its folder (..)",
+                t + ":3: level 2: clip \"/etc/passwd\" must name a file under the assets folder: it is absolute"}));
+  EXPECT_FALSE(fs::exists(dir / "written"));
+
+  // A card file edited by hand says the same when it is validated.
+  Write("cards.tsv", "level\tquestion\tanswer\tkeypad\n1\tq\ta\ta\n");
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("set")).exit, 0);
+  std::string one = Slurp(dir / "set" / "level_0001.json");
+  one.replace(one.find("\"level\": 1"), 10, "\"level\": 1, \"clip\": {\"path\": \"../../../../etc/passwd\"}");
+  Write("set/level_0001.json", one);
+  const ToolRun validated = Tool("validate " + Path("set"));
+  EXPECT_EQ(validated.exit, 1);
+  EXPECT_EQ(Lines(validated.err),
+            std::vector<std::string>{(dir / "set" / "level_0001.json").string() +
+                                     ": member \"clip.path\" \"../../../../etc/passwd\" must name a file under the "
+                                     "assets folder: it leaves its folder (..)"});
+}
+
+TEST_F(CardsToolTest, BytesThatAreNotUtf8AreReplacedWithAWarning) {
+  Write("cards.tsv", "level\tquestion\tanswer\tkeypad\n1\tq\xC3 \xFF\ta\ta\n2\tq\tb\tb\n");
+  const ToolRun r = Tool("build " + Path("cards.tsv") + " " + Path("set"));
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(Lines(r.err), std::vector<std::string>{"warning: " + (dir / "cards.tsv").string() +
+                                                   ":2: not UTF-8; the bad bytes are replaced by U+FFFD"});
+  CardSet set = LoadCardFolder(dir / "set");
+  ASSERT_TRUE(set.ok()) << testing::PrintToString(set.problems);
+  EXPECT_EQ(set.cards[0]->text.question, u"q\uFFFD \uFFFD");
+}
+
 TEST_F(CardsToolTest, BlankWordPositionsThatDoNotFitFailWithTheCardsName) {
   Write("bad.tsv", "level\tkind\tquestion\tanswer\tkeypad\tstartIndex\tlength\n1\tGameCardBlankWord\tabc\tx\tx\t2\t5\n");
   const ToolRun r = Tool("build " + Path("bad.tsv") + " " + Path("written"));

@@ -14,6 +14,7 @@
 #include "game/content/game_card_blank_word.h"
 #include "game/content/game_card_equivalent.h"
 #include "game/content/multi_lang_game_card.h"
+#include "sdk/engine/data_path.h"
 #include "tools/cards/keypad_maker.h"
 
 namespace lumvero::tools {
@@ -174,7 +175,11 @@ class Builder {
     card->level = level;
     card->name = std::filesystem::path(CardFileName(level)).stem().string();
     card->shortDescription = first.Get("shortDescription");
-    if (const std::string clip = first.Get("clip"); !clip.empty()) {
+    const std::string clipProblem = engine::DataPathProblem(first.Get("clip"));
+    if (const std::string clip = first.Get("clip"); !clip.empty() && !clipProblem.empty()) {
+      Problem(first, "level " + std::to_string(level) + ": clip \"" + engine::PrintablePath(clip) +
+                         "\" must name a file under the assets folder: " + clipProblem);
+    } else if (!clip.empty()) {
       auto audio = std::make_shared<engine::AudioClip>();
       audio->path = clip;
       audio->name = std::filesystem::path(clip).stem().string();

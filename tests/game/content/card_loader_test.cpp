@@ -12,6 +12,7 @@
 #include "game/content/game_card_blank_word.h"
 #include "game/content/game_card_equivalent.h"
 #include "game/content/multi_lang_game_card.h"
+#include "sdk/engine/log.h"
 
 namespace {
 
@@ -125,6 +126,14 @@ const ProblemCase kProblemCases[] = {
      {"c.json: missing member \"clip.path\""}},
     {"clip_negative_length", "GameCard", [](Json& j) { j["clip"] = Json{{"path", "a.ogg"}, {"length", -1}}; },
      {"c.json: member \"clip.length\" must be a number of seconds from 0"}},
+    {"clip_leaving_the_assets", "GameCard", [](Json& j) { j["clip"] = Json{{"path", "../../../../etc/passwd"}}; },
+     {"c.json: member \"clip.path\" \"../../../../etc/passwd\" must name a file under the assets folder: it leaves "
+      "its folder (..)"}},
+    {"clip_absolute", "GameCard", [](Json& j) { j["clip"] = Json{{"path", "/etc/passwd"}}; },
+     {"c.json: member \"clip.path\" \"/etc/passwd\" must name a file under the assets folder: it is absolute"}},
+    {"clip_with_a_backslash", "GameCard", [](Json& j) { j["clip"] = Json{{"path", "..\\x.ogg"}}; },
+     {"c.json: member \"clip.path\" \"..\\x.ogg\" must name a file under the assets folder: it holds a backslash "
+      "(parts are separated by /)"}},
     {"missing_extra", "GameCardBlankWord", [](Json& j) { j.erase("extra"); }, {"c.json: missing member \"extra\""}},
     {"extra_index_as_float", "GameCardBlankWord", [](Json& j) { j["extra"]["startIndex"] = 4.5; },
      {"c.json: member \"extra.startIndex\" must be an integer"}},
@@ -289,6 +298,24 @@ TEST(CardNarration, TheRecordingsClipsAndTimingsReachTheirCards) {
   EXPECT_EQ(blank.GetExtra().startIndex, 4);  // the text positions stay the authored ones
   EXPECT_FALSE(set.cards[3]->GetClip());
   EXPECT_EQ(ApplyNarration(set.cards, "{ not json"), 0);
+}
+
+TEST(CardNarration, APathOutsideTheAssetsIsNotGivenToItsCard) {
+  CardSet set = LoadCardSet({{"1.json", Valid("GameCard", 1).dump()}, {"2.json", Valid("GameCard", 2).dump()},
+                             {"3.json", Valid("GameCard", 3).dump()}});
+  ASSERT_TRUE(set.ok()) << testing::PrintToString(set.problems);
+  engine::LogCapture log;
+  const Json manifest = Json::array({
+      Json{{"level", 1}, {"path", "../../../../etc/passwd"}, {"length", 2.5}},
+      Json{{"level", 2}, {"path", "/etc/passwd"}, {"length", 2.5}},
+      Json{{"level", 3}, {"path", "narration/level_0003.ogg"}, {"length", 2.5}},
+  });
+  EXPECT_EQ(ApplyNarration(set.cards, manifest.dump()), 1);
+  EXPECT_FALSE(set.cards[0]->GetClip());
+  EXPECT_FALSE(set.cards[1]->GetClip());
+  ASSERT_TRUE(set.cards[2]->GetClip());
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "Narration of level 1"));
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "Narration of level 2"));
 }
 
 TEST(NaturalLess, ComparesDigitRunsAsNumbers) {
