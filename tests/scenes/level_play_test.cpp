@@ -15,8 +15,6 @@
 namespace lumvero::testing {
 namespace {
 
-constexpr double kFrame = 1.0 / 30.0;  // the fixture's frame
-
 class LevelPlayTest : public PlayFixture {};
 
 TEST_F(LevelPlayTest, LaysOutTheCardAndTypesIntoTheNextSlot) {

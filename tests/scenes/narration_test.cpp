@@ -12,8 +12,6 @@
 namespace lumvero::testing {
 namespace {
 
-constexpr double kFrame = 1.0 / 30.0;  // the fixture's frame
-
 // When a watched flag changed, in seconds from the start of the watch.
 using Timeline = std::vector<std::pair<double, bool>>;
 

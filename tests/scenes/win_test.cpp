@@ -27,8 +27,6 @@
 namespace lumvero::testing {
 namespace {
 
-constexpr double kFrame = 1.0 / 30.0;  // the fixture's frame
-
 class WinTest : public PlayFixture {
  protected:
   // Plays level 1 of a two-card set, as a new player with 100 coins.
