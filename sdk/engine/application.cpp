@@ -22,6 +22,7 @@
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
+#include "sdk/engine/text_bounds.h"
 
 extern char** environ;
 
@@ -57,25 +58,101 @@ std::string Lower(std::string s) {
   return s;
 }
 
+constexpr std::size_t kLongestAddress = 2048;
+
+// Code points that make an address read otherwise than it goes: spaces of every kind, bidi
+// controls (U+202E turns "moc.live" around), zero-width and other invisible characters.
+bool IsDeceptive(char32_t c) {
+  return c == 0x20 || c == 0xA0 || c == 0xAD || c == 0x061C || c == 0x1680 || c == 0x180E ||
+         (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) ||
+         c == 0x3000 || c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFB) || (c >= 0xE0000 && c <= 0xE007F) ||
+         c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+// The code points of well-formed UTF-8; nullopt for malformed text.
+std::optional<std::u32string> DecodeStrict(const std::string& text) {
+  if (!IsValidUtf8(text)) return std::nullopt;
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    for (int k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    out += c;
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+// Why the host[:port] of a web address is not one to open; empty when it is.
+std::string HostRefusal(const std::string& authority) {
+  if (authority.empty()) return "it names no host";
+  if (authority.find('@') != std::string::npos) return "it carries a user name before its host";
+  std::string host = authority;
+  if (const auto colon = authority.rfind(':'); colon != std::string::npos) {
+    const std::string port = authority.substr(colon + 1);
+    host = authority.substr(0, colon);
+    if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) {
+          return std::isdigit(c);
+        }) || std::stoi(port) == 0 || std::stoi(port) > 65535)
+      return "its port is not a number from 1 to 65535";
+  }
+  if (host.empty()) return "it names no host";
+  if (host.size() > 253) return "its host name is too long";
+  // Letters, digits and dashes in dot-separated labels; a host in other scripts comes in its
+  // ASCII (punycode) form.
+  std::size_t start = 0;
+  while (start <= host.size()) {
+    std::size_t end = host.find('.', start);
+    if (end == std::string::npos) end = host.size();
+    const std::string label = host.substr(start, end - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
+        !std::all_of(label.begin(), label.end(), [](unsigned char c) { return std::isalnum(c) || c == '-'; }))
+      return "its host is not a plain host name";
+    start = end + 1;
+  }
+  return "";
+}
+
 // Why an address is not opened; empty when it may be.
 std::string RefusalOf(const std::string& url) {
   static const std::array<const char*, 5> kSchemes = {"http", "https", "market", "bazaar", "myket"};
+  if (url.size() > kLongestAddress) return "it is longer than " + std::to_string(kLongestAddress) + " bytes";
   const auto colon = url.find(':');
   if (colon == std::string::npos || colon == 0) return "it has no scheme";
   const std::string scheme = Lower(url.substr(0, colon));
   if (std::find(kSchemes.begin(), kSchemes.end(), scheme) == kSchemes.end())
     return "only http, https and market addresses are opened";
-  if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; }))
+  const std::optional<std::u32string> letters = DecodeStrict(url);
+  if (!letters) return "it is not UTF-8";
+  if (std::any_of(letters->begin(), letters->end(), [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }))
     return "it holds control characters";
-  if ((scheme == "http" || scheme == "https") && (url.compare(colon, 3, "://") != 0 || url.size() == colon + 3))
-    return "it names no host";
+  if (std::any_of(letters->begin(), letters->end(), IsDeceptive))
+    return "it holds spaces or invisible or direction characters";
+  if (url.find('\\') != std::string::npos) return "it holds a backslash";
+  if (scheme == "http" || scheme == "https") {
+    if (url.compare(colon, 3, "://") != 0) return "it names no host";
+    const std::size_t hostStart = colon + 3;
+    const std::size_t hostEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+    return HostRefusal(url.substr(hostStart, hostEnd - hostStart));
+  }
+  if (url.size() == colon + 1) return "it names no page";
   return "";
 }
 
-// The address as it can safely stand in a log line.
+// The address as it can safely stand in a log line: control, invisible and direction characters
+// become '?', malformed bytes U+FFFD, and a long one is cut.
 std::string Printable(const std::string& url) {
+  const std::string bounded = BoundText(url.substr(0, 4 * 300), 300, 1000);
   std::string out;
-  for (unsigned char c : url) out += (c < 0x20 || c == 0x7f) ? '?' : static_cast<char>(c);
+  for (std::size_t i = 0; i < bounded.size();) {
+    const auto lead = static_cast<unsigned char>(bounded[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string piece = bounded.substr(i, length);
+    const std::optional<std::u32string> c = DecodeStrict(piece);
+    out += c && c->size() == 1 && IsDeceptive((*c)[0]) && (*c)[0] != ' ' ? std::string("?") : piece;
+    i += length;
+  }
   return out;
 }
 

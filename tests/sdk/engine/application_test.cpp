@@ -74,7 +74,9 @@ TEST_F(ApplicationTest, OpenURLOpensOnlyWebAndMarketAddresses) {
       {"market://details?id=com.qelno.lumvero", true},
       {"bazaar://details?id=com.qelno.lumvero", true},
       {"myket://comment?id=com.qelno.lumvero", true},
-      {"https://example.com/a b; rm -rf ~", true},  // one argument, no shell: harmless
+      {"https://example.com:8080/path?q=1#top", true},
+      {"https://xn--mgbh0fb.example/صفحه", true},  // Persian in the path, the host in its ASCII form
+      {"https://example.com/a b; rm -rf ~", false},  // spaces make an address read otherwise
       {"tg://resolve?domain=lumvero", false},
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
@@ -86,6 +88,31 @@ TEST_F(ApplicationTest, OpenURLOpensOnlyWebAndMarketAddresses) {
       {"http://", false},
       {"https:example.com", false},
       {"https://example.com/\nsecond line", false},
+      {"http:///etc/passwd", false},                     // no host
+      {"https://:443/", false},
+      {"https://good.com@evil.com/", false},             // user-info: the host is evil.com
+      {"https://user:pass@example.com/", false},
+      {"https://good.com\\@evil.com/", false},
+      {"https://exa mple.com/", false},
+      {"https://example.com/\u00A0", false},             // a no-break space
+      {"https://example.com/\u202Egpj.exe", false},      // right-to-left override
+      {"https://example.com/\u2066x\u2069", false},      // isolates
+      {"https://exam\u200Bple.com/", false},             // zero-width space
+      {"https://example.com/\u200D", false},             // zero-width joiner
+      {"https://example.com/\uFEFF", false},
+      {"https://example.com/\xC3", false},               // invalid UTF-8
+      {"https://example.com/\xED\xA0\x80", false},       // a surrogate
+      {"https://example.com/\x7F", false},
+      {"https://example.com/\xC2\x85", false},           // a C1 control
+      {"https://exämple.com/", false},                   // a host not in its ASCII form
+      {"https://-example.com/", false},
+      {"https://example..com/", false},
+      {"https://example.com:0/", false},
+      {"https://example.com:99999/", false},
+      {"https://example.com:/", false},
+      {"market:", false},
+      {"https://example.com/" + std::string(200 * 1024, 'a'), false},  // 200 KB
+      {"https://example.com/" + std::string(2048 - 20, 'a'), true},    // 2048 bytes in all
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -97,8 +124,15 @@ TEST_F(ApplicationTest, OpenURLOpensOnlyWebAndMarketAddresses) {
       EXPECT_FALSE(log.Contains(LogType::Warning, "OpenURL"));
     } else {
       EXPECT_TRUE(opened.empty());
-      const std::string printable = std::regex_replace(c.url, std::regex("\n"), "?");
-      EXPECT_TRUE(log.Contains(LogType::Warning, "\"" + printable + "\"")) << "the refusal names the address";
+      EXPECT_TRUE(log.Contains(LogType::Warning, "OpenURL refused")) << "the refusal is logged";
+      if (c.url.size() < 100 && c.url.find_first_of("\n\x7F\xC2\xC3\xE2\xED\xEF") == std::string::npos) {
+        EXPECT_TRUE(log.Contains(LogType::Warning, "\"" + c.url + "\"")) << "the refusal names the address";
+      }
+      for (const engine::LogLine& line : log.lines()) {
+        EXPECT_LT(line.text.size(), 1500u) << "a long address is cut in the log";
+        EXPECT_EQ(line.text.find("\u202E"), std::string::npos) << "no direction control reaches the log";
+        EXPECT_EQ(line.text.find('\n'), std::string::npos);
+      }
     }
   }
 }
