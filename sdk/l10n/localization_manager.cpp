@@ -1,5 +1,6 @@
 #include "sdk/l10n/localization_manager.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -159,6 +160,23 @@ bool LocalizationManager::IsRightToLeft(const std::string& language) {
 bool LocalizationManager::HasTerm(const std::string& term) {
   EnsureLoaded();
   return table().terms.count(term) > 0;
+}
+
+std::vector<std::string> LocalizationManager::GetAllTerms() {
+  EnsureLoaded();
+  std::vector<std::string> terms;
+  terms.reserve(table().terms.size());
+  for (const auto& [term, texts] : table().terms) terms.push_back(term);
+  std::sort(terms.begin(), terms.end());
+  return terms;
+}
+
+std::string LocalizationManager::GetTermText(const std::string& term, const std::string& language) {
+  EnsureLoaded();
+  auto it = table().terms.find(term);
+  const int column = LanguageIndex(language);
+  if (it == table().terms.end() || column < 0) return {};
+  return it->second[static_cast<std::size_t>(column)];
 }
 
 std::string LocalizationManager::StoredLanguage() { return engine::PlayerPrefs::GetString(kLanguagePreference, ""); }

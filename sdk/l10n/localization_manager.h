@@ -41,6 +41,10 @@ class LocalizationManager {
   static bool HasLanguage(const std::string& language);
   static bool IsRightToLeft(const std::string& language);
   static bool HasTerm(const std::string& term);
+  // Every term of the table, sorted.
+  static std::vector<std::string> GetAllTerms();
+  // The term's text in a language of the table as written there; empty when either is unknown.
+  static std::string GetTermText(const std::string& term, const std::string& language);
 
   // The stored preference: a language name, empty when none was ever chosen.
   static std::string StoredLanguage();
