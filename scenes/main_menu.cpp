@@ -17,7 +17,6 @@
 #include "scenes/language_page.h"
 #include "scenes/layout.h"
 #include "scenes/menu_online_pages.h"
-#include "scenes/menu_online_pages.h"
 #include "scenes/localized.h"
 #include "scenes/screen_parts.h"
 
@@ -88,7 +87,6 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   AddState(content);
   GameObject::Create("Store").AddComponent<Store>();
   AddServiceClient();
-  AddServiceClient();
   auto& setting = AddSetting();
 
   GameObject& canvas = Node("Canvas", nullptr, At(0, 0, engine::kCanvasWidth, engine::kCanvasHeight));
@@ -132,7 +130,6 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   CompleteSettings(settings, popups);
 
   AddTutorial(canvas);
-  AddOnlinePages(canvas, settings);
   AddOnlinePages(canvas, settings);
   ExitDialog exit = AddExitDialog(canvas);
   SceneFader& fader = AddSceneFader(canvas);
