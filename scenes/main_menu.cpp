@@ -17,6 +17,7 @@
 #include "scenes/language_page.h"
 #include "scenes/layout.h"
 #include "scenes/menu_online_pages.h"
+#include "scenes/menu_outreach_pages.h"
 #include "scenes/localized.h"
 #include "scenes/screen_parts.h"
 
@@ -116,7 +117,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   Panel("WalletIcon", canvas, At(200, -500, 90, 90), Color::white(), "ui/coin");
   Label("Wallet", canvas, At(330, -500, 180, 110), "0", 56).gameObject().set_tag("Wallet");
   auto& settingsButton = IconButton("SettingsButton", canvas, At(-330, -500, 130, 130), "ui/settings");
-  TermLabel("FirstRunHint", canvas, At(0, -720, 900, 100), "menu_first_run_hint", 40)
+  TermLabel("FirstRunHint", canvas, At(0, -800, 900, 100), "menu_first_run_hint", 40)
       .gameObject()
       .AddComponent<IsFirstTime>();
 
@@ -131,6 +132,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
 
   AddTutorial(canvas);
   AddOnlinePages(canvas, settings);
+  AddOutreach(canvas);
   ExitDialog exit = AddExitDialog(canvas);
   SceneFader& fader = AddSceneFader(canvas);
 

@@ -72,7 +72,7 @@ void LeaderBoardManager::LoadPlayers(const std::vector<LeaderBoardResponse::Play
   if (!holder || !playerInstance) return;
   std::size_t shown = 0;
   for (const LeaderBoardResponse::Player& entry : players) {
-    if (shown++ == kMostRows) break;
+    if (shown++ == mostRows) break;
     engine::GameObject& row = engine::Instantiate(playerInstance, *holder);
     if (Player* p = row.GetComponent<Player>()) p->Synchronize(entry);
   }

@@ -49,10 +49,11 @@ class Player : public engine::Component {
 
 class LeaderBoardManager : public engine::Component {
  public:
-  static constexpr std::size_t kMostRows = 100;  // per list; a longer list is cut
+  static constexpr std::size_t kMostRows = 100;
 
   engine::Ref<Server> server;           // the scene's, found when not set
   engine::Prefab playerInstance;        // the row copied for every entry; it holds a Player
+  std::size_t mostRows = kMostRows;     // per list, as many as the screen has room for; the rest is cut
   engine::Ref<engine::GameObject> dayTopPlayersHolder, weekTopPlayersHolder, monthTopPlayersHolder;
 
   // Asks for the lists (never stored for later); the reply fills day, week and month in turn.

@@ -1,0 +1,501 @@
+#include "scenes/menu_outreach_pages.h"
+
+#include <string>
+#include <vector>
+
+#include "game/platform/donation.h"
+#include "game/platform/market_adapters.h"
+#include "game/platform/native_share.h"
+#include "game/platform/rate_us_reminder.h"
+#include "game/platform/share_sheet.h"
+#include "game/progress/store.h"
+#include "game/screens/action_alert.h"
+#include "game/screens/alert.h"
+#include "game/screens/close_button.h"
+#include "game/service/invitation_system.h"
+#include "game/service/leader_board_manager.h"
+#include "game/service/personal_information.h"
+#include "game/service/server.h"
+#include "game/text/custom_text.h"
+#include "scenes/layout.h"
+#include "scenes/localized.h"
+#include "sdk/engine/engine.h"
+#include "sdk/engine/input.h"
+#include "sdk/engine/scene.h"
+#include "sdk/rtl/rtl_text_mesh.h"
+
+namespace lumvero::scenes {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+
+const Color kInk{0.35f, 0.2f, 0.05f, 1};
+const Color kRow{1, 0.97f, 0.88f, 0.85f};
+const Color kChosenTab{1, 0.82f, 0.35f, 1};
+const Color kBadge{0.95f, 0.35f, 0.3f, 1};
+constexpr float kBadgeStep = 124;  // from one badge of the row to the next
+
+constexpr int kShownRows = 11;  // ten top players and the player's own row fit the page
+
+// Opens its popup only when no other popup of the scene is open or showing, so
+// that the service's question and the rate-us reminder never stack over another page.
+class WhenNothingOpen : public engine::Component, public IWindow {
+ public:
+  Ref<Alert> popup;
+  double notBefore = 0;  // seconds into the visit: the notices of the start's exchanges go first
+
+  void Start() override { startedAt_ = engine::Time::time; }
+  void Show() override { pending_ = true; }
+  void Close() override {
+    pending_ = false;
+    if (popup) popup->Close();
+  }
+  void Update() override {
+    if (!pending_ || !popup) return;
+    if (engine::Time::time - startedAt_ < notBefore) return;
+    for (CloseButton* close : engine::FindObjectsOfType<CloseButton>(true))
+      if (!close->closed) return;
+    // A popup shown without its close button (a forced update notice) counts as open too.
+    for (engine::Animator* animator : engine::FindObjectsOfType<engine::Animator>())
+      if (animator->controller == controllers::Popup() && animator->pose().visible && animator->pose().alpha > 0.01f &&
+          &animator->gameObject() != &popup->gameObject())
+        return;
+    pending_ = false;
+    popup->Show();
+  }
+
+ private:
+  bool pending_ = false;
+  double startedAt_ = 0;
+};
+
+GameObject& FrameOf(Alert& popup) { return *popup.gameObject().FindChild("Frame"); }
+
+// A popup whose frame is resized to w x h, its title near the top and its close button at the foot.
+Alert& Page(const std::string& name, GameObject& parent, const std::string& titleTerm, float w, float h) {
+  Alert& page = Popup(name, parent, "", "");
+  LocalizePopup(page, titleTerm, "");
+  GameObject& frame = FrameOf(page);
+  frame.transform().sizeDelta = {w, h};
+  frame.FindChild("Title")->transform().anchoredPosition = {0, h * 0.5f - 150};
+  frame.FindChild("Title")->GetComponent<engine::Text>()->color = kInk;
+  frame.FindChild("CloseButton")->transform().anchoredPosition = {0, -h * 0.5f + 140};
+  GameObject* content = frame.FindChild("Content");
+  content->GetComponent<engine::Text>()->color = kInk;
+  content->transform().sizeDelta = {w - 220, 160};
+  content->transform().anchoredPosition = {0, h * 0.5f - 270};
+  return page;
+}
+
+engine::Text& Ink(engine::Text& label) {
+  label.color = kInk;
+  return label;
+}
+
+// A pale box to type into; Return in it runs onReturn.
+engine::InputField& Field(const std::string& name, GameObject& parent, const Box& box, int characterLimit,
+                          std::function<void()> onReturn) {
+  GameObject& object = Node(name, &parent, box);
+  object.AddComponent<engine::Image>().sprite = "ui/input_field";
+  auto& field = object.AddComponent<engine::InputField>();
+  field.characterLimit = characterLimit;
+  field.textComponent = &Ink(Label("Text", object, Fill(24, 8, 24, 8), "", 44));
+  field.onEndEdit.AddListener([onReturn](const std::string&) {
+    if (engine::Input::GetKey(engine::KeyCode::Return)) onReturn();
+  });
+  return field;
+}
+
+// A caption to the right of a field (the pages read right to left).
+void FieldCaption(const std::string& name, GameObject& frame, float y, const std::string& term) {
+  Ink(TermLabel(name, frame, At(270, y, 260, 100), term, 38));
+}
+
+// A tick box with its caption; the whole row takes the tap.
+engine::Toggle& Tick(const std::string& name, GameObject& frame, float x, float y, const std::string& term) {
+  GameObject& row = Node(name, &frame, At(x, y, 300, 110));
+  row.AddComponent<engine::Image>().color = Color::clear();
+  GameObject& box = Panel("Box", row, At(90, 0, 90, 90), Color::white(), "ui/toggle_off").gameObject();
+  box.GetComponent<engine::Image>()->preserveAspect = true;
+  GameObject& tick = Panel("Tick", box, Fill(), Color::white(), "ui/toggle_on").gameObject();
+  tick.GetComponent<engine::Image>()->preserveAspect = true;
+  Ink(TermLabel("Caption", row, At(-50, 0, 180, 100), term, 38));
+  auto& toggle = row.AddComponent<engine::Toggle>();
+  toggle.graphic = &tick;
+  toggle.SetIsOnWithoutNotify(false);
+  return toggle;
+}
+
+// The alias, age and gender part of the form and of the profile page; returns the fields.
+struct FormParts {
+  engine::InputField* alias;
+  engine::InputField* age;
+  engine::Toggle* male;
+  engine::Toggle* female;
+};
+FormParts AddFormParts(GameObject& frame, PersonalInformation& form, float top, float genderY,
+                       const std::function<void()>& send) {
+  Ref<PersonalInformation> ref(form);
+  FieldCaption("AliasCaption", frame, top, "profile_alias");
+  engine::InputField& alias = Field("AliasInput", frame, At(-90, top, 460, 110), 32, send);
+  alias.onValueChanged.AddListener([ref](const std::string& s) {
+    if (ref) ref->ValidateAliasName(s);
+  });
+  FieldCaption("AgeCaption", frame, top - 150, "profile_age");
+  engine::InputField& age = Field("AgeInput", frame, At(-90, top - 150, 460, 110), 3, send);
+  age.onValueChanged.AddListener([ref](const std::string& s) {
+    if (ref) ref->ValidateAge(s);
+  });
+  engine::Toggle& male = Tick("MaleToggle", frame, 170, genderY, "profile_male");
+  engine::Toggle& female = Tick("FemaleToggle", frame, -170, genderY, "profile_female");
+  Ref<engine::Toggle> maleRef(male), femaleRef(female);
+  // Two ticks that act as one choice.
+  male.onValueChanged.AddListener([ref, femaleRef](bool on) {
+    if (on && femaleRef) femaleRef->SetIsOnWithoutNotify(false);
+    if (ref) ref->MaleSelected(on);
+  });
+  female.onValueChanged.AddListener([ref, maleRef](bool on) {
+    if (on && maleRef) maleRef->SetIsOnWithoutNotify(false);
+    if (ref) ref->FemaleSelected(on);
+  });
+  return {&alias, &age, &male, &female};
+}
+
+Server* SceneServer() { return engine::FindObjectOfType<Server>(); }
+
+// The personal-information form: shown only when the service does not know the player yet.
+void AddPersonalInfoForm(GameObject& pages, OutreachKeys& keys) {
+  Alert& window = Page("PersonalInfoWindow", pages, "personal_info_title", 960, 1300);
+  GameObject& frame = FrameOf(window);
+  ShowTerm(*frame.FindChild("Content"), "personal_info_text");
+  auto& form = window.gameObject().AddComponent<PersonalInformation>();
+  auto& deferred = window.gameObject().AddComponent<WhenNothingOpen>();
+  deferred.popup = &window;
+  deferred.notBefore = 3;
+  form.window = &deferred;
+  Ref<PersonalInformation> ref(form);
+  auto send = [ref] {
+    if (Server* server = SceneServer(); ref && server) ref->Send(*server);
+  };
+  FormParts parts = AddFormParts(frame, form, 240, -70, send);
+  form.sendButton = &TermButton("SendButton", frame, At(190, -510, 320, 120), "profile_send", send);
+  frame.FindChild("CloseButton")->transform().anchoredPosition = {-190, -510};
+  ShowTerm(*frame.FindChild("CloseButton")->FindChild("Caption"), "popup_later");
+  keys.fields.emplace_back(parts.alias);
+  keys.fields.emplace_back(parts.age);
+}
+
+// The profile page: the form with a phone number, filled from the preferences when it opens.
+Alert& AddProfilePage(GameObject& pages, OutreachKeys& keys) {
+  Alert& page = Page("ProfilePage", pages, "profile_title", 960, 1240);
+  GameObject& frame = FrameOf(page);
+  frame.FindChild("Content")->SetActive(false);
+  auto& profile = page.gameObject().AddComponent<Profile>();
+  Ref<Profile> ref(profile);
+  auto send = [ref] {
+    if (Server* server = SceneServer(); ref && server) ref->Send(*server);
+  };
+  FormParts parts = AddFormParts(frame, profile, 310, -170, send);
+  FieldCaption("PhoneCaption", frame, 10, "profile_phone");
+  engine::InputField& phone = Field("PhoneInput", frame, At(-90, 10, 460, 110), 15, send);
+  phone.onValueChanged.AddListener([ref](const std::string& s) {
+    if (ref) ref->ValidatePhoneNumber(s);
+  });
+  profile.aliasNameInputField = parts.alias;
+  profile.ageInputField = parts.age;
+  profile.phoneNumberInputField = &phone;
+  profile.male = parts.male;
+  profile.female = parts.female;
+  profile.sendButton = &TermButton("SendButton", frame, At(190, -440, 320, 120), "profile_send", send);
+  frame.FindChild("CloseButton")->transform().anchoredPosition = {-190, -440};
+  keys.fields.emplace_back(parts.alias);
+  keys.fields.emplace_back(parts.age);
+  keys.fields.emplace_back(&phone);
+  return page;
+}
+
+// One row of a list: rank, name, coins and level, right to left.
+engine::Prefab RowTemplate() {
+  return engine::Prefab{"PlayerRow", [](GameObject& row) {
+                          row.AddComponent<engine::Image>().color = kRow;
+                          auto& player = row.AddComponent<Player>();
+                          player.rate = Ink(Label("Rank", row, At(370, 0, 100, 70), "", 38)).GetComponent<CustomText>();
+                          player.name = Ink(RtlLabel("Name", row, At(110, 0, 400, 70), "", 36)).GetComponent<CustomText>();
+                          player.money = Ink(Label("Money", row, At(-185, 0, 190, 70), "", 34)).GetComponent<CustomText>();
+                          player.level = Ink(Label("Level", row, At(-355, 0, 130, 70), "", 36)).GetComponent<CustomText>();
+                        }};
+}
+
+// Which list of the leaderboard shows, and the note for an empty one.
+class BoardTabs : public engine::Component {
+ public:
+  std::vector<Ref<GameObject>> lists;
+  std::vector<Ref<engine::Image>> tabs;
+  Ref<GameObject> emptyNote;
+  int shown = 0;
+
+  void Choose(int index) {
+    shown = index;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      if (lists[i]) lists[i]->SetActive(static_cast<int>(i) == index);
+      if (tabs[i]) tabs[i]->color = static_cast<int>(i) == index ? kChosenTab : Color::white();
+    }
+  }
+  void Update() override {
+    if (!emptyNote || shown >= static_cast<int>(lists.size()) || !lists[shown]) return;
+    emptyNote->SetActive(lists[shown]->childCount() == 0);
+  }
+};
+
+Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
+  Alert& page = Page("LeaderBoardPage", pages, "leaderboard_title", 980, 1560);
+  GameObject& frame = FrameOf(page);
+  frame.FindChild("Content")->SetActive(false);
+
+  GameObject& boards = Node("Boards", &frame, Fill());
+  boards.SetActive(false);  // asks the service when the page first opens
+  auto& manager = boards.AddComponent<LeaderBoardManager>();
+  manager.playerInstance = RowTemplate();
+  manager.mostRows = kShownRows;
+  auto& tabs = boards.AddComponent<BoardTabs>();
+
+  const char* tabTerms[] = {"leaderboard_day", "leaderboard_week", "leaderboard_month"};
+  const char* listNames[] = {"DayList", "WeekList", "MonthList"};
+  Ref<BoardTabs> tabsRef(tabs);
+  for (int i = 0; i < 3; ++i) {
+    engine::Button& tab = TermButton(std::string(listNames[i]) + "Tab", boards, At(290 - 290.0f * i, 500, 270, 100),
+                                     tabTerms[i], [tabsRef, i] {
+                                       if (tabsRef) tabsRef->Choose(i);
+                                     });
+    tabs.tabs.emplace_back(tab.GetComponent<engine::Image>());
+    GameObject& list = Node(listNames[i], &boards, At(0, -70, 860, kShownRows * 82.0f));
+    auto& grid = list.AddComponent<engine::GridLayoutGroup>();
+    grid.cellSize = {860, 76};
+    grid.spacing = {0, 6};
+    grid.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid.constraintCount = 1;
+    tabs.lists.emplace_back(&list);
+  }
+  manager.dayTopPlayersHolder = tabs.lists[0].get();
+  manager.weekTopPlayersHolder = tabs.lists[1].get();
+  manager.monthTopPlayersHolder = tabs.lists[2].get();
+
+  GameObject& header = Node("Header", &boards, At(0, 405, 860, 70));
+  Ink(TermLabel("RankHeader", header, At(370, 0, 100, 70), "leaderboard_rank", 30));
+  Ink(TermLabel("NameHeader", header, At(110, 0, 400, 70), "leaderboard_name", 30));
+  Ink(TermLabel("MoneyHeader", header, At(-185, 0, 190, 70), "leaderboard_money", 30));
+  Ink(TermLabel("LevelHeader", header, At(-355, 0, 130, 70), "leaderboard_level", 30));
+  tabs.emptyNote = &Ink(TermLabel("EmptyNote", boards, At(0, 200, 760, 120), "leaderboard_empty", 38)).gameObject();
+  tabs.Choose(0);
+  managerOut = &manager;
+  return page;
+}
+
+// The share sheet as the desktop shows it: the message, a copy button and a close button.
+void AddShareSheet(GameObject& pages) {
+  Alert& sheet = Page("ShareSheet", pages, "", 980, 1640);
+  GameObject& frame = FrameOf(sheet);
+  GameObject& content = *frame.FindChild("Content");
+  content.transform().sizeDelta = {800, 1120};
+  content.transform().anchoredPosition = {0, 30};
+  content.GetComponent<engine::Text>()->fontSize = 28;
+  content.GetComponent<engine::Text>()->alignment = engine::TextAnchor::UpperRight;
+  auto& share = sheet.gameObject().AddComponent<ShareSheet>();
+  share.window = &sheet;
+  share.titleText = frame.FindChild("Title")->GetComponent<CustomText>();
+  share.messageText = content.GetComponent<CustomText>();
+  Ref<ShareSheet> ref(share);
+  TermButton("CopyButton", frame, At(190, -680, 320, 120), "share_copy", [ref] {
+    if (ref) ref->OnClickCopy();
+  });
+  frame.FindChild("CloseButton")->transform().anchoredPosition = {-190, -680};
+}
+
+// The rate-us reminder: an action alert whose button opens the market's rate page.
+void AddRateUsReminder(GameObject& pages) {
+  GameObject& root = Node("RateUsReminder", &pages, Fill());
+  auto& deferred = root.AddComponent<WhenNothingOpen>();  // the reminder opens through it
+  root.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
+  auto& fade = Animate(root, controllers::Popup());
+  auto& alert = root.AddComponent<ActionAlert>();
+  GameObject& frame = Panel("Frame", root, At(0, 0, 900, 1000), Color::white(), "ui/popup").gameObject();
+  Panel("Star", frame, At(0, 230, 200, 200), Color::white(), "ui/rate").preserveAspect = true;
+  alert.titleText = Ink(TermLabel("Title", frame, At(0, 380, 700, 110), "rate_us_title", 54)).GetComponent<CustomText>();
+  alert.contentText = Ink(TermLabel("Content", frame, At(0, 10, 680, 220), "rate_us_text", 40)).GetComponent<CustomText>();
+  Ref<ActionAlert> alertRef(alert);
+  engine::Button& rate = TermButton("RateNowButton", frame, At(180, -320, 320, 120), "rate_us_button", [alertRef] {
+    if (Store* store = Store::GetInstance()) store->RateUs();
+    if (alertRef) alertRef->Close();
+  });
+  alert.button = &rate;
+  Ref<engine::Animator> fadeRef(fade);
+  engine::Button& later = TermButton("CloseButton", frame, At(-180, -320, 320, 120), "popup_later", [fadeRef] {
+    if (fadeRef) fadeRef->SetTrigger("Close");
+  });
+  alert.closeButton = &later.gameObject().AddComponent<CloseButton>();
+  deferred.popup = &alert;
+  root.AddComponent<RateUsReminder>();
+}
+
+// A badge of the row; the social ones carry the gift badge as their first child.
+engine::Button& Badge(GameObject& row, const std::string& name, float x, const std::string& sprite,
+                      std::function<void()> onClick = {}) {
+  return IconButton(name, row, At(x, 0, 112, 112), sprite, std::move(onClick));
+}
+
+void AddGiftBadge(GameObject& button, const std::string& network) {
+  button.set_tag(network);
+  GameObject& gift = Node("GiftBadge", &button, At(40, 46, 96, 50));
+  auto& pill = gift.AddComponent<engine::Image>();
+  pill.sprite = "ui/button";
+  pill.color = kBadge;
+  auto& text = gift.AddComponent<engine::Text>();
+  text.text = "+100";
+  text.fontSize = 26;
+  text.color = Color::white();
+  gift.SetActive(false);
+}
+
+// Keeps the row's shown badges side by side around its middle, right to left in build order
+// (the donation badge shows only while the service has switched it on).
+class CentredRow : public engine::Component {
+ public:
+  void Update() override {
+    std::vector<GameObject*> shown;
+    for (const auto& child : gameObject().children())
+      if (child->activeSelf()) shown.push_back(child.get());
+    float x = (static_cast<float>(shown.size()) - 1) * kBadgeStep * 0.5f;
+    for (GameObject* badge : shown) {
+      badge->transform().anchoredPosition = {x, 0};
+      x -= kBadgeStep;
+    }
+  }
+};
+
+}  // namespace
+
+void OutreachKeys::Update() {
+  using engine::Input;
+  using engine::KeyCode;
+  engine::InputField* focused = nullptr;
+  for (const auto& f : fields)
+    if (f && f->isFocused()) focused = f.get();
+  if (focused) {
+    if (!Input::GetKeyDown(KeyCode::Tab)) return;
+    // The next field of the same form that shows.
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].get() != focused) continue;
+      for (std::size_t step = 1; step < fields.size(); ++step) {
+        engine::InputField* next = fields[(i + step) % fields.size()].get();
+        if (next && next->IsInteractable() && next->transform().parent() == focused->transform().parent()) {
+          focused->DeactivateInputField();
+          next->ActivateInputField();
+          return;
+        }
+      }
+    }
+    return;
+  }
+  for (CloseButton* close : engine::FindObjectsOfType<CloseButton>())
+    if (!close->closed) {
+      if (!Input::GetKeyDown(KeyCode::Tab)) return;
+      // Tab in an open form starts typing in its first field.
+      for (const auto& f : fields)
+        if (f && f->IsInteractable() && close->transform().parent() == f->transform().parent()) {
+          f->ActivateInputField();
+          return;
+        }
+      return;
+    }
+  const std::pair<KeyCode, engine::Button*> shortcuts[] = {
+      {KeyCode::L, leaderBoard.get()}, {KeyCode::P, profile.get()}, {KeyCode::I, invite.get()}, {KeyCode::R, rate.get()}};
+  for (const auto& [key, button] : shortcuts)
+    if (button && Input::GetKeyDown(key)) button->Click();
+}
+
+void AddOutreach(GameObject& canvas) {
+  // The market this build comes from, answering for the wallet.
+  if (Store* wallet = engine::FindObjectOfType<Store>(true))
+    wallet->store = AddMarketAdapter(GameObject::Create("Market"), marketSettings().market);
+
+  GameObject& row = Node("OutreachRow", &canvas, At(0, -655, 1000, 120));
+  // Under the menu's popups, so that an open popup covers the row.
+  if (GameObject* popups = canvas.FindChild("Popups")) row.SetSiblingIndex(popups->GetSiblingIndex());
+  auto& keys = row.AddComponent<OutreachKeys>();
+  row.AddComponent<CentredRow>();
+  GameObject& pages = Node("OutreachPages", &canvas, Fill());
+
+  LeaderBoardManager* manager = nullptr;
+  Alert& boards = AddLeaderBoardPage(pages, manager);
+  Alert& profilePage = AddProfilePage(pages, keys);
+  AddPersonalInfoForm(pages, keys);
+  AddShareSheet(pages);
+  AddRateUsReminder(pages);
+
+  Ref<Alert> boardsRef(boards), profileRef(profilePage);
+  Ref<LeaderBoardManager> managerRef(*manager);
+  keys.leaderBoard = &Badge(row, "LeaderBoardButton", 434, "ui/leaderboard", [boardsRef, managerRef] {
+    if (!boardsRef || !managerRef) return;
+    GameObject& lists = managerRef->gameObject();
+    if (lists.activeSelf())
+      managerRef->Reload();
+    else
+      lists.SetActive(true);  // its first start asks the service
+    boardsRef->Show();
+  });
+  keys.profile = &Badge(row, "ProfileButton", 310, "ui/profile", [profileRef] {
+    if (!profileRef) return;
+    if (auto* profile = profileRef->GetComponent<Profile>()) profile->LoadData();
+    profileRef->Show();
+  });
+
+  auto share = [](engine::Button& button) {
+    auto& s = button.gameObject().AddComponent<NativeShare>();
+    return Ref<NativeShare>(s);
+  };
+  engine::Button& invite = Badge(row, "InviteButton", 186, "ui/share");
+  Ref<NativeShare> inviteShare = share(invite);
+  inviteShare->registerPlayer = [] {
+    if (auto* system = engine::FindObjectOfType<InvitationSystem>()) system->RegisterPlayer();
+  };
+  invite.onClick.AddListener([inviteShare] {
+    if (inviteShare) inviteShare->OnClickInviteFriend();
+  });
+  keys.invite = &invite;
+
+  engine::Button& instagram = Badge(row, "InstagramButton", 62, "ui/instagram");
+  AddGiftBadge(instagram.gameObject(), "Instagram");
+  Ref<NativeShare> instagramShare = share(instagram);
+  instagram.onClick.AddListener([instagramShare] {
+    if (instagramShare) instagramShare->OnClickInstagram();
+  });
+  engine::Button& telegram = Badge(row, "TelegramButton", -62, "ui/telegram");
+  AddGiftBadge(telegram.gameObject(), "Telegram");
+  Ref<NativeShare> telegramShare = share(telegram);
+  telegram.onClick.AddListener([telegramShare] {
+    if (telegramShare) telegramShare->OnClickTelegram();
+  });
+
+  engine::Button& rate = Badge(row, "RateButton", -186, "ui/rate");
+  Ref<NativeShare> rateShare = share(rate);
+  rate.onClick.AddListener([rateShare] {
+    if (rateShare) rateShare->OnClickRateUs();
+  });
+  keys.rate = &rate;
+  engine::Button& contact = Badge(row, "ContactButton", -310, "ui/contact");
+  Ref<NativeShare> contactShare = share(contact);
+  contact.onClick.AddListener([contactShare] {
+    if (contactShare) contactShare->OnClickContactUs();
+  });
+
+  engine::Button& donate = Badge(row, "DonateButton", -434, "ui/donate");
+  Ref<Donation> donation(donate.gameObject().AddComponent<Donation>());
+  donate.onClick.AddListener([donation] {
+    if (donation) donation->OnClickDonate();
+  });
+}
+
+}  // namespace lumvero::scenes
