@@ -1,10 +1,13 @@
 #include "app/asset_path.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "sdk/engine/application.h"
 #include "sdk/engine/data_path.h"
 
 namespace app {
@@ -19,6 +22,31 @@ std::string GeneratedFolder() {
 #endif
 }
 }  // namespace
+
+std::string ResolveAssetsFolder(const std::string& asked) {
+  namespace fs = std::filesystem;
+  if (!asked.empty()) return asked;
+  std::error_code ec;
+  fs::path here;
+  if (char* base = SDL_GetBasePath()) {
+    here = base;
+    SDL_free(base);
+  }
+  const char* environment = std::getenv("LUMVERO_ASSETS");
+  if (!here.empty() && !(environment && *environment)) {
+    fs::path installed = (here / "../share/lumvero/assets").lexically_normal();
+    if (fs::is_directory(installed, ec)) return installed.string();
+  }
+  std::string engineDefault = engine::Application::assetsFolder();
+  if (!engineDefault.empty() && fs::is_directory(engineDefault, ec)) return engineDefault;
+  if (!here.empty()) {
+    for (const char* relative : {"../../../assets", "assets", "../assets"}) {
+      fs::path candidate = (here / relative).lexically_normal();
+      if (fs::is_directory(candidate, ec)) return candidate.string();
+    }
+  }
+  return engineDefault;
+}
 
 std::string ResolveAsset(const std::string& assetsFolder, const std::string& relative) {
   namespace fs = std::filesystem;

@@ -44,11 +44,13 @@ LoadedContent& Content() {
 
 std::vector<engine::SceneEntry> GameBuildList() { return lumvero::scenes::BuildList(Content().content); }
 bool HasGameScenes() { return true; }
+std::vector<std::string> GameContentProblems() { return Content().cards.problems; }
 
 #else
 
 std::vector<engine::SceneEntry> GameBuildList() { return DemoBuildList(); }
 bool HasGameScenes() { return false; }
+std::vector<std::string> GameContentProblems() { return {}; }
 
 #endif
 

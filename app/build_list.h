@@ -1,5 +1,6 @@
 #pragma once
 // The scenes the front end boots: the game's build list when it is linked in, else the demo.
+#include <string>
 #include <vector>
 
 #include "sdk/engine/scene.h"
@@ -10,5 +11,8 @@ namespace app {
 std::vector<engine::SceneEntry> GameBuildList();
 // Whether GameBuildList gives the game's scenes (false: the demo).
 bool HasGameScenes();
+// The problems of the content pack GameBuildList plays (reading it the first time): one line per
+// problem, naming its file; empty when the set is whole.
+std::vector<std::string> GameContentProblems();
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/asset_path.h"
 #include "app/keyboard.h"
 #include "app/mixer_audio.h"
 #include "app/renderer.h"
@@ -34,34 +35,6 @@ constexpr int kDefaultFrameRate = 30;
 constexpr double kLongestFrame = 0.1;  // a stall does not leap game time further than this
 
 void Fail(const std::string& what) { std::fprintf(stderr, "lumvero: %s: %s\n", what.c_str(), SDL_GetError()); }
-
-// The assets folder: the one asked for, else $LUMVERO_ASSETS, else the one installed beside the
-// program (<prefix>/bin/lumvero uses <prefix>/share/lumvero/assets), else the engine's default
-// when it is there, else one next to the program (a build tree).
-std::string ResolveAssetsFolder(const std::string& asked) {
-  namespace fs = std::filesystem;
-  if (!asked.empty()) return asked;
-  std::error_code ec;
-  fs::path here;
-  if (char* base = SDL_GetBasePath()) {
-    here = base;
-    SDL_free(base);
-  }
-  const char* environment = std::getenv("LUMVERO_ASSETS");
-  if (!here.empty() && !(environment && *environment)) {
-    fs::path installed = (here / "../share/lumvero/assets").lexically_normal();
-    if (fs::is_directory(installed, ec)) return installed.string();
-  }
-  std::string engineDefault = engine::Application::assetsFolder();
-  if (!engineDefault.empty() && fs::is_directory(engineDefault, ec)) return engineDefault;
-  if (!here.empty()) {
-    for (const char* relative : {"../../../assets", "assets", "../assets"}) {
-      fs::path candidate = (here / relative).lexically_normal();
-      if (fs::is_directory(candidate, ec)) return candidate.string();
-    }
-  }
-  return engineDefault;
-}
 
 // The build index a --scene value names: a number, or a scene's name.
 int SceneIndex(const std::string& scene) {

@@ -2,6 +2,8 @@
 // screenshots offscreen).
 #include <cstdio>
 
+#include "app/asset_check.h"
+#include "app/asset_path.h"
 #include "app/build_list.h"
 #include "app/desktop_app.h"
 #include "app/options.h"
@@ -15,6 +17,13 @@ int main(int argc, char** argv) {
   if (parsed.options.help) {
     std::fputs(app::HelpText().c_str(), stdout);
     return 0;
+  }
+  // A folder that cannot be played is said so here, before any window opens.
+  const std::string assets = app::ResolveAssetsFolder(parsed.options.assetsFolder);
+  if (const auto problems = app::AssetFolderProblems(assets, app::HasGameScenes()); !problems.empty()) {
+    std::fprintf(stderr, "lumvero: the assets folder %s cannot be played:\n", assets.c_str());
+    for (const std::string& problem : problems) std::fprintf(stderr, "  %s\n", problem.c_str());
+    return 1;
   }
   app::DesktopApp desktop(parsed.options, app::GameBuildList);
   return desktop.Run();

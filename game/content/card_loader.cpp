@@ -123,15 +123,16 @@ CardSet LoadCardFolder(const std::filesystem::path& folder) {
   }
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.path().extension() == ".json" && entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
+    if (entry.path().extension() == ".json") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end(), NaturalLess);
 
   std::vector<CardDocument> documents;
   std::vector<std::string> unreadable;
   for (const std::string& name : names) {
     const std::filesystem::path path = folder / name;
-    bool ok = false;
-    std::string text = ReadFile(path, ok);
+    // A card file that cannot be read keeps its place, so that the cards after it keep theirs.
+    bool ok = std::filesystem::is_regular_file(path, ec);
+    std::string text = ok ? ReadFile(path, ok) : std::string();
     if (!ok) unreadable.push_back(path.string() + ": cannot be read");
     documents.push_back({path.string(), std::move(text)});
   }

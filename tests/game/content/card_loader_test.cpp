@@ -256,6 +256,20 @@ TEST_F(CardFolderTest, ReadsJsonFilesInNaturalOrder) {
   EXPECT_EQ(set.cards[2]->name, "level_10");
 }
 
+TEST_F(CardFolderTest, ACardFileThatCannotBeReadIsNamedAndTheOthersKeepTheirLevels) {
+  for (int level = 1; level <= 4; ++level) Write(CardFileName(level), Valid("GameCard", level).dump());
+  std::filesystem::remove(folder / CardFileName(2));
+  std::filesystem::create_symlink(folder / "nowhere.json.gone", folder / CardFileName(2));  // dangling
+  std::filesystem::remove(folder / CardFileName(3));
+  std::filesystem::create_directory(folder / CardFileName(3));
+  const CardSet set = LoadCardFolder(folder);
+  ASSERT_FALSE(set.problems.empty());
+  EXPECT_EQ(set.problems[0], (folder / CardFileName(2)).string() + ": cannot be read");
+  EXPECT_EQ(set.problems[1], (folder / CardFileName(3)).string() + ": cannot be read");
+  for (const std::string& p : set.problems)
+    EXPECT_EQ(p.find("stands at position"), std::string::npos) << "no level after them is out of place: " << p;
+}
+
 TEST_F(CardFolderTest, AnEmptyOrMissingFolderIsAProblem) {
   EXPECT_EQ(LoadCardFolder(folder).problems, std::vector<std::string>{folder.string() + ": holds no card files (*.json)"});
   EXPECT_EQ(LoadCardFolder(folder / "none").problems, std::vector<std::string>{(folder / "none").string() + ": not a card folder"});
