@@ -181,7 +181,7 @@ void AddPersonalInfoForm(GameObject& pages, OutreachKeys& keys) {
     if (Server* server = SceneServer(); ref && server) ref->Send(*server);
   };
   FormParts parts = AddFormParts(frame, form, 240, -70, send);
-  form.sendButton = &TermButton("SendButton", frame, At(190, -510, 320, 120), "profile_send", send);
+  form.sendButton = &TermButton("FormSendButton", frame, At(190, -510, 320, 120), "profile_send", send);
   frame.FindChild("CloseButton")->transform().anchoredPosition = {-190, -510};
   ShowTerm(*frame.FindChild("CloseButton")->FindChild("Caption"), "popup_later");
   keys.fields.emplace_back(parts.alias);
@@ -209,7 +209,7 @@ Alert& AddProfilePage(GameObject& pages, OutreachKeys& keys) {
   profile.phoneNumberInputField = &phone;
   profile.male = parts.male;
   profile.female = parts.female;
-  profile.sendButton = &TermButton("SendButton", frame, At(190, -440, 320, 120), "profile_send", send);
+  profile.sendButton = &TermButton("ProfileSendButton", frame, At(190, -440, 320, 120), "profile_send", send);
   frame.FindChild("CloseButton")->transform().anchoredPosition = {-190, -440};
   keys.fields.emplace_back(parts.alias);
   keys.fields.emplace_back(parts.age);
