@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "app/asset_path.h"
+#include "app/clipboard.h"
 #include "app/keyboard.h"
 #include "app/mixer_audio.h"
 #include "app/renderer.h"
@@ -107,6 +108,7 @@ bool DesktopApp::Start() {
     return false;
   }
   sdlStarted_ = true;
+  InstallSdlClipboard();
   if (TTF_Init() != 0) {
     Fail("SDL_ttf could not start");
     return false;
@@ -231,6 +233,7 @@ void DesktopApp::Draw() {
   auto items = LayoutLoadedScenes();
   engine::Selectable* pressed = pressed_.get();
   renderer_->DrawItems(items, pressed ? &pressed->gameObject() : nullptr);
+  adOverlay_.Draw(*renderer_);
   overlays_->Draw(*renderer_, engine::Time::time, caret);
   renderer_->EndFrame();
 }
@@ -259,7 +262,7 @@ bool DesktopApp::SaveScreenshot(const std::string& file) {
 
 void DesktopApp::PointerDown(engine::Vector2 windowPoint) {
   pointerDown_ = true;
-  if (overlays_->modal()) return;
+  if (overlays_->modal() || adOverlay_.active()) return;
   auto items = LayoutLoadedScenes();
   Hit hit = HitTest(items, WindowToCanvas(windowPoint));
   pressed_ = hit.target && hit.target->IsInteractable() ? engine::Ref<engine::Selectable>(hit.target) : nullptr;
@@ -275,13 +278,14 @@ void DesktopApp::PointerUp(engine::Vector2 windowPoint) {
     overlays_->Tap(canvas);
     return;
   }
+  if (adOverlay_.Tap(canvas)) return;
   Hit hit = HitTest(LayoutLoadedScenes(), canvas);
   // A press that slides off its button and is let go elsewhere clicks nothing.
   Tap(hit.target == pressed ? hit.target : nullptr);
 }
 
 void DesktopApp::TapCanvas(engine::Vector2 canvas) {
-  if (overlays_->Tap(canvas)) return;
+  if (overlays_->Tap(canvas) || adOverlay_.Tap(canvas)) return;
   Tap(HitTest(LayoutLoadedScenes(), canvas).target);
 }
 
@@ -297,6 +301,7 @@ void DesktopApp::KeyDown(engine::KeyCode key, bool repeat, bool paste) {
     overlays_->Key(key);
     return;
   }
+  if (adOverlay_.Key(key)) return;
   engine::InputField* field = FocusedInputField();
   if (paste && field) {
     if (char* clip = SDL_GetClipboardText()) {
@@ -323,7 +328,7 @@ void DesktopApp::KeyDown(engine::KeyCode key, bool repeat, bool paste) {
 void DesktopApp::KeyUp(engine::KeyCode key) { engine::Input::ReleaseKey(key); }
 
 void DesktopApp::TypedText(const std::string& utf8) {
-  if (overlays_->TypeText(utf8)) return;
+  if (overlays_->TypeText(utf8) || adOverlay_.active()) return;
   engine::Input::TypeText(utf8);
   if (engine::InputField* field = FocusedInputField())
     field->TypeText(utf8);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ad_overlay.h"
 #include "app/letterbox.h"
 #include "app/options.h"
 #include "app/overlays.h"
@@ -74,6 +75,7 @@ class DesktopApp {
   MixerAudio* audio_ = nullptr;  // owned by the engine once installed
   std::unique_ptr<OverlayModel> overlayModel_;
   std::unique_ptr<Overlays> overlays_;
+  AdOverlay adOverlay_;  // the ad network's video, over everything but the toasts
   Letterbox box_;
   engine::Ref<engine::Selectable> pressed_;
   bool pointerDown_ = false;

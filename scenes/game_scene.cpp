@@ -235,7 +235,12 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
   Ref<Lumvero> gameRef(game);
   if (prize) {
     BuildRating(frame, page, server);
-    auto& ads = MakeButton("MultiplyAdsButton", frame, At(0, -290, 620, 150), "x5");
+    // What it does, in any language: watch a video, the prize times five.
+    auto& ads = MakeButton("MultiplyAdsButton", frame, At(0, -290, 620, 150), "");
+    Panel("VideoIcon", ads.gameObject(), At(-170, 4, 120, 100), Color::white(), "ads/video_icon")
+        .raycastTarget = false;
+    Label("Caption", ads.gameObject(), At(20, 4, 180, 120), "x5", 64).raycastTarget = false;
+    Panel("CoinIcon", ads.gameObject(), At(175, 4, 90, 90), Color::white(), "ui/coin").raycastTarget = false;
     Ref<engine::Button> adsRef(ads);
     ads.onClick.AddListener([gameRef, adsRef] {
       if (gameRef && adsRef) gameRef->MultiplyAdsPrize(*adsRef);

@@ -5,6 +5,7 @@
 #include "sdk/engine/audio.h"
 #include "sdk/engine/rect_transform.h"
 #include "sdk/rtl/rtl_text_mesh.h"
+#include "scenes/ads_parts.h"
 #include "scenes/localized.h"
 
 namespace lumvero::scenes {
@@ -84,6 +85,13 @@ ExitDialog AddExitDialog(GameObject& canvas) {
     if (fadeRef) fadeRef->SetTrigger("Close");
   });
   CloseButton& closeButton = cancel.gameObject().AddComponent<CloseButton>();
+  // Only as tall as its buttons until an ad fills the banner.
+  auto& layout = root.AddComponent<ExitDialogLayout>();
+  layout.banner = &banner;
+  layout.frame = &frame.transform();
+  layout.question = &frame.FindChild("Question")->transform();
+  layout.confirm = &confirm.transform();
+  layout.cancel = &cancel.transform();
   return {dialog, closeButton, banner, confirm};
 }
 
@@ -125,11 +133,7 @@ BannerViewer& AddBannerView(const std::string& name, GameObject& parent, const B
 }
 
 Advertise& AddAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner, engine::Animator* coinCollectAnimator) {
-  auto& advertise = GameObject::Create("Advertise").AddComponent<Advertise>();
-  advertise.iconBanner = iconBanner;
-  advertise.exitBanner = exitBanner;
-  advertise.coinCollectAnimator = coinCollectAnimator;
-  return advertise;
+  return AddChosenAdvertise(iconBanner, exitBanner, coinCollectAnimator);
 }
 
 namespace controllers {

@@ -39,7 +39,8 @@ MusicPlayer& AddMusicPlayer(const PlaySounds& sounds);
 SceneFader& AddSceneFader(engine::GameObject& canvas);
 
 // The exit dialog ("ExitDialog"): the exit banner view, a confirm button ("ExitYes") and a
-// close button ("ExitNo") that fades the dialog out.
+// close button ("ExitNo") that fades the dialog out. It shrinks to its buttons while the banner
+// is empty.
 struct ExitDialog {
   ExitScene& dialog;
   CloseButton& closeButton;
@@ -56,7 +57,7 @@ HardwareBackButton& AddBackKey(const ExitDialog* exitDialog, engine::Animator* e
 // icon banner.
 BannerViewer& AddBannerView(const std::string& name, engine::GameObject& parent, const Box& box, bool large);
 
-// The scene's advertising component ("Advertise"), the base one until an ad network adapter is in.
+// The scene's advertising component ("Advertise"): the ad network adapter the build chose.
 Advertise& AddAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner, engine::Animator* coinCollectAnimator);
 
 namespace controllers {

@@ -48,12 +48,19 @@ class WinTest : public PlayFixture {
     return n;
   }
   // Steps frames, giving the local server's thread time to answer, until it has a form.
+  // The forms of the level, without the advertising component's question for its video allowance.
+  static std::vector<PostedForm> LevelForms(const FormServer& server) {
+    std::vector<PostedForm> out;
+    for (const PostedForm& form : server.forms())
+      if (form.endpoint != "HasVideoAdvertise") out.push_back(form);
+    return out;
+  }
   std::vector<PostedForm> WaitForForms(FormServer& server, std::size_t count) {
-    for (int i = 0; i < 2000 && server.forms().size() < count; ++i) {
+    for (int i = 0; i < 2000 && LevelForms(server).size() < count; ++i) {
       Step(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return server.forms();
+    return LevelForms(server);
   }
 };
 

@@ -127,8 +127,8 @@ class AdFixture : public testing_support::SceneFixture {
 
   // Steps frames until the condition holds (web replies come from another thread), for at most
   // a few seconds of wall time.
-  bool StepUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       Step();

@@ -187,7 +187,8 @@ TYPED_TEST(AdapterTest, WithoutAPreloadTheTapRequestsAVideoAndShowsItWhenItComes
   if (G::kRewardedOnDirectPath) {
     EXPECT_TRUE(this->Heard(this->service, "AddUserAdvertiseActivity", 1, "rewarded"));
   } else {
-    this->Heard(this->service, "AddUserAdvertiseActivity", 1, "rewarded");  // waits its while in vain
+    // Whatever the tap sent has arrived by the time the service has heard "UseAdvertise" and a while more.
+    this->StepUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(this->service.Count("AddUserAdvertiseActivity", "rewarded"), 0);
   }
 }
