@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "app/ui_layout.h"
 #include "sdk/engine/scene.h"
 
 namespace app {
@@ -70,10 +71,22 @@ char32_t LabelLetter(const engine::Button& button) {
   return letters.size() == 1 ? BaseLetter(letters[0]) : 0;
 }
 
-engine::Button* FindByLetter(char32_t letter) {
+// Whether a tap could reach the button: a tap on one of its graphics lands on it, not on a
+// window drawn over it.
+bool Reachable(const engine::Button& button, const std::vector<DrawItem>& items) {
+  for (const DrawItem& item : items) {
+    if (!item.graphic || !item.graphic->raycastTarget) continue;
+    bool own = false;
+    for (const engine::GameObject* g = item.object; g && !own; g = g->parent()) own = g == &button.gameObject();
+    if (own && HitTest(items, item.toCanvas.Apply(item.size * 0.5f)).target == &button) return true;
+  }
+  return false;
+}
+
+engine::Button* FindByLetter(char32_t letter, const std::vector<DrawItem>& items) {
   for (auto* button : engine::FindObjectsOfType<engine::Button>())
     if (button->IsInteractable() && !button->gameObject().CompareTag(kFilledSlotTag) &&
-        !button->gameObject().CompareTag(kEmptySlotTag) && LabelLetter(*button) == letter)
+        !button->gameObject().CompareTag(kEmptySlotTag) && LabelLetter(*button) == letter && Reachable(*button, items))
       return button;
   return nullptr;
 }
@@ -101,17 +114,19 @@ engine::Button* FindKeypadButton(char32_t typed) {
     int c = static_cast<int>(typed);
     candidates.push_back(static_cast<char32_t>(std::isupper(c) ? std::tolower(c) : std::toupper(c)));
   }
+  const std::vector<DrawItem> items = LayoutLoadedScenes();
   for (char32_t letter : candidates)
-    if (auto* button = FindByLetter(letter)) return button;
+    if (auto* button = FindByLetter(letter, items)) return button;
   return nullptr;
 }
 
 engine::Button* FindLastFilledSlot() {
+  const std::vector<DrawItem> items = LayoutLoadedScenes();
   engine::Button* last = nullptr;
   for (auto* button : engine::FindObjectsOfType<engine::Button>()) {
     const engine::GameObject& g = button->gameObject();
     bool filled = g.CompareTag(kFilledSlotTag) || (g.CompareTag(kEmptySlotTag) && LabelLetter(*button) != 0);
-    if (filled && button->IsInteractable()) last = button;
+    if (filled && button->IsInteractable() && Reachable(*button, items)) last = button;
   }
   return last;
 }

@@ -63,6 +63,10 @@ class KeyboardKeypad : public testing_support::SceneFixture {
  protected:
   engine::Button& Key(GameObject& parent, const std::string& name, const std::string& label) {
     GameObject& g = GameObject::Create(name, &parent);
+    // Side by side, as on the screen: a key is pressed only where a tap could reach it.
+    g.transform().anchoredPosition = {-480.0f + 120.0f * static_cast<float>(keys_ % 9), 600.0f - 150.0f * (keys_ / 9)};
+    g.transform().sizeDelta = {100, 100};
+    ++keys_;
     auto& b = g.AddComponent<engine::Button>();
     GameObject& text = GameObject::Create(name + " Label", &g);
     text.AddComponent<engine::Text>().text = label;
@@ -88,6 +92,9 @@ class KeyboardKeypad : public testing_support::SceneFixture {
     });
   }
   std::vector<std::string> pressed;
+
+ private:
+  int keys_ = 0;
 };
 
 TEST_F(KeyboardKeypad, ALetterPressesTheFirstMatchingKeypadButton) {
@@ -129,6 +136,38 @@ TEST_F(KeyboardKeypad, BackspaceTakesTheLastFilledSlot) {
   Find("Slot 1").set_tag(app::kEmptySlotTag);
   Find("Slot 1").GetComponentInChildren<engine::Text>()->text = "";
   EXPECT_FALSE(app::TakeBackLastLetter());
+}
+
+TEST_F(KeyboardKeypad, KeysGoToTheOpenWindowNotToTheKeypadItCovers) {
+  // A popup over the whole screen, drawn after the keypad, with a button of its own.
+  GameObject& popup = GameObject::Create("Popup");
+  popup.transform().StretchToParent();
+  popup.AddComponent<engine::Image>();
+  Key(popup, "Popup Yeh", "ی").gameObject().transform().anchoredPosition = {0, -700};
+  Step(1);
+
+  EXPECT_EQ(app::FindKeypadButton('s'), nullptr) << "the keypad under the popup";
+  engine::Button* yeh = app::FindKeypadButton('d');
+  EXPECT_EQ(yeh ? yeh->gameObject().name() : "", "Popup Yeh") << "the open window's own key";
+  EXPECT_EQ(app::PressKeypadLetters("sf"), 0);
+  EXPECT_EQ(app::FindLastFilledSlot(), nullptr);
+  EXPECT_FALSE(app::TakeBackLastLetter());
+  EXPECT_TRUE(pressed.empty());
+
+  popup.SetActive(false);
+  Step(1);
+  EXPECT_EQ(app::PressKeypadLetters("sd"), 2);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Seen", "Yeh"}));
+  EXPECT_TRUE(app::TakeBackLastLetter());
+}
+
+TEST_F(KeyboardKeypad, AWindowThatLetsTapsThroughLetsKeysThrough) {
+  GameObject& banner = GameObject::Create("Banner");
+  banner.transform().StretchToParent();
+  banner.AddComponent<engine::Image>().raycastTarget = false;
+  Step(1);
+  engine::Button* seen = app::FindKeypadButton('s');
+  EXPECT_EQ(seen ? seen->gameObject().name() : "", "Seen");
 }
 
 }  // namespace
