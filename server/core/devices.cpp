@@ -93,9 +93,9 @@ Json NewInvitation(Context& x) {
 // The friends who joined and are not paid for yet; they are marked as told, so that
 // InvitationsPaid clears exactly what the player was told about.
 Json PendingInvitations(Connection& c, const std::string& id) {
+  c.Exec("UPDATE invitations SET reported = 1 WHERE inviter = $1 AND paid = 0 AND reported = 0", {id});
   auto r = c.Exec("SELECT COALESCE(SUM(coins), 0), COUNT(*) FROM invitations WHERE inviter = $1 AND paid = 0", {id});
   const std::int64_t coins = r.rows[0].Int(0), count = r.rows[0].Int(1);
-  if (count > 0) c.Exec("UPDATE invitations SET reported = 1 WHERE inviter = $1 AND paid = 0 AND reported = 0", {id});
   Json reply = Base(count > 0);
   reply["coins"] = coins;
   reply["person_count"] = count;
@@ -174,7 +174,8 @@ Json Synchronize(Context& x) {
   const std::int64_t money = x.form.Int("money", 0, kMaxMoney);
   const std::int64_t level = x.form.Int("level_reached", 1, kMaxLevel);
   const std::int64_t day = x.Today().day;
-  return x.db.Transaction([&](Connection& c) {
+  // The writes first, in a short transaction; the rest is read outside it.
+  Json invitations = x.db.Transaction([&](Connection& c) {
     // A device the service has lost (a fresh database) is registered again here.
     if (c.Exec("UPDATE devices SET money = $2, level_reached = $3, version_code = $4, last_seen = $5"
                " WHERE unique_id = $1",
@@ -183,8 +184,11 @@ Json Synchronize(Context& x) {
       EnsureDevice(c, d, x.now);
       c.Exec("UPDATE devices SET money = $2, level_reached = $3 WHERE unique_id = $1", {d.uniqueId, money, level});
     }
+    return PendingInvitations(c, d.uniqueId);
+  });
+  return x.db.WithConnection([&](Connection& c) {
     Json reply = Base(true);
-    reply["invite_response"] = PendingInvitations(c, d.uniqueId);
+    reply["invite_response"] = invitations;
     auto settings = ReadSettings(c);
     reply["check_version_response"] = VersionRecord(settings);
     bool claimed =

@@ -82,6 +82,7 @@ void Configure(httplib::Server& server, const HttpOptions& o) {
   const int threads = o.threads;
   server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   server.set_payload_max_length(o.bodyLimit);
+  server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(10000);
   server.set_keep_alive_timeout(o.keepAliveSeconds);
   server.set_read_timeout(10);

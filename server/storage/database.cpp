@@ -13,6 +13,22 @@ std::int64_t Row::Int(std::size_t i) const {
   return v;
 }
 
+void Database::RunTransaction(const std::function<void(Connection&)>& fn) {
+  WithConnection([&](Connection& c) {
+    c.Begin();
+    try {
+      fn(c);
+    } catch (...) {
+      try {
+        c.Rollback();
+      } catch (...) {
+      }
+      throw;
+    }
+    c.Commit();
+  });
+}
+
 std::unique_ptr<Database> Database::Open(const std::string& url) {
   if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return OpenPostgres(url);
   return OpenSqlite(url);

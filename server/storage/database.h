@@ -8,6 +8,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -62,31 +64,24 @@ class Database {
     Lease lease(*this);
     return fn(*lease.connection);
   }
-  // Runs fn inside a transaction; commits when fn returns, rolls back when it throws.
+  // Runs fn inside a write transaction and returns its result once that is committed; when fn
+  // throws, its changes are undone and the exception reaches the caller.
   template <typename Fn>
   auto Transaction(Fn&& fn) {
-    return WithConnection([&](Connection& c) {
-      c.Begin();
-      try {
-        if constexpr (std::is_void_v<decltype(fn(c))>) {
-          fn(c);
-          c.Commit();
-        } else {
-          auto result = fn(c);
-          c.Commit();
-          return result;
-        }
-      } catch (...) {
-        try {
-          c.Rollback();
-        } catch (...) {
-        }
-        throw;
-      }
-    });
+    using R = decltype(fn(std::declval<Connection&>()));
+    if constexpr (std::is_void_v<R>) {
+      RunTransaction([&](Connection& c) { fn(c); });
+    } else {
+      std::optional<R> result;
+      RunTransaction([&](Connection& c) { result.emplace(fn(c)); });
+      return std::move(*result);
+    }
   }
 
  protected:
+  // BEGIN, fn, COMMIT on a pooled connection (ROLLBACK when fn throws). Back ends may group
+  // transactions, as long as each caller returns only after its own changes are committed.
+  virtual void RunTransaction(const std::function<void(Connection&)>& fn);
   virtual std::unique_ptr<Connection> Acquire() = 0;
   virtual void Release(std::unique_ptr<Connection> c) = 0;
 

@@ -1,8 +1,14 @@
-// SQLite back end: one connection per worker (WAL lets readers run beside the writer), one
-// in-process lock for write transactions so that workers queue instead of spinning on SQLITE_BUSY.
+// SQLite back end: one connection per worker for reads (WAL lets readers run beside the
+// writer), and one writer thread that runs the queued write transactions back to back, each in
+// a savepoint of its own, and commits them together: workers queue instead of spinning on
+// SQLITE_BUSY, and one commit serves many requests.
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <thread>
+#include <vector>
 #include <string>
 #include <unordered_map>
 
@@ -14,7 +20,7 @@ namespace {
 
 class SqliteConnection : public Connection {
  public:
-  SqliteConnection(const std::string& path, std::mutex& writeLock) : writeLock_(writeLock) {
+  explicit SqliteConnection(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -54,23 +60,9 @@ class SqliteConnection : public Connection {
     return result;
   }
 
-  void Begin() override {
-    writeLock_.lock();
-    try {
-      Run("BEGIN IMMEDIATE");
-    } catch (...) {
-      writeLock_.unlock();
-      throw;
-    }
-  }
-  void Commit() override { End("COMMIT"); }
-  void Rollback() override { End("ROLLBACK"); }
-
- private:
-  void End(const char* sql) {
-    std::unique_lock lock(writeLock_, std::adopt_lock);
-    Run(sql);
-  }
+  void Begin() override { Run("BEGIN IMMEDIATE"); }
+  void Commit() override { Run("COMMIT"); }
+  void Rollback() override { Run("ROLLBACK"); }
 
   void Run(const char* sql) {
     char* error = nullptr;
@@ -122,31 +114,117 @@ class SqliteConnection : public Connection {
     return row;
   }
 
+ private:
   sqlite3* db_ = nullptr;
-  std::mutex& writeLock_;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 class SqliteDatabase : public Database {
  public:
   explicit SqliteDatabase(std::string path)
-      : path_(std::move(path)), pool_([this] { return std::make_unique<SqliteConnection>(path_, writeLock_); }) {
-    Release(Acquire());  // fails here, at start, when the file cannot be opened
+      : path_(std::move(path)), pool_([this] { return std::make_unique<SqliteConnection>(path_); }),
+        writer_(std::make_unique<SqliteConnection>(path_)), thread_([this] { WriterLoop(); }) {}
+
+  ~SqliteDatabase() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
   }
+
   Kind kind() const override { return Kind::SQLite; }
 
  protected:
+  void RunTransaction(const std::function<void(Connection&)>& fn) override {
+    Job job{&fn, nullptr, false, {}};
+    std::unique_lock lock(mutex_);
+    queue_.push_back(&job);
+    if (queue_.size() == 1) wake_.notify_one();
+    job.finished.wait(lock, [&] { return job.done; });
+    if (job.error) std::rethrow_exception(job.error);
+  }
+
   std::unique_ptr<Connection> Acquire() override { return pool_.Take(); }
   void Release(std::unique_ptr<Connection> c) override { pool_.Give(std::move(c)); }
 
  private:
+  struct Job {
+    const std::function<void(Connection&)>* fn;
+    std::exception_ptr error;
+    bool done = false;
+    std::condition_variable finished;  // each caller waits on its own, so a commit wakes only its callers
+  };
+
+  void WriterLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping, nothing left
+      std::vector<Job*> batch;
+      batch.swap(queue_);
+      lock.unlock();
+      RunBatch(batch);
+      lock.lock();
+      for (Job* job : batch) {
+        job->done = true;
+        job->finished.notify_one();
+      }
+    }
+  }
+
+  void RunBatch(const std::vector<Job*>& batch) {
+    try {
+      writer_->Begin();
+    } catch (...) {
+      for (Job* job : batch) job->error = std::current_exception();
+      return;
+    }
+    try {
+      for (Job* job : batch) {
+        writer_->Run("SAVEPOINT job");
+        try {
+          (*job->fn)(*writer_);
+          writer_->Run("RELEASE job");
+        } catch (...) {
+          job->error = std::current_exception();
+          writer_->Run("ROLLBACK TO job");
+          writer_->Run("RELEASE job");
+        }
+      }
+      writer_->Commit();
+    } catch (...) {  // the batch as a whole failed: none of it is kept
+      for (Job* job : batch)
+        if (!job->error) job->error = std::current_exception();
+      try {
+        writer_->Rollback();
+      } catch (...) {
+      }
+    }
+  }
+
   std::string path_;
-  std::mutex writeLock_;
   ConnectionPool pool_;
+  std::unique_ptr<SqliteConnection> writer_;  // made first: fails at start when the file cannot be opened
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<Job*> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
 }  // namespace
 
-std::unique_ptr<Database> OpenSqlite(const std::string& path) { return std::make_unique<SqliteDatabase>(path); }
+std::unique_ptr<Database> OpenSqlite(const std::string& path) {
+  // Memory statistics take a process-wide lock on every allocation; the service reads none.
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    return true;
+  }();
+  (void)configured;
+  return std::make_unique<SqliteDatabase>(path);
+}
 
 }  // namespace service

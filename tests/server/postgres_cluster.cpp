@@ -1,5 +1,6 @@
 #include "tests/server/postgres_cluster.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <libpq-fe.h>
 #include <pwd.h>
@@ -53,6 +54,7 @@ bool RunAsServerUser(const std::vector<std::string>& args) {
   if (pid < 0) return false;
   if (pid == 0) {
     if (pw && (setgroups(0, nullptr) != 0 || setgid(pw->pw_gid) != 0 || setuid(pw->pw_uid) != 0)) _exit(126);
+    if (int quiet = open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, 1);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -1,0 +1,236 @@
+// Synchronize at 64 concurrent keep-alive clients for a fixed number of requests, against a
+// bare cpp-httplib server and against lumvero-service on SQLite and on PostgreSQL, all over
+// TLS on 127.0.0.1. Prints requests per second, p50/p99 latency and the ratios to the bare
+// server. Not a test: run it by hand.
+//   lumvero_service_bench [--requests N] [--clients N] [--threads N]
+#include <curl/curl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/server/postgres_cluster.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Settings {
+  long requests = 100000;
+  int clients = 64;
+  int threads = 4;
+};
+
+struct Figures {
+  double perSecond = 0, p50Ms = 0, p99Ms = 0;
+  long failures = 0;
+};
+
+// One client connection: an easy handle that keeps its connection between requests.
+struct Client {
+  CURL* easy = nullptr;
+  std::string body, reply;
+  Clock::time_point sent;
+  int device = 0;
+  long serial = 0;
+};
+
+size_t Discard(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+void Prepare(Client& c, const std::string& url, const std::string& ca) {
+  c.easy = curl_easy_init();
+  curl_easy_setopt(c.easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c.easy, CURLOPT_CAINFO, ca.c_str());
+  curl_easy_setopt(c.easy, CURLOPT_WRITEFUNCTION, &Discard);
+  curl_easy_setopt(c.easy, CURLOPT_WRITEDATA, &c.reply);
+  curl_easy_setopt(c.easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c.easy, CURLOPT_TCP_NODELAY, 1L);
+}
+
+void Send(CURLM* multi, Client& c) {
+  ++c.serial;
+  c.body = "unique_id=bench-" + std::to_string(c.device) + "&version_code=1.0&money=" +
+           std::to_string(100 + c.serial % 5000) + "&level_reached=" + std::to_string(1 + c.serial % 200);
+  c.reply.clear();
+  curl_easy_setopt(c.easy, CURLOPT_POSTFIELDS, c.body.c_str());
+  curl_easy_setopt(c.easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(c.body.size()));
+  c.sent = Clock::now();
+  curl_multi_add_handle(multi, c.easy);
+}
+
+// One thread's share: its clients posting until the shared budget of requests is spent.
+void Drive(const std::string& url, const std::string& ca, int firstDevice, int clients, std::atomic<long>& budget,
+           std::vector<double>& latencies, long& failures) {
+  CURLM* multi = curl_multi_init();
+  std::vector<Client> all(static_cast<std::size_t>(clients));
+  int running = 0;
+  for (int i = 0; i < clients; ++i) {
+    all[i].device = firstDevice + i;
+    Prepare(all[i], url, ca);
+    curl_easy_setopt(all[i].easy, CURLOPT_PRIVATE, &all[i]);
+    if (budget.fetch_sub(1) > 0) Send(multi, all[i]), ++running;
+  }
+  while (running > 0) {
+    int still = 0;
+    curl_multi_perform(multi, &still);
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+      if (m->msg != CURLMSG_DONE) continue;
+      Client* c = nullptr;
+      curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &c);
+      long code = 0;
+      curl_easy_getinfo(m->easy_handle, CURLINFO_RESPONSE_CODE, &code);
+      const bool ok = m->data.result == CURLE_OK && code == 200;
+      latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - c->sent).count());
+      if (!ok) ++failures;
+      curl_multi_remove_handle(multi, c->easy);
+      --running;
+      if (budget.fetch_sub(1) > 0) Send(multi, *c), ++running;
+    }
+    if (running > 0) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+  }
+  for (auto& c : all) curl_easy_cleanup(c.easy);
+  curl_multi_cleanup(multi);
+}
+
+Figures Load(const std::string& url, const std::string& ca, const Settings& s) {
+  std::atomic<long> budget{s.requests};
+  std::vector<std::vector<double>> latencies(static_cast<std::size_t>(s.threads));
+  std::vector<long> failures(static_cast<std::size_t>(s.threads), 0);
+  std::vector<std::thread> threads;
+  const auto start = Clock::now();
+  const int per = s.clients / s.threads;
+  for (int t = 0; t < s.threads; ++t) {
+    const int clients = t == s.threads - 1 ? s.clients - per * (s.threads - 1) : per;
+    threads.emplace_back(Drive, url, ca, t * per, clients, std::ref(budget), std::ref(latencies[t]), std::ref(failures[t]));
+  }
+  for (auto& t : threads) t.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<double> all;
+  Figures f;
+  for (std::size_t t = 0; t < latencies.size(); ++t) {
+    all.insert(all.end(), latencies[t].begin(), latencies[t].end());
+    f.failures += failures[t];
+  }
+  std::sort(all.begin(), all.end());
+  f.perSecond = static_cast<double>(all.size()) / seconds;
+  f.p50Ms = all.empty() ? 0 : all[all.size() / 2];
+  f.p99Ms = all.empty() ? 0 : all[std::min(all.size() - 1, all.size() * 99 / 100)];
+  return f;
+}
+
+pid_t Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+int WaitForPort(const fs::path& file, pid_t pid) {
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream in(file);
+    int port = 0;
+    if (in >> port && port > 0) return port;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+void Stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+// Starts the program (whose arguments end with its port file), loads it, stops it.
+Figures Measure(const std::string& name, std::vector<std::string> args, const fs::path& portFile,
+                const std::string& ca, const Settings& s) {
+  fs::remove(portFile);
+  pid_t pid = Spawn(args);
+  const int port = pid > 0 ? WaitForPort(portFile, pid) : -1;
+  if (port < 0) {
+    std::cerr << name << ": did not start\n";
+    if (pid > 0) Stop(pid);
+    return {};
+  }
+  const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/apps/Lumvero.php/Service/Synchronize";
+  Settings warm = s;
+  warm.requests = std::min<long>(s.requests / 10, 5000);
+  Load(url, ca, warm);  // connections made, devices registered, caches warm
+  Figures f = Load(url, ca, s);
+  Stop(pid);
+  return f;
+}
+
+void Print(const std::string& name, const Figures& f, const Figures& bare) {
+  std::printf("%-22s %10.0f req/s   p50 %6.2f ms   p99 %6.2f ms   failures %ld", name.c_str(), f.perSecond, f.p50Ms,
+              f.p99Ms, f.failures);
+  if (&f != &bare && bare.perSecond > 0) std::printf("   ratio to bare %.2f", f.perSecond / bare.perSecond);
+  std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings s;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--requests")) s.requests = std::atol(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--clients")) s.clients = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--threads")) s.threads = std::atoi(argv[i + 1]);
+  }
+  s.threads = std::clamp(s.threads, 1, s.clients);
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  std::random_device rd;
+  const fs::path folder = fs::temp_directory_path() / ("lumvero-bench-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+  fs::create_directories(folder);
+  const std::string cert = (folder / "cert.pem").string(), key = (folder / "key.pem").string();
+  const std::string openssl = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+                              "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " +
+                              cert + " 2>/dev/null";
+  if (std::system(openssl.c_str()) != 0) return std::cerr << "openssl failed\n", 1;
+  const fs::path portFile = folder / "port";
+  std::printf("Synchronize, %ld requests, %d keep-alive clients on %d threads, TLS on 127.0.0.1\n", s.requests,
+              s.clients, s.threads);
+
+  const Figures bare = Measure("bare", {BARE_PROGRAM, cert, key, portFile.string()}, portFile, cert, s);
+  Print("bare cpp-httplib", bare, bare);
+  auto service = [&](const std::string& db) {
+    return std::vector<std::string>{SERVICE_PROGRAM, "serve", "--db", db, "--port", "0", "--port-file",
+                                    portFile.string(), "--cert", cert, "--key", key};
+  };
+  const Figures sqlite = Measure("sqlite", service((folder / "bench.db").string()), portFile, cert, s);
+  Print("service, SQLite", sqlite, bare);
+  if (auto* cluster = server_testing::PostgresCluster::Get()) {
+    const Figures pg = Measure("postgresql", service(cluster->NewDatabase()), portFile, cert, s);
+    Print("service, PostgreSQL", pg, bare);
+  } else {
+    std::printf("service, PostgreSQL    skipped: %s\n", server_testing::PostgresCluster::why().c_str());
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return 0;
+}
