@@ -122,6 +122,11 @@ struct WebRequest::Impl {
       return 0;  // aborts the transfer
     }
     r.body_.append(data, n);
+    if (r.expectedBytes_ < 0 && r.easy_) {
+      curl_off_t length = -1;
+      if (curl_easy_getinfo(static_cast<CURL*>(r.easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+        r.expectedBytes_ = length;
+    }
     return n;
   }
 

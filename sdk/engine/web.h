@@ -42,6 +42,9 @@ class WebRequest {
   const std::string& text() const { return body_; }
   const std::string& url() const { return url_; }
   const std::string& postBody() const { return postBody_; }
+  // Progress of the reply: bytes received so far, and the whole size when the reply told it (-1).
+  std::size_t downloadedBytes() const { return body_.size(); }
+  long long expectedBytes() const { return expectedBytes_; }
 
   // Settings for new requests (tests shorten the time-outs).
   static WebSettings& settings();
@@ -60,6 +63,7 @@ class WebRequest {
   bool sent_ = false;
   bool tooLarge_ = false;  // the reply outgrew settings_.maxBodyBytes
   long responseCode_ = 0;
+  long long expectedBytes_ = -1;
   Result result_ = Result::InProgress;
   void* easy_ = nullptr;
   WebSettings settings_;

@@ -1,0 +1,474 @@
+#include "game/audio/data_downloader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "game/platform/android_helper.h"
+#include "game/service/http_post.h"
+#include "game/service/server.h"
+#include "sdk/android/recording_backend.h"
+#include "sdk/engine/application.h"
+#include "sdk/engine/asset_bundle.h"
+#include "sdk/engine/prefs.h"
+#include "sdk/engine/scene.h"
+#include "sdk/engine/web.h"
+#include "tests/game/audio/bundle_host.h"
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bundle_testing::BundleHost;
+using lumvero::DataDownloader;
+
+std::string BundleOf(const std::string& clip, const std::string& bytes = "OggS clip bytes") {
+  std::string archive;
+  EXPECT_TRUE(engine::PackAssetBundle({{clip, 3.5f, bytes}}, archive));
+  return archive;
+}
+
+// One list entry as the service writes it.
+std::string Entry(const std::string& clip, const std::string& bundle, const std::string& variant = "",
+                  const std::string& type = "audio", const std::string& extra = "") {
+  return R"({"name":")" + clip + R"(","extension":"ogg","variant":")" + variant + R"(","type":")" + type +
+         R"(","bundle":")" + bundle + "\"" + extra + "}";
+}
+std::string List(const std::vector<std::string>& entries) {
+  std::string out = R"({"status":true,"message":"","musics":[)";
+  for (std::size_t i = 0; i < entries.size(); ++i) out += (i ? "," : "") + entries[i];
+  return out + "]}";
+}
+
+class DataDownloaderTest : public testing_support::SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    engine::Application::SetDataFolder(dataFolder().string());
+    engine::Application::SetReachabilityOverride(true);
+    savedWeb_ = engine::WebRequest::settings();
+    engine::WebRequest::settings().connectTimeoutSeconds = 5;
+    engine::WebRequest::settings().timeoutSeconds = 20;
+    auto recording = std::make_unique<android::RecordingBackend>();
+    recording->sdkInt = 19;  // plain http for the local host
+    android::SetBackend(std::move(recording));
+    lumvero::AndroidHelper::DestroyInstance();
+    savedHost_ = lumvero::Server::ServiceHost();
+    lumvero::Server::SetServiceHost(host.host());
+    Boot();
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    engine::AssetBundle::UnloadAllAssetBundles(true);
+    lumvero::Server::SetServiceHost(savedHost_);
+    engine::WebRequest::settings() = savedWeb_;
+    lumvero::AndroidHelper::DestroyInstance();
+    android::SetBackend(nullptr);
+    engine::Application::ClearReachabilityOverride();
+    engine::PlayerPrefs::Close();
+    SceneFixture::TearDown();
+  }
+
+  // A scene with the service's queue and client and, on an object of its own, the downloader
+  // (which finds the client by itself).
+  void Boot() {
+    BootScene("Main Menu", [](engine::Scene&) {
+      auto& service = engine::GameObject::Create("Service");
+      auto& post = service.AddComponent<lumvero::HttpPost>();
+      service.AddComponent<lumvero::Server>().post = &post;
+      engine::GameObject::Create("Downloader").AddComponent<DataDownloader>();
+    });
+  }
+  DataDownloader& downloader() { return *Find("Downloader").GetComponent<DataDownloader>(); }
+
+  bool StepUntil(const std::function<bool()>& done, double wallSeconds = 15) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      Step(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  void Settle(int frames = 30) {
+    for (int i = 0; i < frames; ++i) {
+      Step(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+  }
+  // Waits until the downloader has nothing left to do: no list request, no download.
+  bool Idle() {
+    auto* post = Find("Service").GetComponent<lumvero::HttpPost>();
+    return StepUntil([&] { return post->finished && downloader().pendingDownloads() == 0; });
+  }
+
+  // GetClip(index) until a clip arrives or everything has gone quiet.
+  engine::ClipRef Clip(int index) {
+    engine::ClipRef got;
+    bool called = false;
+    downloader().GetClip(index, [&](const engine::ClipRef& c) {
+      got = c;
+      called = true;
+    });
+    StepUntil([&] { return called; }, 5);
+    Idle();
+    return got;
+  }
+
+  static std::string Stored(const std::string& name) { return DataDownloader::PathOf(name); }
+  std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(folder, ec)) out.push_back(e.path());
+    return out;
+  }
+
+  BundleHost host;
+
+ private:
+  engine::WebSettings savedWeb_;
+  std::string savedHost_;
+};
+
+TEST(DataDownloaderNames, BundleNameCarriesTheVariantAfterADot) {
+  DataDownloader::Asset plain{"m", "ogg", "", "audio", "season_1"};
+  DataDownloader::Asset variant{"m", "ogg", "hq", "audio", "season_1"};
+  EXPECT_EQ(plain.GetAssetBundleName(), "season_1");
+  EXPECT_EQ(variant.GetAssetBundleName(), "season_1.hq");
+}
+
+TEST(DataDownloaderNames, ListReadsTheWireNamesAndRefusesANonObject) {
+  auto list = DataDownloader::Assets::Parse(
+      List({Entry("song", "b", "v", "audio", R"(,"size":12,"sha256":"ab","extra":1)"), Entry("x", "c")}));
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->musics.size(), 2u);
+  const auto& a = list->musics[0];
+  EXPECT_EQ(a.name, "song");
+  EXPECT_EQ(a.extension, "ogg");
+  EXPECT_EQ(a.variant, "v");
+  EXPECT_EQ(a.type, "audio");
+  EXPECT_EQ(a.bundle, "b");
+  EXPECT_EQ(a.size, 12);
+  EXPECT_EQ(a.sha256, "ab");
+  EXPECT_EQ(list->musics[1].size, -1);  // not given: not checked
+  EXPECT_FALSE(DataDownloader::Assets::Parse("[1,2]"));
+  EXPECT_FALSE(DataDownloader::Assets::Parse("not json"));
+  EXPECT_TRUE(DataDownloader::Assets::Parse("{}")->musics.empty());
+}
+
+TEST_F(DataDownloaderTest, AssetHostDefaultsToTheServiceHostWithTheBundlePath) {
+  Step(1);
+  EXPECT_EQ(downloader().BaseUrl(), host.assetUrl());
+  downloader().baseUrl = "https://cdn.example/x/";
+  EXPECT_EQ(downloader().BaseUrl(), "https://cdn.example/x/");
+}
+
+TEST_F(DataDownloaderTest, GetClipFetchesTheListThenTheBundleAndHandsOverTheClipFromMemory) {
+  host.SetList(List({Entry("season_music_2", "season_2")}));
+  host.Serve("season_2", BundleOf("season_music_2", "OggS two"));
+  engine::ClipRef clip = Clip(0);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->name, "season_music_2");
+  ASSERT_NE(clip->data, nullptr);
+  EXPECT_EQ(*clip->data, "OggS two");
+  EXPECT_FLOAT_EQ(clip->length, 3.5f);
+  EXPECT_EQ(host.listRequests(), 1);
+  EXPECT_EQ(host.gets(), std::vector<std::string>{"season_2"});
+  EXPECT_TRUE(fs::exists(Stored("season_2")));
+  EXPECT_EQ(fs::path(Stored("season_2")).parent_path(), dataFolder() / "bundles");
+  ASSERT_TRUE(downloader().assets);
+  EXPECT_EQ(downloader().loadedAssetBundle->name(), "season_2");
+  EXPECT_TRUE(log.Contains("season_2 downloading..."));
+  EXPECT_TRUE(log.Contains("season_2 download complete."));
+  EXPECT_TRUE(log.Contains("season_2 saved to data folder."));
+  EXPECT_TRUE(log.Contains("file " + Stored("season_2") + " not found."));
+}
+
+TEST_F(DataDownloaderTest, AVariantIsStoredAndFetchedUnderBundleDotVariant) {
+  host.SetList(List({Entry("song", "season_1", "hq")}));
+  host.Serve("season_1.hq", BundleOf("song"));
+  ASSERT_NE(Clip(0), nullptr);
+  EXPECT_EQ(host.gets(), std::vector<std::string>{"season_1.hq"});
+  EXPECT_TRUE(fs::exists(Stored("season_1.hq")));
+}
+
+TEST_F(DataDownloaderTest, ASecondLookupUsesTheLoadedBundleWithoutFileOrNetwork) {
+  host.SetList(List({Entry("song", "season_1")}));
+  host.Serve("season_1", BundleOf("song"));
+  engine::ClipRef first = Clip(0);
+  ASSERT_NE(first, nullptr);
+  fs::remove(Stored("season_1"));
+  engine::ClipRef second;
+  downloader().GetClip(0, [&](const engine::ClipRef& c) { second = c; });
+  EXPECT_EQ(second, first);  // at once: list kept, bundle loaded
+  Settle();
+  EXPECT_EQ(host.listRequests(), 1);
+  EXPECT_EQ(host.gets().size(), 1u);
+}
+
+TEST_F(DataDownloaderTest, ABundleOnTheDeviceIsLoadedWithoutADownload) {
+  host.SetList(List({Entry("song", "season_1")}));
+  ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("season_1"), BundleOf("song", "cached")));
+  engine::ClipRef clip = Clip(0);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(*clip->data, "cached");
+  EXPECT_TRUE(host.gets().empty());
+  EXPECT_TRUE(log.Contains("file " + Stored("season_1") + " found."));
+}
+
+TEST_F(DataDownloaderTest, DownloadAssetsFetchesOnlyMissingBundlesInOrderOneAtATime) {
+  host.SetList(List({Entry("a", "one"), Entry("b", "two"), Entry("c", "three")}));
+  host.Serve("one", BundleOf("a"));
+  host.Serve("two", BundleOf("b"));
+  host.Serve("three", BundleOf("c"));
+  ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("two"), BundleOf("b")));
+  downloader().DownloadAssets();
+  ASSERT_TRUE(StepUntil([&] { return host.gets().size() == 2 && downloader().pendingDownloads() == 0; }));
+  Idle();
+  EXPECT_EQ(host.gets(), (std::vector<std::string>{"one", "three"}));
+  EXPECT_EQ(host.maxInFlight(), 1);
+  EXPECT_TRUE(fs::exists(Stored("one")));
+  EXPECT_TRUE(fs::exists(Stored("three")));
+  EXPECT_TRUE(log.Contains("asset two is downloaded."));
+  EXPECT_FALSE(downloader().assets);  // the list of DownloadAssets is not kept
+}
+
+TEST_F(DataDownloaderTest, AFailedDownloadLeavesNoFileAndTheNextRequestTriesAgain) {
+  host.SetList(List({Entry("song", "season_1")}));
+  host.Serve("season_1", BundleOf("song"), BundleHost::Mode::Error);
+  EXPECT_EQ(Clip(0), nullptr);
+  EXPECT_TRUE(log.Contains("HTTP 500"));
+  EXPECT_TRUE(FilesIn(dataFolder() / "bundles").empty());
+
+  host.Serve("season_1", BundleOf("song"));
+  EXPECT_NE(Clip(0), nullptr);
+  EXPECT_EQ(host.gets().size(), 2u);
+}
+
+TEST_F(DataDownloaderTest, ATruncatedDownloadIsNotSaved) {
+  host.SetList(List({Entry("song", "season_1")}));
+  host.Serve("season_1", BundleOf("song", std::string(40000, 'x')), BundleHost::Mode::Truncated);
+  EXPECT_EQ(Clip(0), nullptr);
+  EXPECT_TRUE(FilesIn(dataFolder() / "bundles").empty());  // neither the bundle nor a partial file
+  EXPECT_FALSE(fs::exists(Stored("season_1") + ".part"));
+}
+
+struct MismatchCase {
+  const char* what;
+  std::string extra;  // list fields
+  std::string served;
+  const char* logged;
+};
+
+class DownloadMismatchTest : public DataDownloaderTest, public ::testing::WithParamInterface<MismatchCase> {};
+
+TEST_P(DownloadMismatchTest, IsNotSaved) {
+  const MismatchCase& c = GetParam();
+  host.SetList(List({Entry("song", "season_1", "", "audio", c.extra)}));
+  host.Serve("season_1", c.served);
+  EXPECT_EQ(Clip(0), nullptr) << c.what;
+  EXPECT_FALSE(fs::exists(Stored("season_1"))) << c.what;
+  EXPECT_TRUE(log.Contains(c.logged)) << c.what;
+}
+
+const std::string kGood = BundleOf("song");
+
+INSTANTIATE_TEST_SUITE_P(
+    Downloads, DownloadMismatchTest,
+    ::testing::Values(
+        MismatchCase{"size", R"(,"size":)" + std::to_string(kGood.size() + 1), kGood, "the list says"},
+        MismatchCase{"checksum", R"(,"sha256":")" + engine::Sha256Hex("other") + "\"", kGood, "checksum"},
+        MismatchCase{"not a bundle", "", "<html>maintenance</html>", "not a readable bundle"},
+        MismatchCase{"hostile entry", "",
+                     [] {
+                       // A bundle whose clip file name climbs out of its folder.
+                       std::string archive;
+                       engine::PackAssetBundle({{"song", 1, "x"}}, archive);
+                       const std::string from = "song.ogg", to = "../x.ogg";
+                       for (std::size_t at; (at = archive.find(from)) != std::string::npos;)
+                         archive.replace(at, from.size(), to);
+                       return archive;
+                     }(),
+                     "not a readable bundle"}),
+    [](const ::testing::TestParamInfo<MismatchCase>& info) {
+      std::string n;
+      for (char ch : std::string(info.param.what)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return n;
+    });
+
+TEST_F(DataDownloaderTest, AMatchingSizeAndChecksumAreAccepted) {
+  host.SetList(List({Entry("song", "season_1", "", "audio",
+                           R"(,"size":)" + std::to_string(kGood.size()) + R"(,"sha256":")" +
+                               engine::Sha256Hex(kGood) + "\"")}));
+  host.Serve("season_1", kGood);
+  EXPECT_NE(Clip(0), nullptr);
+}
+
+struct BadName {
+  std::string bundle, variant;
+};
+
+class BadNameTest : public DataDownloaderTest, public ::testing::WithParamInterface<BadName> {};
+
+TEST_P(BadNameTest, IsRefusedWithoutARequestOrAFile) {
+  const BadName& n = GetParam();
+  engine::Json list = {{"status", true}, {"message", ""},
+                       {"musics", {{{"name", "song"}, {"extension", "ogg"}, {"variant", n.variant},
+                                    {"type", "audio"}, {"bundle", n.bundle}}}}};
+  host.SetList(list.dump());
+  EXPECT_EQ(Clip(0), nullptr);
+  downloader().DownloadAssets();
+  Settle();
+  Idle();
+  EXPECT_TRUE(host.gets().empty());
+  EXPECT_TRUE(log.Contains("refused asset bundle name"));
+  EXPECT_FALSE(fs::exists(dataFolder() / "bundles"));
+  EXPECT_FALSE(fs::exists(dataFolder() / "prefs"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BadNameTest,
+                         ::testing::Values(BadName{"../prefs", ""}, BadName{"a/b", ""}, BadName{"a\\b", ""},
+                                           BadName{"..", ""}, BadName{std::string("a\0b", 3), ""},
+                                           BadName{"a\nb", ""}, BadName{"season", "../../prefs"},
+                                           BadName{"season", "x/y"}, BadName{"season.", ".x"},
+                                           BadName{"", ""}));
+
+TEST_F(DataDownloaderTest, NamesArePercentEncodedInTheAddress) {
+  // '#' and a space would otherwise cut the address short; Persian letters pass as UTF-8.
+  const std::string name = "موسیقی #1";
+  engine::Json list = {{"musics", {{{"name", "song"}, {"variant", ""}, {"type", "audio"}, {"bundle", name}}}}};
+  host.SetList(list.dump());
+  host.Serve(name, BundleOf("song"));
+  EXPECT_NE(Clip(0), nullptr);
+  EXPECT_EQ(host.gets(), std::vector<std::string>{name});
+  EXPECT_TRUE(log.Contains("%23"));
+  EXPECT_TRUE(fs::exists(Stored(name)));
+}
+
+TEST_F(DataDownloaderTest, AnEntryThatIsNotAudioFailsAfterTheBundleIsLoaded) {
+  ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("pictures"), BundleOf("song")));
+  DataDownloader::Asset asset{"song", "png", "", "texture", "pictures"};
+  bool called = false;
+  EXPECT_THROW(downloader().OnAssetBundleLoaded(asset, [&](const engine::ClipRef&) { called = true; }),
+               std::out_of_range);
+  EXPECT_FALSE(called);
+  ASSERT_NE(downloader().loadedAssetBundle, nullptr);
+  EXPECT_EQ(downloader().loadedAssetBundle->name(), "pictures");
+
+  // Through GetClip the failure is logged and the game goes on.
+  host.SetList(List({Entry("song", "pictures", "", "texture")}));
+  EXPECT_EQ(Clip(0), nullptr);
+  EXPECT_TRUE(log.Contains("not \"audio\""));
+}
+
+TEST_F(DataDownloaderTest, ABundleWithoutTheClipIsTriedOnceMoreAndGivenUp) {
+  host.SetList(List({Entry("wanted", "season_1")}));
+  host.Serve("season_1", BundleOf("other"));
+  EXPECT_EQ(Clip(0), nullptr);
+  EXPECT_EQ(host.gets().size(), 1u);
+  // Read after the download, then once more, and not for ever.
+  EXPECT_EQ(log.Count("file " + Stored("season_1") + " found."), 2);
+  EXPECT_TRUE(log.Contains("has no clip wanted"));
+}
+
+TEST_F(DataDownloaderTest, AnotherVariantLoadedByNameIsReplacedByTheEntrysOwnFile) {
+  ASSERT_NE(engine::AssetBundle::LoadFromMemory("season_1.lq", BundleOf("other")), nullptr);
+  ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("season_1.hq"), BundleOf("song", "hq bytes")));
+  host.SetList(List({Entry("song", "season_1", "hq")}));
+  engine::ClipRef clip = Clip(0);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(*clip->data, "hq bytes");
+  EXPECT_EQ(downloader().loadedAssetBundle->name(), "season_1.hq");
+  EXPECT_TRUE(host.gets().empty());
+}
+
+TEST_F(DataDownloaderTest, AStoredFileThatIsNotABundleIsMovedAsideAndFetchedOnce) {
+  ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("season_1"), "half a zip"));
+  host.SetList(List({Entry("song", "season_1")}));
+  host.Serve("season_1", BundleOf("song", "fresh"));
+  engine::ClipRef clip = Clip(0);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(*clip->data, "fresh");
+  EXPECT_EQ(host.gets().size(), 1u);
+  EXPECT_EQ(engine::BundleFiles::Read(Stored("season_1") + ".bad", 100), "half a zip");
+  EXPECT_TRUE(log.Contains("moved aside"));
+}
+
+TEST_F(DataDownloaderTest, GivesUpWhenTheFetchedFileIsNoBetter) {
+  ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("season_1"), "half a zip"));
+  host.SetList(List({Entry("song", "season_1")}));
+  host.Serve("season_1", "still no zip");
+  EXPECT_EQ(Clip(0), nullptr);
+  EXPECT_EQ(host.gets().size(), 1u);
+  Settle();
+  EXPECT_EQ(host.gets().size(), 1u);
+}
+
+TEST_F(DataDownloaderTest, NoListMeansNothingHappensAndANamedLookupHearsOfIt) {
+  host.SetList("", 500);
+  EXPECT_EQ(Clip(0), nullptr);
+  EXPECT_FALSE(downloader().assets);
+
+  bool failed = false, got = false;
+  downloader().GetClipNamed("song", [&](const engine::ClipRef&) { got = true; }, [&] { failed = true; });
+  EXPECT_TRUE(StepUntil([&] { return failed; }));
+  EXPECT_FALSE(got);
+  EXPECT_TRUE(host.gets().empty());
+}
+
+TEST_F(DataDownloaderTest, NamedLookupFindsTheAudioEntryOfThatClip) {
+  host.SetList(List({Entry("song", "pictures", "", "texture"), Entry("song", "season_3"), Entry("x", "season_4")}));
+  host.Serve("season_3", BundleOf("song"));
+  engine::ClipRef clip;
+  bool failed = false;
+  downloader().GetClipNamed("song", [&](const engine::ClipRef& c) { clip = c; }, [&] { failed = true; });
+  ASSERT_TRUE(StepUntil([&] { return clip != nullptr || failed; }));
+  EXPECT_NE(clip, nullptr);
+  EXPECT_EQ(host.gets(), std::vector<std::string>{"season_3"});
+
+  bool missing = false;
+  downloader().GetClipNamed("absent", nullptr, [&] { missing = true; });
+  EXPECT_TRUE(missing);  // the list is kept: at once
+}
+
+TEST_F(DataDownloaderTest, TwoLookupsOfOneBundleShareOneDownload) {
+  host.SetList(List({Entry("song", "season_1")}));
+  host.Serve("season_1", BundleOf("song"));
+  int got = 0;
+  downloader().GetClip(0, [&](const engine::ClipRef& c) { got += c != nullptr; });
+  downloader().GetClip(0, [&](const engine::ClipRef& c) { got += c != nullptr; });
+  ASSERT_TRUE(StepUntil([&] { return got == 2; }));
+  EXPECT_EQ(host.listRequests(), 1);
+  EXPECT_EQ(host.gets().size(), 1u);
+}
+
+TEST_F(DataDownloaderTest, ReportsProgressWhileABundleDownloads) {
+  const std::string archive = BundleOf("song", std::string(200000, 'x'));
+  host.SetList(List({Entry("song", "season_1")}));
+  host.Serve("season_1", archive, BundleHost::Mode::Slow);
+  host.SetSlowPause(40);
+  downloader().GetClip(0, nullptr);
+  std::vector<std::size_t> seen;
+  long long expected = -2;
+  ASSERT_TRUE(StepUntil([&] {
+    if (!downloader().downloadingBundle().empty()) {
+      EXPECT_EQ(downloader().downloadingBundle(), "season_1");
+      if (downloader().downloadedBytes() > 0) {
+        seen.push_back(downloader().downloadedBytes());
+        expected = downloader().expectedBytes();
+      }
+    }
+    return fs::exists(Stored("season_1"));
+  }));
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_LT(seen.front(), archive.size());
+  EXPECT_EQ(expected, static_cast<long long>(archive.size()));
+  EXPECT_TRUE(downloader().downloadingBundle().empty());
+}
+
+}  // namespace
