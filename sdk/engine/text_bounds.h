@@ -23,8 +23,9 @@ std::size_t FirstMalformedLine(std::string_view text);
 
 // The bounds the game uses for what it shows from outside.
 inline constexpr std::size_t kToastChars = 240, kToastLines = 4;
-inline constexpr std::size_t kTitleChars = 80, kTitleLines = 2;
-inline constexpr std::size_t kMessageChars = 600, kMessageLines = 10;
+// A dialog's message is about what its box shows at a readable size.
+inline constexpr std::size_t kTitleChars = 48, kTitleLines = 1;
+inline constexpr std::size_t kMessageChars = 160, kMessageLines = 5;
 inline constexpr std::size_t kButtonChars = 24, kButtonLines = 1;
 
 }  // namespace engine
