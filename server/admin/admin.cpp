@@ -79,6 +79,7 @@ int SetVersion(Database& db, Args& a, std::ostream& out, std::ostream& err) {
     return err << "--newest needs a version number such as 1.3\n", 2;
   }
   if (a.Has("--force") && a.Has("--no-force")) return err << "--force or --no-force, not both\n", 2;
+  if (!IsValidUtf8(a.Get("--message"))) return err << "--message must be UTF-8\n", 2;
   db.Transaction([&](Connection& c) {
     SetSetting(c, "newest_version", newest);
     if (a.Has("--force") || a.Has("--no-force")) SetSetting(c, "force_update", a.Has("--force") ? "1" : "0");
@@ -94,6 +95,7 @@ int SetDonation(Database& db, Args& a, std::ostream& out, std::ostream& err) {
   const std::string link = a.Get("--link");
   if (!link.empty() && link.rfind("https://", 0) != 0 && link.rfind("http://", 0) != 0)
     return err << "--link needs an http(s) address\n", 2;
+  if (!IsValidUtf8(link)) return err << "--link must be UTF-8\n", 2;
   db.Transaction([&](Connection& c) {
     SetSetting(c, "donation_active", active == "on" ? "1" : "0");
     if (a.Has("--link")) SetSetting(c, "donation_link", link);

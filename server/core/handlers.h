@@ -17,6 +17,7 @@ struct Context {
   const Form& form;
   std::int64_t now;       // seconds since 1970
   std::string language;   // the optional form field "language"
+  std::string peer;       // the client's address, or empty
 
   std::string Say(Text text) const { return Message(text, language); }
   CalendarKeys Today() const { return KeysOf(now); }

@@ -49,13 +49,16 @@ Json UseAdvertise(Context& x) {
   const std::string id = x.form.UniqueId();
   const std::int64_t day = x.Today().day;
   const std::int64_t allowance = x.settings.videoAllowance;
+  if (allowance <= 0) return VideoReply(x, false, 0);
   return x.db.Transaction([&](Connection& c) {
-    std::int64_t used = VideosUsed(c, id, day);
-    if (used >= allowance) return VideoReply(x, false, 0);
-    c.Exec("INSERT INTO video_use (unique_id, day, used) VALUES ($1, $2, 1)"
-           " ON CONFLICT (unique_id, day) DO UPDATE SET used = video_use.used + 1",
-           {id, day});
-    return VideoReply(x, true, allowance - used - 1);
+    // Counts only while under the allowance, in one statement, so that concurrent uses on
+    // several service processes cannot overspend it.
+    auto r = c.Exec("INSERT INTO video_use (unique_id, day, used) VALUES ($1, $2, 1)"
+                    " ON CONFLICT (unique_id, day) DO UPDATE SET used = video_use.used + 1"
+                    " WHERE video_use.used < $3 RETURNING used",
+                    {id, day, allowance});
+    if (r.rows.empty()) return VideoReply(x, false, 0);
+    return VideoReply(x, true, allowance - r.rows[0].Int(0));
   });
 }
 

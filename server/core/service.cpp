@@ -47,14 +47,16 @@ std::string Service::RefusalBody(int httpStatus, const std::string& language) {
   return Base(false, Message(text, language)).dump();
 }
 
-Reply Service::Handle(const std::string& endpoint, const std::string& body) {
+Reply Service::Handle(const std::string& endpoint, const std::string& body, const std::string& peer) {
   auto handler = Table().find(endpoint);
   if (handler == Table().end())
     return {404, RefusalBody(404, LanguageOf(body)), "unknown endpoint " + endpoint.substr(0, 64)};
   try {
     Form form = Form::Parse(body);
-    Context context{db_, settings_, form, clock_.Now(), form.OptionalText("language", 32)};
-    return {200, handler->second(context).dump(), ""};
+    Context context{db_, settings_, form, clock_.Now(), form.OptionalText("language", 32), peer};
+    // Texts are checked as UTF-8 on the way in; a bad byte that slipped into the database anyway
+    // is replaced rather than failing every reply.
+    return {200, handler->second(context).dump(-1, ' ', false, Json::error_handler_t::replace), ""};
   } catch (const BadInput& e) {
     return {400, RefusalBody(400, LanguageOf(body)), endpoint + ": " + e.what()};
   } catch (const std::exception& e) {

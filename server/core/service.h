@@ -27,8 +27,9 @@ class Service {
  public:
   Service(Database& db, Settings settings, Clock clock);
 
-  // endpoint: the last part of the path ("Register", ...); body: the URL-encoded form.
-  Reply Handle(const std::string& endpoint, const std::string& body);
+  // endpoint: the last part of the path ("Register", ...); body: the URL-encoded form; peer:
+  // the client's address (limits some guesses per address; may be empty).
+  Reply Handle(const std::string& endpoint, const std::string& body, const std::string& peer = "");
   static bool IsEndpoint(const std::string& endpoint);
 
   // {"status":false,"message":...} in the player's language.

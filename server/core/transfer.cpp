@@ -13,6 +13,18 @@ namespace {
 constexpr std::int64_t kCodeLifetime = 24 * 60 * 60;
 constexpr std::int64_t kTryWindow = 10 * 60;
 constexpr std::int64_t kTriesPerWindow = 5;
+// Device ids are the client's own choice, so wrong tries are also counted per address; its
+// limit is higher, for players who share one address.
+constexpr std::int64_t kTriesPerAddressWindow = 50;
+
+std::int64_t RecentTries(Connection& c, const std::string& key, std::int64_t since) {
+  return c.Exec("SELECT COUNT(*) FROM transfer_tries WHERE unique_id = $1 AND at > $2", {key, since}).rows[0].Int(0);
+}
+
+void CountWrongTry(Connection& c, const std::string& key, std::int64_t now) {
+  c.Exec("DELETE FROM transfer_tries WHERE unique_id = $1 AND at <= $2", {key, now - kTryWindow});
+  c.Exec("INSERT INTO transfer_tries (unique_id, at) VALUES ($1, $2)", {key, now});
+}
 
 // "abcd-efgh", "ABCDEFGH" and " ABCD EFGH " name the same code.
 std::string CanonicalCode(const std::string& typed) {
@@ -41,18 +53,23 @@ Json UseTransferCode(Context& x) {
   const std::string code = CanonicalCode(x.form.Text("code", 64));
   return x.db.Transaction([&](Connection& c) {
     if (!IsRegistered(c, id)) return Base(false, x.Say(Text::NotRegistered));
-    auto tries = c.Exec("SELECT COUNT(*) FROM transfer_tries WHERE unique_id = $1 AND at > $2", {id, x.now - kTryWindow});
-    if (tries.rows[0].Int(0) >= kTriesPerWindow) return Base(false, x.Say(Text::TransferTooManyTries));
+    const std::string address = x.peer.empty() ? "" : "address:" + x.peer;
+    if (RecentTries(c, id, x.now - kTryWindow) >= kTriesPerWindow ||
+        (!address.empty() && RecentTries(c, address, x.now - kTryWindow) >= kTriesPerAddressWindow))
+      return Base(false, x.Say(Text::TransferTooManyTries));
     auto found = c.Exec("SELECT unique_id FROM transfer_codes WHERE code_hash = $1 AND used_by IS NULL AND expires_at > $2",
                         {Sha256Hex(code), x.now});
     if (found.rows.empty()) {
-      c.Exec("DELETE FROM transfer_tries WHERE unique_id = $1 AND at <= $2", {id, x.now - kTryWindow});
-      c.Exec("INSERT INTO transfer_tries (unique_id, at) VALUES ($1, $2)", {id, x.now});
+      CountWrongTry(c, id, x.now);
+      if (!address.empty()) CountWrongTry(c, address, x.now);
       return Base(false, x.Say(Text::TransferWrong));
     }
     const std::string oldId = found.rows[0].Text(0);
     if (oldId == id) return Base(false, x.Say(Text::TransferOwnCode));
-    c.Exec("UPDATE transfer_codes SET used_by = $2 WHERE code_hash = $1", {Sha256Hex(code), id});
+    // Two devices racing for one code: only the first UPDATE takes it.
+    if (c.Exec("UPDATE transfer_codes SET used_by = $2 WHERE code_hash = $1 AND used_by IS NULL", {Sha256Hex(code), id})
+            .affected != 1)
+      return Base(false, x.Say(Text::TransferWrong));
     auto progress = c.Exec("SELECT level_reached, money FROM devices WHERE unique_id = $1", {oldId});
     c.Exec("INSERT INTO actions (action_id, unique_id, kind, level_reached, money, created_at)"
            " VALUES ($1, $2, 'offer', $3, $4, $5)",

@@ -43,7 +43,7 @@ void Refuse(const httplib::Request& req, httplib::Response& res, int status, con
 
 void HandleService(Service& service, const httplib::Request& req, httplib::Response& res) {
   if (!IsForm(req)) return Refuse(req, res, 415, "not a URL-encoded form");
-  Reply reply = service.Handle(req.matches[1], req.body);
+  Reply reply = service.Handle(req.matches[1], req.body, Peer(req));
   res.status = reply.status;
   res.set_content(reply.body, kJson);
   if (!reply.logLine.empty())

@@ -73,7 +73,7 @@ class Storage : public ::testing::TestWithParam<const char*> {
   Json Call(const std::string& endpoint, const Fields& fields, int expectedStatus = 200) {
     std::string body;
     for (const auto& [k, v] : fields) body += (body.empty() ? "" : "&") + Encode(k) + "=" + Encode(v);
-    service::Reply r = svc_->Handle(endpoint, body);
+    service::Reply r = svc_->Handle(endpoint, body, peer);
     EXPECT_EQ(r.status, expectedStatus) << endpoint << ": " << r.body << " " << r.logLine;
     return Json::parse(r.body);
   }
@@ -95,6 +95,7 @@ class Storage : public ::testing::TestWithParam<const char*> {
   }
 
   service::Settings settings;
+  std::string peer;  // the client's address given with each call
   fs::path folder_;
   std::string url_;
   std::unique_ptr<service::Database> db_;
@@ -334,6 +335,22 @@ TEST_P(Storage, WrongTransferCodesAreSlowedPerDevice) {
   SetClock(kNoon + 10 * 60 + 1);
   EXPECT_EQ(Call("UseTransferCode", {{"unique_id", "guesser"}, {"code", code}, {"language", "English"}})["message"],
             "The transfer code was accepted; your progress is coming to this device.");
+}
+
+TEST_P(Storage, WrongTransferCodesAreAlsoSlowedPerAddress) {
+  Register("old");
+  const std::string code = Call("NewTransferCode", {{"unique_id", "old"}})["code"];
+  peer = "192.0.2.7";
+  for (int device = 0; device < 10; ++device) {  // fresh device ids, five wrong tries each
+    Register("guesser-" + std::to_string(device));
+    for (int i = 0; i < 5; ++i)
+      Call("UseTransferCode", {{"unique_id", "guesser-" + std::to_string(device)}, {"code", "BBBB-BBB" + std::to_string(i + 2)}});
+  }
+  Register("honest");
+  Json refused = Call("UseTransferCode", {{"unique_id", "honest"}, {"code", code}, {"language", "English"}});
+  EXPECT_EQ(refused["message"], "Too many wrong tries; try again in a few minutes.");
+  peer = "198.51.100.9";
+  EXPECT_EQ(Call("UseTransferCode", {{"unique_id", "honest"}, {"code", code}})["status"], true);
 }
 
 TEST_P(Storage, BundlesAreListedInTheOrderAdded) {
