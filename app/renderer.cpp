@@ -206,10 +206,11 @@ void Renderer::DrawText(const DrawItem& item, const engine::Text& text, Color co
   Vector2 rest = item.object->transform().lossyScale();
   float pixelsPerUnit = box_.scale * std::fabs(rest.y);
   if (highContrast_) {
-    // A rim of the opposite lightness around every letter.
+    // Dark letters turn black and heavier; light ones get a black rim.
     float lightness = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
-    Color rim = lightness > 0.5f ? Color{0, 0, 0, color.a} : Color{1, 1, 1, color.a};
-    float d = 2.5f / std::max(box_.scale, 0.01f);
+    if (lightness <= 0.5f) label.color = Color{0, 0, 0, color.a};
+    Color rim{0, 0, 0, color.a};
+    float d = (lightness <= 0.5f ? 1.2f : 2.5f) / std::max(box_.scale, 0.01f);
     for (Vector2 offset : {Vector2{-d, 0}, Vector2{d, 0}, Vector2{0, -d}, Vector2{0, d}, Vector2{-d, -d},
                            Vector2{d, d}, Vector2{-d, d}, Vector2{d, -d}})
       DrawLabelAt(label, Affine::Translate(offset) * item.toCanvas, item.size, pixelsPerUnit, rim);

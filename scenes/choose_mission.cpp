@@ -105,13 +105,12 @@ void BuildChooseMission(engine::Scene& /*scene*/, const GameContent& content) {
         &Panel("MapBackground_" + std::to_string(i), backgrounds, Fill(), Color::white(), "backgrounds/map_season_" + n)
              .gameObject());
     characterList.push_back(
-        &Panel("Character_" + std::to_string(i), characters, At(-300, 640, 360, 460), Color::white(), "characters/season_" + n)
+        &Panel("Character_" + std::to_string(i), characters, At(-300, 680, 340, 434), Color::white(), "characters/season_" + n)
              .gameObject());
   }
   // The hero's name on a plate at the hero's feet, above the page's top row of levels.
-  Panel("CharacterNamePlate", canvas, At(-300, 452, 540, 84), Color{1, 0.97f, 0.9f, 0.85f}, "ui/help_box").raycastTarget =
-      false;
-  GameObject& characterName = Node("CharacterName", &canvas, At(-300, 452, 520, 80));
+  Panel("CharacterNamePlate", canvas, At(-300, 452, 540, 100), Color::white(), "ui/name_plate").raycastTarget = false;
+  GameObject& characterName = Node("CharacterName", &canvas, At(-300, 452, 460, 80));
   auto& nameLabel = characterName.AddComponent<engine::Text>();
   nameLabel.fontSize = 48;
   characterName.AddComponent<l10n::Localize>().term = "character_1";

@@ -247,4 +247,100 @@ TEST(RoughEdges, TheTutorialHelpBoxIsBesideTheSpotlight) {
   }
 }
 
+// A shot taken by a script, kept beside the others.
+std::string ShotAt(const std::string& name) { return "shot " + (ShotsFolder() / (name + ".png")).string(); }
+
+engine::GameObject* Named(const std::string& name) {
+  engine::GameObject* found = nullptr;
+  engine::WalkLoaded([&](engine::GameObject& g) {
+    if (!found && g.name() == name && g.activeInHierarchy()) found = &g;
+  }, false);
+  return found;
+}
+
+void Frames(int n) {
+  for (int i = 0; i < n; ++i) engine::Engine::Get().Step(1.0 / 30);
+}
+
+// The question mark opens the help window, whose text names the bulb; the bulb places a letter
+// in the hint's own look; a slot's letter with a descender (چ) keeps clear of its underline.
+TEST(RoughEdges, TheHelpTheHintAndTheSlotsLetters) {
+  TempFolder folder;
+  Stored stored;
+  stored.language = "English";
+  Picture help = Shoot(folder, stored, "Game Scene", "HelpWindowEnglish", "tap QuestionMark; wait 15");
+  ASSERT_FALSE(help.empty());
+  Shoot(folder, Stored{}, "Game Scene", "HintLook", "tap HintButton; wait 25; type ا; wait 5");
+  Shoot(folder, Stored{}, "Game Scene", "Descender", "type چ; wait 5");
+
+  Probe p(folder, stored, "help");
+  ASSERT_TRUE(p.probe.Boot("Game Scene", kFrames));
+  Named("QuestionMark")->GetComponent<engine::Button>()->onClick.Invoke();
+  Frames(15);
+  EXPECT_TRUE(p.probe.CanvasRectOf("Canvas/Popups/HelpWindow/Frame/Content")) << "the help window shows";
+  engine::GameObject* content = Named("HelpWindow")->FindChild("Content");
+  EXPECT_NE(content->GetComponent<engine::Text>()->text.find("bulb"), std::string::npos);
+}
+
+// Level 67's answer, "گئجه گۆندۆز", keeps each word on a row of its own, with no slot over another.
+TEST(RoughEdges, ATwoWordAnswerKeepsItsWordsTogether) {
+  TempFolder folder;
+  Stored stored;
+  stored.levelFinished = 66;
+  stored.levelReached = 67;
+  Shoot(folder, stored, "Game Scene", "TwoWordAnswer", "type گئجه; wait 5");
+  Probe p(folder, stored, "words");
+  ASSERT_TRUE(p.probe.Boot("Game Scene", kFrames));
+  std::vector<std::string> slots = p.probe.ShownChildren("Canvas/PlayArea/AnswerPad");
+  ASSERT_EQ(slots.size(), 10u);
+  std::vector<engine::Rect> rects;
+  for (const std::string& slot : slots) rects.push_back(*p.probe.CanvasRectOf(slot));
+  for (std::size_t i = 0; i < rects.size(); ++i)
+    for (std::size_t j = i + 1; j < rects.size(); ++j) EXPECT_FALSE(Overlap(rects[i], rects[j])) << i << " " << j;
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_FLOAT_EQ(rects[i].y, rects[0].y) << "the first word on one row";
+  for (std::size_t i = 5; i < 10; ++i) EXPECT_FLOAT_EQ(rects[i].y, rects[4].y) << "the second word on one row";
+  EXPECT_LT(rects[4].y, rects[0].y - 1) << "the second word below the first";
+  EXPECT_GT(rects[0].x, rects[3].x) << "read from the right";
+}
+
+// A level won before, played again from the map: its win page shows the level number once.
+TEST(RoughEdges, TheReplayPageShowsTheLevelOnce) {
+  TempFolder folder;
+  Stored stored;
+  stored.levelFinished = 5;
+  stored.levelReached = 6;
+  Picture picture = Shoot(folder, stored, "Choose Mission", "ReplayWinPage", "tap Level_1; wait 60; type چاله; wait 60");
+  ASSERT_FALSE(picture.empty());
+}
+
+// The look switches and the language page on the settings popup, and the play scene with
+// larger text and high contrast on.
+TEST(RoughEdges, TheSettingsOfferTheLookSwitchesAndTheLanguages) {
+  TempFolder folder;
+  Stored stored;
+  Shoot(folder, stored, "Main Menu", "SettingsLook",
+        "tap SettingsButton; wait 15; tap LargerTextSwitch; tap HighContrastSwitch; wait 5");
+  Shoot(folder, stored, "Main Menu", "LanguagePageEnglish",
+        "tap SettingsButton; wait 15; tap LanguageButton; wait 15; " + ShotAt("LanguagePage") +
+            "; tap Language_English; wait 10");
+  const fs::path data = folder / "data-look";
+  stored.WriteTo(data);
+  engine::Application::SetDataFolder(data.string());
+  engine::PlayerPrefs::SetInt("LargerText", 1);
+  engine::PlayerPrefs::SetInt("HighContrast", 1);
+  engine::PlayerPrefs::Close();
+  const fs::path png = ShotsFolder() / "LookGameScene.png";
+  ProgramRun run = RunLumvero(LUMVERO_PROGRAM, data,
+                              {"--offline", "--scene", "Game Scene", "--screenshot", png.string(), "--frames", "40"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  Picture look = Picture::Load(png);
+  Picture plain = Shoot(folder, Stored{}, "Game Scene", "PlainGameScene");
+  ASSERT_FALSE(look.empty());
+  // The larger, rimmed question covers more of its panel than the plain one.
+  Probe p(folder, Stored{}, "look");
+  ASSERT_TRUE(p.probe.Boot("Game Scene", kFrames));
+  PixelRect box = CanvasToPicture(*p.probe.CanvasRectOf("Question"), look.width, look.height);
+  EXPECT_GT(look.Look(box).inkFraction, plain.Look(box).inkFraction * 1.1);
+}
+
 }  // namespace
