@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -85,6 +86,21 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& path) {
   return it->second;
 }
 
+Mix_Chunk* MixerAudio::Chunk(const engine::AudioClip& clip) {
+  if (!clip.data) return Chunk(clip.path);
+  // A clip from an asset bundle: decoded from its bytes in memory. The bytes are held, so the
+  // address that keys the chunk stays this clip's.
+  const std::string key = "memory:" + std::to_string(reinterpret_cast<std::uintptr_t>(clip.data.get()));
+  auto [it, fresh] = chunks_.try_emplace(key, nullptr);
+  if (fresh) {
+    heldClipData_.push_back(clip.data);
+    SDL_RWops* bytes = SDL_RWFromConstMem(clip.data->data(), static_cast<int>(clip.data->size()));
+    it->second = bytes ? Mix_LoadWAV_RW(bytes, 1) : nullptr;
+    if (!it->second) engine::Debug::LogWarning("Sound " + clip.name + " could not be read: " + Mix_GetError());
+  }
+  return it->second;
+}
+
 MixerAudio::SourceState& MixerAudio::StateOf(engine::AudioSource& source) {
   auto [it, fresh] = sources_.try_emplace(&source);
   if (fresh || !it->second.source) {
@@ -141,7 +157,7 @@ void MixerAudio::Play(engine::AudioSource& source) {
   Prune();
   state.volume = source.effectiveVolume();
   if (!source.clip) return;
-  if (Mix_Chunk* chunk = Chunk(source.clip->path)) Start(state, chunk, source.loop, 1, true);
+  if (Mix_Chunk* chunk = Chunk(*source.clip)) Start(state, chunk, source.loop, 1, true);
 }
 
 void MixerAudio::Stop(engine::AudioSource& source) {
@@ -155,7 +171,7 @@ void MixerAudio::Stop(engine::AudioSource& source) {
 void MixerAudio::PlayOneShot(engine::AudioSource& source, const engine::AudioClip& clip, float volumeScale) {
   SourceState& state = StateOf(source);
   state.volume = source.effectiveVolume();
-  if (Mix_Chunk* chunk = Chunk(clip.path)) Start(state, chunk, false, std::max(volumeScale, 0.0f), false);
+  if (Mix_Chunk* chunk = Chunk(clip)) Start(state, chunk, false, std::max(volumeScale, 0.0f), false);
 }
 
 void MixerAudio::SetVolume(engine::AudioSource& source, float effectiveVolume) {

@@ -1,7 +1,8 @@
 #pragma once
 // MixerAudio: the engine's audio backend on SDL2_mixer. Each source plays its clip on a channel
 // of its own (looping when the source loops) and its one-shots on free channels; clips are read
-// from the assets folder by their path (ogg or wav) and kept. Volumes follow each source's
+// from the assets folder by their path (ogg or wav), or from their bytes in memory (clips of asset
+// bundles), and kept. Volumes follow each source's
 // effective volume, which includes its mixer group, so snapshot transitions ramp the sound;
 // Update() carries those ramps to the channels once a frame.
 #include <map>
@@ -57,6 +58,7 @@ class MixerAudio final : public engine::AudioBackend {
     float volume = 1;
   };
   Mix_Chunk* Chunk(const std::string& path);
+  Mix_Chunk* Chunk(const engine::AudioClip& clip);  // from its bytes in memory, else its path
   SourceState& StateOf(engine::AudioSource& source);
   void Start(SourceState& state, Mix_Chunk* chunk, bool loop, float volumeScale, bool main);
   void Apply(const SourceState& state, const Voice& voice) const;
@@ -67,6 +69,7 @@ class MixerAudio final : public engine::AudioBackend {
   std::string driver_;
   std::map<const engine::AudioSource*, SourceState> sources_;
   std::map<std::string, Mix_Chunk*> chunks_;  // by path; null: could not be read
+  std::vector<std::shared_ptr<const std::string>> heldClipData_;  // bytes of the clips read from memory
   std::map<int, const engine::AudioSource*> channelOwner_;
   float master_ = 1;
   bool muted_ = false;
