@@ -2,6 +2,8 @@
 
 #include "game/screens/alert.h"
 #include "game/text/language_chooser.h"
+#include "game/text/rtl_text.h"
+#include "sdk/rtl/rtl_fix.h"
 #include "scenes/display_switches.h"
 #include "scenes/layout.h"
 #include "scenes/localized.h"
@@ -58,7 +60,10 @@ Alert& AddLanguagePage(engine::GameObject& popups, std::function<void()> afterCh
 
   float y = 230;
   for (const LanguageOption& option : LanguageOptions()) {
-    engine::Button& button = MakeButton(std::string("Language_") + option.language, frame, At(0, y, 520, 92), option.nativeName);
+    engine::Button& button = MakeButton(std::string("Language_") + option.language, frame, At(0, y, 520, 92), "");
+    // The name is the same in every language: a Persian-script one is kept shaped on its label.
+    engine::Text& caption = Label("Caption", button.gameObject(), Fill(8, 8, 8, 8), option.nativeName, 40);
+    if (rtl::HasRtlScript(option.nativeName)) caption.gameObject().AddComponent<RtlText>().rtlText = option.nativeName;
     // The chooser waits, inactive, beside its set-language component: started, it would apply
     // its language on its own, so it starts when its button is first tapped.
     engine::GameObject& chooserObject = Node("Chooser", &button.gameObject(), Fill());

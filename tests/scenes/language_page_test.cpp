@@ -115,6 +115,11 @@ TEST_F(LanguagePageTest, TheMenuChangesItsLabelsAtOnceAndMarksTheChoice) {
   auto tint = [&](const std::string& button) { return Find(button).GetComponent<engine::Image>()->color; };
   EXPECT_NE(tint("Language_English").b, tint("Language_Persian").b) << "the chosen language is marked";
   EXPECT_FLOAT_EQ(tint("Language_Persian").b, 1.0f);
+  // Each language's name in its own language, whatever the current one.
+  EXPECT_EQ(Caption("Language_Persian"), rtl::FixLine("فارسی"));
+  EXPECT_EQ(Caption("Language_Fazari"), rtl::FixLine("آذربایجانجا"));
+  EXPECT_EQ(Caption("Language_Azerbaijani"), "Azərbaycanca");
+  EXPECT_EQ(Caption("Language_Turkish"), "Türkçe");
 }
 
 // A Persian card in English: the question is the shaped text, and the answer fills from the right.
