@@ -1,6 +1,7 @@
 #include "sdk/engine/web.h"
 
 #include <curl/curl.h>
+#include <sys/stat.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -21,6 +22,17 @@ bool IsHttps(const std::string& url) {
   for (std::size_t i = 0; i + 1 < sizeof kScheme; ++i)
     if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
   return true;
+}
+
+// libcurl's certificate folder when it has one on this system, else nullptr.
+const char* SystemCaFolder() {
+  static const char* folder = [] {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    if (!info || info->age < CURLVERSION_SEVENTH || !info->capath) return static_cast<const char*>(nullptr);
+    struct stat st {};
+    return ::stat(info->capath, &st) == 0 && S_ISDIR(st.st_mode) ? info->capath : nullptr;
+  }();
+  return folder;
 }
 }  // namespace
 
@@ -69,6 +81,12 @@ struct WebRequest::Impl {
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, s.verifyTls ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, s.verifyTls ? 2L : 0L);
+    // The system's certificates from their hashed folder, read as a chain needs them: the whole
+    // bundle, parsed again for every connection, costs tens of milliseconds of the frame.
+    if (const char* folder = SystemCaFolder()) {
+      curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+      curl_easy_setopt(easy, CURLOPT_CAPATH, folder);
+    }
     if (!s.caFile.empty()) {
       curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &Impl::TrustExtraCertificates);
       curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &r);
