@@ -313,6 +313,15 @@ TEST(RoughEdges, TheReplayPageShowsTheLevelOnce) {
   ASSERT_FALSE(picture.empty());
 }
 
+// The first level won in English: the prize page shows the Persian answer shaped.
+TEST(RoughEdges, TheWinPageInEnglish) {
+  TempFolder folder;
+  Stored stored;
+  stored.language = "English";
+  Picture picture = Shoot(folder, stored, "Game Scene", "WinPageEnglish", "type چاله; wait 90");
+  ASSERT_FALSE(picture.empty());
+}
+
 // The look switches and the language page on the settings popup, and the play scene with
 // larger text and high contrast on.
 TEST(RoughEdges, TheSettingsOfferTheLookSwitchesAndTheLanguages) {

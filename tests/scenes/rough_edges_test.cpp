@@ -123,5 +123,22 @@ TEST_F(RoughEdgesTest, TheReplayPageShowsItsLevelNumberOnce) {
   EXPECT_TRUE(page.FindChild("Header")->GetComponent<engine::Text>()->text.starts_with("1 "));
 }
 
+// In English the win page shows a Persian answer shaped, and a Latin one as it stands.
+TEST_F(RoughEdgesTest, TheWinPageShowsTheAnswerInItsOwnDirection) {
+  engine::PlayerPrefs::SetString(l10n::LocalizationManager::kLanguagePreference, "English");
+  AddCard("ab");
+  cards_.back()->text.answer = ToChars("چاله");
+  cards_.back()->text.keypad = ToChars("چالهبم");
+  cards_.back()->shortDescription = "گودال";
+  AddCard("cd");
+  StoreProgress(0, 1, 100);
+  Play(1);
+  TypeLetters("چاله");
+  StepSeconds(1);
+  engine::GameObject& answer = *Find("WinPage").FindChild("Answer");
+  EXPECT_EQ(answer.FindChild("AnswerText")->GetComponent<engine::Text>()->text, rtl::Fix("چاله (گودال)"));
+  EXPECT_EQ(answer.FindChild("Header")->GetComponent<engine::Text>()->text, "1 level");
+}
+
 }  // namespace
 }  // namespace lumvero::testing
