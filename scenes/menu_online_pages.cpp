@@ -1,6 +1,7 @@
 #include "scenes/menu_online_pages.h"
 
 #include <string>
+#include <vector>
 
 #include "game/audio/music_player.h"
 #include "game/play/function_handler.h"
@@ -42,6 +43,23 @@ using engine::Ref;
 const Color kInk{0.35f, 0.2f, 0.05f, 1};     // dark brown on the paper
 const Color kAccent{0.12f, 0.54f, 0.62f, 1};  // the frame's teal
 
+// One dim layer behind the menu's online pages while any of them shows, so that several open
+// at once do not darken the menu to black; the pages themselves dim nothing.
+class SharedDim : public engine::Component {
+ public:
+  engine::Ref<GameObject> dim;
+  std::vector<engine::Ref<engine::Animator>> pages;
+
+  void Update() override {
+    bool shown = false;
+    for (auto& page : pages)
+      if (page && page->gameObject().activeInHierarchy() && page->pose().visible) shown = true;
+    if (dim && dim->activeSelf() != shown) dim->SetActive(shown);
+  }
+};
+
+void Undimmed(GameObject& pageRoot) { pageRoot.GetComponent<engine::Image>()->color = Color::clear(); }
+
 // Keeps a label showing a term of the table in the current language.
 engine::Text& Term(engine::Text& label, const char* term) {
   label.gameObject().AddComponent<l10n::Localize>().term = term;
@@ -63,6 +81,7 @@ engine::Button& TermButton(const std::string& name, GameObject& parent, const Bo
 Alert& Page(const std::string& name, GameObject& parent, const std::string& title, const char* titleTerm,
             const std::string& closeCaption = "باشه", const char* closeTerm = "popup_ok") {
   Alert& page = Popup(name, parent, title, "");
+  Undimmed(page.gameObject());
   Term(*page.titleText->GetComponent<engine::Text>(), titleTerm);
   page.contentText->GetComponent<engine::Text>()->color = kInk;
   engine::Text& close = *page.gameObject().FindChild("Frame")->FindChild("CloseButton")->FindChild("Caption")
@@ -78,7 +97,7 @@ GameObject& FrameOf(Alert& page) { return *page.gameObject().FindChild("Frame");
 ActionAlert& ActionPage(const std::string& name, GameObject& parent, const std::string& title, const char* titleTerm,
                         const std::string& actionCaption, const char* actionTerm) {
   GameObject& root = Node(name, &parent, Fill());
-  root.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
+  root.AddComponent<engine::Image>().color = Color::clear();
   auto& animator = Animate(root, controllers::Popup());
   auto& alert = root.AddComponent<ActionAlert>();
   GameObject& frame = Panel("Frame", root, At(0, 0, 900, 1000), Color::white(), "ui/popup").gameObject();
@@ -199,7 +218,7 @@ void AddUpdate(GameObject& canvas, GameObject& pages, InvitationSystem& system, 
   GameObject& close = *frame.FindChild("CloseButton");
   close.SetParent(&controls);
   close.transform().anchoredPosition = {180, -320};
-  TermButton("UpdateLater", controls, At(-180, -320, 320, 120), "بعداً", "popup_later", [handlerRef] {
+  TermButton("UpdateLater", controls, At(-180, -320, 320, 120), "یادآوری نکن", "update_dont_remind", [handlerRef] {
     if (handlerRef) handlerRef->OnClickDontOpenGameUpdateLink();
   });
   system.checkUpdateButton = &button.gameObject();
@@ -288,10 +307,17 @@ InvitationSystem& AddOnlinePages(GameObject& canvas, Alert& settings) {
   };
 
   GameObject& pages = Node("OnlinePages", &canvas, Fill());
+  GameObject& dim = Panel("OnlineDim", pages, Fill(), Color{0, 0, 0, 0.6f}).gameObject();
+  dim.SetActive(false);
   // The service's own message; the first notice of the scene, so a search by type finds it.
   Alert& message = Page("MessageAlert", pages, "پیام", "message_title");
   system.messageAlert = &Notice(message);
-  system.prizePage = &Notice(ActionPage("PrizePage", pages, "جایزه", "prize_title", "دریافت", "prize_claim"));
+  ActionAlert& prize = ActionPage("PrizePage", pages, "جایزه", "prize_title", "دریافت", "prize_claim");
+  GameObject& prizeFrame = FrameOf(prize);
+  Panel("PrizeCoins", prizeFrame, At(0, 150, 240, 240), Color::white(), "ui/coins").preserveAspect = true;
+  prize.contentText->gameObject().transform().anchoredPosition = {0, -90};
+  prize.contentText->gameObject().transform().sizeDelta = {680, 200};
+  system.prizePage = &Notice(prize);
   system.reprimandPage = &Notice(ActionPage("ReprimandPage", pages, "جریمه", "penalty_title", "باشه", "popup_ok"));
   AddDailyRewardPage(pages, system);
   AddSyncPage(pages, system);
@@ -300,6 +326,12 @@ InvitationSystem& AddOnlinePages(GameObject& canvas, Alert& settings) {
   AddTransferPage(pages, settings, system);
   // Last, so that it shows over the others when a new player registers.
   AddFriendCodePage(pages, system);
+
+  auto& shared = pages.AddComponent<SharedDim>();
+  shared.dim = &dim;
+  for (const auto& child : pages.children())
+    for (auto* animator : child->GetComponentsInChildren<engine::Animator>(true))
+      if (animator->controller == controllers::Popup()) shared.pages.emplace_back(animator);
   return system;
 }
 

@@ -219,10 +219,14 @@ TEST_F(MenuOnlineTest, TheSettingsOpenTheTransferPageWhichShowsAFreshCode) {
   ASSERT_TRUE(Click("TransferButton"));
   EXPECT_TRUE(Open("TransferPage"));
   EXPECT_FALSE(Open("SettingsWindow"));
+  Step(2);
+  EXPECT_TRUE(Find("OnlineDim").activeSelf()) << "one dim layer behind the open page";
   ASSERT_TRUE(Click("TransferAsk"));
   ASSERT_TRUE(WaitFor([&] { return Label("TransferCode") == "Q4TZ8M"; }));
   PressBack();
   EXPECT_FALSE(Open("TransferPage"));
+  StepSeconds(0.5);
+  EXPECT_FALSE(engine::FindGameObject("OnlineDim")) << "gone once the page has faded out";
 }
 
 }  // namespace
