@@ -37,7 +37,29 @@ A& WithAccount(A& ads) {
   return ads;
 }
 
+// Tints its images with the button's normal or disabled colour, whenever that changes.
+class ButtonPictures : public engine::Component {
+ public:
+  engine::Ref<engine::Button> button;
+  std::vector<engine::Ref<engine::Image>> images;
+  void Update() override {
+    if (!button) return;
+    const engine::Color tint = button->interactable ? button->normalColor : button->disabledColor;
+    for (auto& image : images)
+      if (image) image->color = tint;
+  }
+};
+
 }  // namespace
+
+void DimWithButton(engine::Button& button, std::vector<engine::Image*> images) {
+  auto& pictures = button.gameObject().AddComponent<ButtonPictures>();
+  pictures.button = &button;
+  for (engine::Image* image : images) {
+    image->raycastTarget = false;
+    pictures.images.emplace_back(image);
+  }
+}
 
 AdsAdapter BuildAdsAdapter() { return Chosen(); }
 void SetAdsAdapter(AdsAdapter adapter) { Chosen() = adapter; }

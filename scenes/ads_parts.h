@@ -7,6 +7,9 @@
 #include "sdk/engine/game_object.h"
 #include "sdk/engine/object.h"
 #include "sdk/engine/rect_transform.h"
+#include "sdk/engine/ui.h"
+
+#include <vector>
 
 namespace lumvero::scenes {
 
@@ -21,6 +24,10 @@ const char* AdsAdapterName(AdsAdapter adapter);
 // The chosen adapter ("Advertise") with the build's account and the given views; the base
 // Advertise, which shows no ad, when the build has none.
 Advertise& AddChosenAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner, engine::Animator* coinCollectAnimator);
+
+// The pictures on a button follow its state: dimmed as its own image is while it cannot be used.
+// They take no taps.
+void DimWithButton(engine::Button& button, std::vector<engine::Image*> images);
 
 // Lays the exit dialog out around its banner: its buttons only while the banner is empty, the
 // banner between the question and the buttons once an ad has filled it.

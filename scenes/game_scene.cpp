@@ -29,9 +29,11 @@
 #include "game/service/http_post.h"
 #include "game/service/server.h"
 #include "game/text/custom_text.h"
+#include "scenes/ads_parts.h"
 #include "scenes/advertise_prize.h"
 #include "scenes/animation_events.h"
 #include "scenes/game_seasons.h"
+#include "scenes/season_downloads.h"
 #include "scenes/language_page.h"
 #include "scenes/layout.h"
 #include "scenes/localized.h"
@@ -237,10 +239,10 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
     BuildRating(frame, page, server);
     // What it does, in any language: watch a video, the prize times five.
     auto& ads = MakeButton("MultiplyAdsButton", frame, At(0, -290, 620, 150), "");
-    Panel("VideoIcon", ads.gameObject(), At(-170, 4, 120, 100), Color::white(), "ads/video_icon")
-        .raycastTarget = false;
-    Label("Caption", ads.gameObject(), At(20, 4, 180, 120), "x5", 64).raycastTarget = false;
-    Panel("CoinIcon", ads.gameObject(), At(175, 4, 90, 90), Color::white(), "ui/coin").raycastTarget = false;
+    engine::Image& video = Panel("VideoIcon", ads.gameObject(), At(-125, 4, 114, 95), Color::white(), "ads/video_icon");
+    Label("Caption", ads.gameObject(), At(10, 4, 150, 120), "x5", 64).raycastTarget = false;
+    engine::Image& coin = Panel("CoinIcon", ads.gameObject(), At(130, 4, 88, 88), Color::white(), "ui/coin");
+    DimWithButton(ads, {&video, &coin});
     Ref<engine::Button> adsRef(ads);
     ads.onClick.AddListener([gameRef, adsRef] {
       if (gameRef && adsRef) gameRef->MultiplyAdsPrize(*adsRef);
@@ -437,6 +439,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   game.winLevelNumberText = TextOf(*replay.levelNumber);
   game.winPageNoPrizeObject = &replay.page->gameObject();
   game.gameCompletePage = &BuildGameCompletePage(canvas, handler);
+  AddSeasonDownloads(seasons, canvas, At(0, -740, 860, 160), content);
 
   // Settings: the four switches on their popup.
   Alert& settings = Popup("SettingsWindow", popups, "تنظیمات", "");

@@ -115,16 +115,18 @@ BannerViewer& AddBannerView(const std::string& name, GameObject& parent, const B
   view.backgrounds.emplace_back(&background);
   view.click = &card.AddComponent<engine::Button>();
   if (large) {
-    engine::Image& frame = Panel("Frame", card, Fill(8, 8, 8, 8), Color{0.93f, 0.9f, 0.84f, 0});
-    view.backgrounds.emplace_back(&frame);
-    view.bannerImage = &Panel("Picture", card, At(0, 90, box.size.x - 40, box.size.y * 0.55f), Color::clear());
+    // The picture on top, the texts below it, the call to action on a button of its own.
+    view.bannerImage = &Panel("Picture", card, At(0, 110, box.size.x - 40, box.size.y * 0.5f), Color::clear());
     const float y = -box.size.y * 0.5f;
-    view.title = dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Title", card, At(60, y + 190, box.size.x - 180, 70), "", 44));
+    view.title = dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Title", card, At(60, y + 210, box.size.x - 180, 70), "", 44));
     view.description =
-        dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Description", card, At(60, y + 120, box.size.x - 180, 60), "", 34));
-    view.bannerIcon = &Panel("Icon", card, At(-box.size.x * 0.5f + 70, y + 160, 100, 100), Color::clear());
+        dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Description", card, At(60, y + 140, box.size.x - 180, 60), "", 34));
+    view.bannerIcon = &Panel("Icon", card, At(-box.size.x * 0.5f + 70, y + 175, 100, 100), Color::clear());
+    engine::Image& action = Panel("CallToActionButton", card, At(0, y + 62, 300, 84), Color{1, 1, 1, 0}, "ui/button");
+    action.raycastTarget = false;
+    view.backgrounds.emplace_back(&action);
     view.callToAction =
-        dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("CallToAction", card, At(0, y + 45, 360, 70), "", 36));
+        dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("CallToAction", card, At(0, y + 64, 280, 70), "", 36));
   } else {
     view.bannerIcon = &Panel("Icon", card, Fill(10, 10, 10, 10), Color::clear());
     view.title = dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Title", card, At(0, -box.size.y * 0.5f - 30, box.size.x + 60, 50), "", 28));
