@@ -18,6 +18,7 @@
 #include "game/text/custom_text.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/ui.h"
+#include "sdk/l10n/localization_manager.h"
 #include "sdk/rtl/rtl_fix.h"
 
 namespace lumvero {
@@ -43,8 +44,28 @@ std::string ShapedWhenRtl(const std::string& text) {
 
 }  // namespace
 
+namespace {
+// The card kinds' labels as the cards give them, and the terms that say them in every language.
+std::string TypeNameTerm(const std::string& cardTypeName) {
+  static const std::pair<const char*, const char*> kinds[] = {{"لومورو", "card_kind_plain"},
+                                                              {"آتا سوزلری", "card_kind_blank_word"},
+                                                              {"معادل سازی", "card_kind_equivalent"}};
+  for (const auto& [name, term] : kinds)
+    if (cardTypeName == name) return term;
+  return {};
+}
+}  // namespace
+
 void Questioner::InitializeTypeName(const std::string& cardTypeName) {
-  if (questionType) questionType->SetText(ShapedWhenRtl(cardTypeName));
+  // A right-to-left interface shows the label as the card gives it; a left-to-right one says the
+  // kind in its own language when the term table has it.
+  std::string name = cardTypeName;
+  if (!Utility().IsRTL()) {
+    const std::string term = TypeNameTerm(cardTypeName);
+    if (!term.empty() && l10n::LocalizationManager::HasTerm(term))
+      if (std::string said = l10n::LocalizationManager::GetTranslation(term); !said.empty()) name = said;
+  }
+  if (questionType) questionType->SetText(ShapedWhenRtl(name));
 }
 
 void Questioner::InitializeQuestion(const IGameCard& card) {

@@ -83,6 +83,10 @@ TEST_P(LanguagePageTest, EachButtonStoresItsLanguageAndThePlayFollows) {
   EXPECT_EQ(Slots().startCorner, c.rightToLeft ? engine::GridLayoutGroup::Corner::UpperRight
                                                : engine::GridLayoutGroup::Corner::UpperLeft);
   EXPECT_EQ(Page().SlotCount(), 2);
+  // The card-kind label in the language: as the card gives it right to left, said in the
+  // language left to right.
+  const std::string kind = c.rightToLeft ? std::string("لومورو") : LocalizationManager::GetTermText("card_kind_plain", c.language);
+  EXPECT_EQ(Label("TypeName"), c.rightToLeft ? rtl::Fix(kind) : kind);
   // The settings' captions speak the language too.
   const std::string language = LocalizationManager::GetTermText("settings_language", c.language);
   EXPECT_EQ(Caption("LanguageButton"), c.rightToLeft ? rtl::Fix(language) : language);
@@ -133,7 +137,7 @@ TEST_F(LanguagePageTest, APersianCardInEnglishIsShapedAndFillsFromTheRight) {
   engine::PlayerPrefs::SetString(LocalizationManager::kLanguagePreference, "English");
   Play(1);
   EXPECT_EQ(Label("Question"), rtl::Fix("آن چیست که هر چه از آن برداری، بزرگتر می‌شود؟"));
-  EXPECT_EQ(Label("TypeName"), rtl::Fix("لومورو"));
+  EXPECT_EQ(Label("TypeName"), "Lumvero");
   EXPECT_EQ(Slots().startCorner, engine::GridLayoutGroup::Corner::UpperRight);
   TypeLetters("چ");
   EXPECT_EQ(Slots().startCorner, engine::GridLayoutGroup::Corner::UpperRight);

@@ -72,7 +72,8 @@ TEST_F(TermCoverageTest, TheScenesTermsAreInTheTable) {
         "exit_question", "exit_yes", "exit_no", "play_show_question", "win_next_level", "win_report", "win_map",
         "game_complete_title", "store_help_title", "store_help_text", "equivalent_help_title", "equivalent_help_text",
         "blank_word_help_title", "blank_word_help_text", "help_title", "help_text", "start_help_title",
-        "start_help_text", "level_x", "character_1"})
+        "start_help_text", "level_x", "character_1", "card_kind_plain", "card_kind_blank_word",
+        "card_kind_equivalent"})
     EXPECT_TRUE(LocalizationManager::HasTerm(term)) << term;
 }
 
