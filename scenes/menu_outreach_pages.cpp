@@ -39,6 +39,8 @@ const Color kBadge{0.95f, 0.35f, 0.3f, 1};
 constexpr float kBadgeStep = 124;  // from one badge of the row to the next
 
 constexpr int kShownRows = 11;  // ten top players and the player's own row fit the page
+// The leaderboard's columns on the page's paper, right to left.
+constexpr float kRowWidth = 780, kRankX = 330, kNameX = 100, kMoneyX = -170, kLevelX = -320;
 
 // Opens its popup only when no other popup of the scene is open or showing, so
 // that the service's question and the rate-us reminder never stack over another page.
@@ -222,10 +224,13 @@ engine::Prefab RowTemplate() {
   return engine::Prefab{"PlayerRow", [](GameObject& row) {
                           row.AddComponent<engine::Image>().color = kRow;
                           auto& player = row.AddComponent<Player>();
-                          player.rate = Ink(Label("Rank", row, At(370, 0, 100, 70), "", 38)).GetComponent<CustomText>();
-                          player.name = Ink(RtlLabel("Name", row, At(110, 0, 400, 70), "", 36)).GetComponent<CustomText>();
-                          player.money = Ink(Label("Money", row, At(-185, 0, 190, 70), "", 34)).GetComponent<CustomText>();
-                          player.level = Ink(Label("Level", row, At(-355, 0, 130, 70), "", 36)).GetComponent<CustomText>();
+                          player.rate = Ink(Label("Rank", row, At(kRankX, 0, 90, 70), "", 38)).GetComponent<CustomText>();
+                          engine::Text& name = Ink(RtlLabel("Name", row, At(kNameX, 0, 360, 70), "", 36));
+                          // A name shows as the player typed it, digits included.
+                          if (auto* mesh = dynamic_cast<rtl::RtlTextMesh*>(&name)) mesh->set_useHinduNumbers(false);
+                          player.name = name.GetComponent<CustomText>();
+                          player.money = Ink(Label("Money", row, At(kMoneyX, 0, 170, 70), "", 34)).GetComponent<CustomText>();
+                          player.level = Ink(Label("Level", row, At(kLevelX, 0, 110, 70), "", 36)).GetComponent<CustomText>();
                         }};
 }
 
@@ -266,14 +271,14 @@ Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
   const char* listNames[] = {"DayList", "WeekList", "MonthList"};
   Ref<BoardTabs> tabsRef(tabs);
   for (int i = 0; i < 3; ++i) {
-    engine::Button& tab = TermButton(std::string(listNames[i]) + "Tab", boards, At(290 - 290.0f * i, 500, 270, 100),
+    engine::Button& tab = TermButton(std::string(listNames[i]) + "Tab", boards, At(255 - 255.0f * i, 500, 240, 100),
                                      tabTerms[i], [tabsRef, i] {
                                        if (tabsRef) tabsRef->Choose(i);
                                      });
     tabs.tabs.emplace_back(tab.GetComponent<engine::Image>());
-    GameObject& list = Node(listNames[i], &boards, At(0, -70, 860, kShownRows * 82.0f));
+    GameObject& list = Node(listNames[i], &boards, At(0, -70, kRowWidth, kShownRows * 82.0f));
     auto& grid = list.AddComponent<engine::GridLayoutGroup>();
-    grid.cellSize = {860, 76};
+    grid.cellSize = {kRowWidth, 76};
     grid.spacing = {0, 6};
     grid.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
     grid.constraintCount = 1;
@@ -283,11 +288,11 @@ Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
   manager.weekTopPlayersHolder = tabs.lists[1].get();
   manager.monthTopPlayersHolder = tabs.lists[2].get();
 
-  GameObject& header = Node("Header", &boards, At(0, 405, 860, 70));
-  Ink(TermLabel("RankHeader", header, At(370, 0, 100, 70), "leaderboard_rank", 30));
-  Ink(TermLabel("NameHeader", header, At(110, 0, 400, 70), "leaderboard_name", 30));
-  Ink(TermLabel("MoneyHeader", header, At(-185, 0, 190, 70), "leaderboard_money", 30));
-  Ink(TermLabel("LevelHeader", header, At(-355, 0, 130, 70), "leaderboard_level", 30));
+  GameObject& header = Node("Header", &boards, At(0, 405, kRowWidth, 70));
+  Ink(TermLabel("RankHeader", header, At(kRankX, 0, 90, 70), "leaderboard_rank", 30));
+  Ink(TermLabel("NameHeader", header, At(kNameX, 0, 360, 70), "leaderboard_name", 30));
+  Ink(TermLabel("MoneyHeader", header, At(kMoneyX, 0, 170, 70), "leaderboard_money", 30));
+  Ink(TermLabel("LevelHeader", header, At(kLevelX, 0, 110, 70), "leaderboard_level", 30));
   tabs.emptyNote = &Ink(TermLabel("EmptyNote", boards, At(0, 200, 760, 120), "leaderboard_empty", 38)).gameObject();
   tabs.Choose(0);
   managerOut = &manager;
@@ -299,19 +304,21 @@ void AddShareSheet(GameObject& pages) {
   Alert& sheet = Page("ShareSheet", pages, "", 980, 1640);
   GameObject& frame = FrameOf(sheet);
   GameObject& content = *frame.FindChild("Content");
-  content.transform().sizeDelta = {800, 1120};
-  content.transform().anchoredPosition = {0, 30};
+  content.transform().sizeDelta = {740, 1080};
+  content.transform().anchoredPosition = {0, 50};
   content.GetComponent<engine::Text>()->fontSize = 28;
   content.GetComponent<engine::Text>()->alignment = engine::TextAnchor::UpperRight;
+  // The code and the link are read off the sheet: their digits stay as they are sent.
+  if (auto* mesh = dynamic_cast<rtl::RtlTextMesh*>(content.GetComponent<engine::Text>())) mesh->set_useHinduNumbers(false);
   auto& share = sheet.gameObject().AddComponent<ShareSheet>();
   share.window = &sheet;
   share.titleText = frame.FindChild("Title")->GetComponent<CustomText>();
   share.messageText = content.GetComponent<CustomText>();
   Ref<ShareSheet> ref(share);
-  TermButton("CopyButton", frame, At(190, -680, 320, 120), "share_copy", [ref] {
+  TermButton("CopyButton", frame, At(190, -640, 320, 120), "share_copy", [ref] {
     if (ref) ref->OnClickCopy();
   });
-  frame.FindChild("CloseButton")->transform().anchoredPosition = {-190, -680};
+  frame.FindChild("CloseButton")->transform().anchoredPosition = {-190, -640};
 }
 
 // The rate-us reminder: an action alert whose button opens the market's rate page.
@@ -326,13 +333,13 @@ void AddRateUsReminder(GameObject& pages) {
   alert.titleText = Ink(TermLabel("Title", frame, At(0, 380, 700, 110), "rate_us_title", 54)).GetComponent<CustomText>();
   alert.contentText = Ink(TermLabel("Content", frame, At(0, 10, 680, 220), "rate_us_text", 40)).GetComponent<CustomText>();
   Ref<ActionAlert> alertRef(alert);
-  engine::Button& rate = TermButton("RateNowButton", frame, At(180, -320, 320, 120), "rate_us_button", [alertRef] {
+  engine::Button& rate = TermButton("RateNowButton", frame, At(190, -320, 360, 120), "rate_us_button", [alertRef] {
     if (Store* store = Store::GetInstance()) store->RateUs();
     if (alertRef) alertRef->Close();
   });
   alert.button = &rate;
   Ref<engine::Animator> fadeRef(fade);
-  engine::Button& later = TermButton("CloseButton", frame, At(-180, -320, 320, 120), "popup_later", [fadeRef] {
+  engine::Button& later = TermButton("CloseButton", frame, At(-190, -320, 360, 120), "popup_later", [fadeRef] {
     if (fadeRef) fadeRef->SetTrigger("Close");
   });
   alert.closeButton = &later.gameObject().AddComponent<CloseButton>();
