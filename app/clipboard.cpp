@@ -1,0 +1,19 @@
+#include "app/clipboard.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "sdk/android/backend.h"
+#include "sdk/engine/log.h"
+
+namespace app {
+
+void InstallSdlClipboard() {
+  android::settings().clipboardWriter = [](const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0)
+      engine::Debug::LogWarning(std::string("cannot copy to the clipboard: ") + SDL_GetError());
+  };
+}
+
+}  // namespace app

@@ -1,0 +1,8 @@
+#pragma once
+// The system clipboard for the desktop share sheet's "copy".
+namespace app {
+
+// Points the desktop Android's clipboard writer at SDL's clipboard (SDL's video must be up).
+void InstallSdlClipboard();
+
+}  // namespace app
