@@ -115,12 +115,6 @@ Json InvitationsPaid(Context& x) {
   });
 }
 
-std::map<std::string, std::string> ReadSettings(Connection& c) {
-  std::map<std::string, std::string> s;
-  for (const Row& row : c.Exec("SELECT name, value FROM settings").rows) s[row.Text(0)] = row.Text(1);
-  return s;
-}
-
 Json VersionRecord(const std::map<std::string, std::string>& s) {
   auto newest = s.find("newest_version");
   Json r = Base(newest != s.end(), s.count("update_message") ? s.at("update_message") : "");
@@ -137,17 +131,14 @@ Json DonationRecord(const std::map<std::string, std::string>& s) {
   return r;
 }
 
-// The oldest pending action of each kind.
-void AddActions(Connection& c, const std::string& id, Json& reply) {
+// The oldest pending action of each kind; rows of (action_id, kind, coins, level_reached,
+// money, message), oldest first.
+void AddActions(const std::vector<Row>& rows, Json& reply) {
   Json prize = Base(false), penalty = Base(false), offer = Base(false);
   prize["action_id"] = penalty["action_id"] = offer["action_id"] = 0;
   prize["coins"] = penalty["coins"] = 0;
   offer["level_reached"] = offer["money"] = 0;
   bool havePrize = false, havePenalty = false, haveOffer = false;
-  auto rows = c.Exec("SELECT action_id, kind, coins, level_reached, money, message FROM actions"
-                     " WHERE unique_id = $1 AND state = 'pending' ORDER BY created_at, action_id",
-                     {id})
-                  .rows;
   for (const Row& a : rows) {
     const std::string kind = a.Text(1);
     Json* target = nullptr;
@@ -169,6 +160,41 @@ void AddActions(Connection& c, const std::string& id, Json& reply) {
   reply["synchronize_response"] = offer;
 }
 
+// What a synchronisation reads besides the invitations, in one statement (one read on SQLite,
+// one round trip on PostgreSQL): the settings, whether today's reward was taken, the pending
+// actions.
+struct SyncReads {
+  std::map<std::string, std::string> settings;
+  bool rewardTaken = false;
+  std::vector<Row> actions;
+};
+
+SyncReads ReadForSync(Connection& c, const std::string& id, std::int64_t day) {
+  auto rows = c.Exec(
+      "SELECT 'setting', name, value, 0, 0, 0, 0, 0 FROM settings"
+      " UNION ALL SELECT 'daily', '', '', 0, 0, 0, 0, 0 FROM daily_rewards WHERE unique_id = $1 AND day = $2"
+      " UNION ALL SELECT 'action', kind, message, action_id, coins, level_reached, money, created_at FROM actions"
+      " WHERE unique_id = $1 AND state = 'pending'",
+      {id, day});
+  SyncReads r;
+  std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, Row>> actions;
+  for (Row& row : rows.rows) {
+    const std::string what = row.Text(0);
+    if (what == "setting") {
+      r.settings[row.Text(1)] = row.Text(2);
+    } else if (what == "daily") {
+      r.rewardTaken = true;
+    } else {
+      Row action;
+      action.columns = {row.columns[3], row.columns[1], row.columns[4], row.columns[5], row.columns[6], row.columns[2]};
+      actions.push_back({{row.Int(7), row.Int(3)}, std::move(action)});
+    }
+  }
+  std::sort(actions.begin(), actions.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& a : actions) r.actions.push_back(std::move(a.second));
+  return r;
+}
+
 Json Synchronize(Context& x) {
   DeviceInfo d = ReadDeviceInfo(x.form);
   const std::int64_t money = x.form.Int("money", 0, kMaxMoney);
@@ -186,20 +212,16 @@ Json Synchronize(Context& x) {
     }
     return PendingInvitations(c, d.uniqueId);
   });
-  return x.db.WithConnection([&](Connection& c) {
-    Json reply = Base(true);
-    reply["invite_response"] = invitations;
-    auto settings = ReadSettings(c);
-    reply["check_version_response"] = VersionRecord(settings);
-    bool claimed =
-        !c.Exec("SELECT 1 FROM daily_rewards WHERE unique_id = $1 AND day = $2", {d.uniqueId, day}).rows.empty();
-    Json daily = Base(!claimed);
-    daily["coins"] = claimed ? 0 : x.settings.dailyRewardCoins;
-    reply["check_daily_reward_response"] = daily;
-    AddActions(c, d.uniqueId, reply);
-    reply["donation_setting"] = DonationRecord(settings);
-    return reply;
-  });
+  SyncReads reads = x.db.WithConnection([&](Connection& c) { return ReadForSync(c, d.uniqueId, day); });
+  Json reply = Base(true);
+  reply["invite_response"] = invitations;
+  reply["check_version_response"] = VersionRecord(reads.settings);
+  Json daily = Base(!reads.rewardTaken);
+  daily["coins"] = reads.rewardTaken ? 0 : x.settings.dailyRewardCoins;
+  reply["check_daily_reward_response"] = daily;
+  AddActions(reads.actions, reply);
+  reply["donation_setting"] = DonationRecord(reads.settings);
+  return reply;
 }
 
 Json Settle(Context& x, const char* state) {

@@ -1,13 +1,13 @@
 // SQLite back end: one connection per worker for reads (WAL lets readers run beside the
-// writer), and one writer thread that runs the queued write transactions back to back, each in
-// a savepoint of its own, and commits them together: workers queue instead of spinning on
-// SQLITE_BUSY, and one commit serves many requests.
+// writer), and one writing connection. Write transactions queue; whichever caller finds no
+// commit under way leads: it runs every queued transaction back to back, each in a savepoint of
+// its own, commits them together and wakes their callers. Workers queue instead of spinning on
+// SQLITE_BUSY, one commit serves many requests, and a lone request pays no thread hand-off.
 #include <sqlite3.h>
 
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <thread>
 #include <vector>
 #include <string>
 #include <unordered_map>
@@ -123,16 +123,7 @@ class SqliteDatabase : public Database {
  public:
   explicit SqliteDatabase(std::string path)
       : path_(std::move(path)), pool_([this] { return std::make_unique<SqliteConnection>(path_); }),
-        writer_(std::make_unique<SqliteConnection>(path_)), thread_([this] { WriterLoop(); }) {}
-
-  ~SqliteDatabase() override {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
+        writer_(std::make_unique<SqliteConnection>(path_)) {}
 
   Kind kind() const override { return Kind::SQLite; }
 
@@ -141,8 +132,28 @@ class SqliteDatabase : public Database {
     Job job{&fn, nullptr, false, {}};
     std::unique_lock lock(mutex_);
     queue_.push_back(&job);
-    if (queue_.size() == 1) wake_.notify_one();
-    job.finished.wait(lock, [&] { return job.done; });
+    while (!job.done) {
+      if (leading_) {
+        job.finished.wait(lock);
+        continue;
+      }
+      leading_ = true;
+      // A leader that finds more work queued keeps going for a few batches (a running thread
+      // needs no waking), then hands over so that its own reply is not held back.
+      for (int round = 0; round < kBatchesPerLeader && !queue_.empty(); ++round) {
+        std::vector<Job*> batch;
+        batch.swap(queue_);
+        lock.unlock();
+        RunBatch(batch);
+        lock.lock();
+        for (Job* j : batch) {
+          j->done = true;
+          if (j != &job) j->finished.notify_one();
+        }
+      }
+      leading_ = false;
+      if (!queue_.empty()) queue_.front()->finished.notify_one();  // the next caller leads
+    }
     if (job.error) std::rethrow_exception(job.error);
   }
 
@@ -150,29 +161,14 @@ class SqliteDatabase : public Database {
   void Release(std::unique_ptr<Connection> c) override { pool_.Give(std::move(c)); }
 
  private:
+  static constexpr int kBatchesPerLeader = 4;
+
   struct Job {
     const std::function<void(Connection&)>* fn;
     std::exception_ptr error;
     bool done = false;
     std::condition_variable finished;  // each caller waits on its own, so a commit wakes only its callers
   };
-
-  void WriterLoop() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;  // stopping, nothing left
-      std::vector<Job*> batch;
-      batch.swap(queue_);
-      lock.unlock();
-      RunBatch(batch);
-      lock.lock();
-      for (Job* job : batch) {
-        job->done = true;
-        job->finished.notify_one();
-      }
-    }
-  }
 
   void RunBatch(const std::vector<Job*>& batch) {
     try {
@@ -206,12 +202,10 @@ class SqliteDatabase : public Database {
 
   std::string path_;
   ConnectionPool pool_;
-  std::unique_ptr<SqliteConnection> writer_;  // made first: fails at start when the file cannot be opened
+  std::unique_ptr<SqliteConnection> writer_;  // fails at start when the file cannot be opened
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::vector<Job*> queue_;
-  bool stopping_ = false;
-  std::thread thread_;
+  std::vector<Job*> queue_;  // waiting for the next batch
+  bool leading_ = false;     // a caller is running a batch on writer_
 };
 
 }  // namespace
