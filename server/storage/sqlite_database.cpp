@@ -5,7 +5,7 @@
 // SQLITE_BUSY, one commit serves many requests, and a lone request pays no thread hand-off.
 #include <sqlite3.h>
 
-#include <condition_variable>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <vector>
@@ -129,32 +129,22 @@ class SqliteDatabase : public Database {
 
  protected:
   void RunTransaction(const std::function<void(Connection&)>& fn) override {
-    Job job{&fn, nullptr, false, {}};
-    std::unique_lock lock(mutex_);
-    queue_.push_back(&job);
-    while (!job.done) {
-      if (leading_) {
-        job.finished.wait(lock);
-        continue;
-      }
+    auto job = std::make_shared<Job>();
+    job->fn = &fn;
+    bool lead = false;
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(job);
+      lead = !leading_;
       leading_ = true;
-      // A leader that finds more work queued keeps going for a few batches (a running thread
-      // needs no waking), then hands over so that its own reply is not held back.
-      for (int round = 0; round < kBatchesPerLeader && !queue_.empty(); ++round) {
-        std::vector<Job*> batch;
-        batch.swap(queue_);
-        lock.unlock();
-        RunBatch(batch);
-        lock.lock();
-        for (Job* j : batch) {
-          j->done = true;
-          if (j != &job) j->finished.notify_one();
-        }
-      }
-      leading_ = false;
-      if (!queue_.empty()) queue_.front()->finished.notify_one();  // the next caller leads
     }
-    if (job.error) std::rethrow_exception(job.error);
+    if (!lead) {
+      int state = kWaiting;
+      while ((state = job->state.load(std::memory_order_acquire)) == kWaiting) job->state.wait(kWaiting);
+      lead = state == kLead;
+    }
+    if (lead) Lead();  // our own job is in the queue, so the first batch settles it
+    if (job->error) std::rethrow_exception(job->error);
   }
 
   std::unique_ptr<Connection> Acquire() override { return pool_.Take(); }
@@ -162,23 +152,52 @@ class SqliteDatabase : public Database {
 
  private:
   static constexpr int kBatchesPerLeader = 4;
+  enum : int { kWaiting, kDone, kLead };
 
   struct Job {
-    const std::function<void(Connection&)>* fn;
+    const std::function<void(Connection&)>* fn = nullptr;
     std::exception_ptr error;
-    bool done = false;
-    std::condition_variable finished;  // each caller waits on its own, so a commit wakes only its callers
+    std::atomic<int> state{kWaiting};  // waited on without the lock; shared, so a late wake is safe
   };
+  using Batch = std::vector<std::shared_ptr<Job>>;
 
-  void RunBatch(const std::vector<Job*>& batch) {
+  // Runs the queued transactions in batches. A leader that finds more work queued keeps going
+  // for a few batches (a running thread needs no waking), then hands over to the next caller so
+  // that its own reply is not held back.
+  void Lead() {
+    for (int round = 0;; ++round) {
+      Batch batch;
+      {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty()) {
+          leading_ = false;
+          return;
+        }
+        if (round == kBatchesPerLeader) {
+          Wake(*queue_.front(), kLead);  // it stays queued and settles itself first
+          return;
+        }
+        batch.swap(queue_);
+      }
+      RunBatch(batch);
+      for (auto& job : batch) Wake(*job, kDone);
+    }
+  }
+
+  static void Wake(Job& job, int state) {
+    job.state.store(state, std::memory_order_release);
+    job.state.notify_one();
+  }
+
+  void RunBatch(const Batch& batch) {
     try {
       writer_->Begin();
     } catch (...) {
-      for (Job* job : batch) job->error = std::current_exception();
+      for (auto& job : batch) job->error = std::current_exception();
       return;
     }
     try {
-      for (Job* job : batch) {
+      for (auto& job : batch) {
         writer_->Run("SAVEPOINT job");
         try {
           (*job->fn)(*writer_);
@@ -191,7 +210,7 @@ class SqliteDatabase : public Database {
       }
       writer_->Commit();
     } catch (...) {  // the batch as a whole failed: none of it is kept
-      for (Job* job : batch)
+      for (auto& job : batch)
         if (!job->error) job->error = std::current_exception();
       try {
         writer_->Rollback();
@@ -204,7 +223,7 @@ class SqliteDatabase : public Database {
   ConnectionPool pool_;
   std::unique_ptr<SqliteConnection> writer_;  // fails at start when the file cannot be opened
   std::mutex mutex_;
-  std::vector<Job*> queue_;  // waiting for the next batch
+  Batch queue_;           // waiting for the next batch
   bool leading_ = false;     // a caller is running a batch on writer_
 };
 
