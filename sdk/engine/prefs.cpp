@@ -5,12 +5,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "sdk/engine/application.h"
 #include "sdk/engine/log.h"
@@ -334,18 +338,65 @@ Store& Opened() {
 
 void NotifyWriteFailure(const std::string& reason) { PlayerPrefs::writeFailed().Invoke(reason); }
 
-// One change of the store. A failure is reported; inside a transaction it fails the whole
+// A change of one key, as written or as kept while it cannot be.
+struct Value {
+  bool deleted = false;
+  ValueType type = ValueType::Int;
+  int i = 0;
+  double f = 0;
+  std::string s;
+};
+
+// Changes that could not be stored: this run's reads see them, and every later commit takes
+// them along, so the game plays on with what it wrote and saves it once the store takes writes.
+std::map<std::string, Value> g_unsaved;
+// The changes of the open transaction, in order; they join g_unsaved if it fails.
+std::vector<std::pair<std::string, Value>> g_journal;
+
+bool Apply(Store& store, const std::string& key, const Value& v) {
+  if (v.deleted) return store.Delete(key);
+  switch (v.type) {
+    case ValueType::Int:
+      return store.Write(key, v.type, [&](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, i, v.i); });
+    case ValueType::Float:
+      return store.Write(key, v.type, [&](sqlite3_stmt* st, int i) { sqlite3_bind_double(st, i, v.f); });
+    case ValueType::String:
+      return store.Write(key, v.type, [&](sqlite3_stmt* st, int i) {
+        sqlite3_bind_text(st, i, v.s.data(), static_cast<int>(v.s.size()), SQLITE_STATIC);
+      });
+  }
+  return false;
+}
+
+// The change a read must see instead of the store's row: the open transaction's own when the
+// store refused it, else an unsaved one; nullptr when the store's row is current.
+const Value* Unsaved(const std::string& key) {
+  for (auto it = g_journal.rbegin(); it != g_journal.rend(); ++it)
+    if (it->first == key) return g_transactionFailed ? &it->second : nullptr;
+  if (g_unsaved.empty()) return nullptr;
+  auto it = g_unsaved.find(key);
+  return it == g_unsaved.end() ? nullptr : &it->second;
+}
+
+// One change of the store. Inside a transaction it is journaled and a failure fails the whole
 // transaction, whose later changes are then skipped (the store may have rolled it back already).
-template <class Fn>
-void Change(Fn&& fn) {
+// Outside one it is its own commit, taking earlier unsaved changes along; a failure is reported
+// and the change kept unsaved.
+void Change(const std::string& key, const Value& v) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  if (g_depth > 0 && g_transactionFailed) return;
+  if (g_depth > 0) {
+    g_journal.emplace_back(key, v);
+    if (!g_transactionFailed && !Apply(Opened(), key, v)) g_transactionFailed = true;
+    return;
+  }
+  if (!g_unsaved.empty()) {
+    PlayerPrefs::Transaction([&] { Change(key, v); });
+    return;
+  }
   Store& store = Opened();
-  if (fn(store)) return;
-  if (g_depth > 0)
-    g_transactionFailed = true;
-  else
-    NotifyWriteFailure(store.lastError());
+  if (Apply(store, key, v)) return;
+  g_unsaved[key] = v;
+  NotifyWriteFailure(store.lastError());
 }
 
 }  // namespace
@@ -356,6 +407,7 @@ void PlayerPrefs::Close() {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   g_store.Close();
   g_lock.Release();
+  g_unsaved.clear();  // they belong to the store being closed
 }
 
 bool PlayerPrefs::Claim(std::string* why) {
@@ -367,6 +419,7 @@ bool PlayerPrefs::Claim(std::string* why) {
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (const Value* v = Unsaved(key)) return !v->deleted && v->type == ValueType::Int ? v->i : defaultValue;
   int value = defaultValue;
   Opened().Read(key, ValueType::Int, [&](sqlite3_stmt* s) { value = sqlite3_column_int(s, 1); });
   return value;
@@ -374,6 +427,8 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (const Value* v = Unsaved(key))
+    return !v->deleted && v->type == ValueType::Float ? static_cast<float>(v->f) : defaultValue;
   float value = defaultValue;
   Opened().Read(key, ValueType::Float, [&](sqlite3_stmt* s) { value = static_cast<float>(sqlite3_column_double(s, 1)); });
   return value;
@@ -381,6 +436,7 @@ float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (const Value* v = Unsaved(key)) return !v->deleted && v->type == ValueType::String ? v->s : defaultValue;
   std::string value = defaultValue;
   Opened().Read(key, ValueType::String, [&](sqlite3_stmt* s) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
@@ -390,42 +446,57 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
-  Change([&](Store& store) {
-    return store.Write(key, ValueType::Int, [&](sqlite3_stmt* s, int i) { sqlite3_bind_int(s, i, value); });
-  });
+  Value v;
+  v.type = ValueType::Int;
+  v.i = value;
+  Change(key, v);
 }
 
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
-  Change([&](Store& store) {
-    return store.Write(key, ValueType::Float, [&](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, value); });
-  });
+  Value v;
+  v.type = ValueType::Float;
+  v.f = value;
+  Change(key, v);
 }
 
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-  Change([&](Store& store) {
-    return store.Write(key, ValueType::String, [&](sqlite3_stmt* s, int i) {
-      sqlite3_bind_text(s, i, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    });
-  });
+  Value v;
+  v.type = ValueType::String;
+  v.s = value;
+  Change(key, v);
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (const Value* v = Unsaved(key)) return !v->deleted;
   return Opened().Has(key);
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-  Change([&](Store& store) { return store.Delete(key); });
+  Value v;
+  v.deleted = true;
+  Change(key, v);
 }
 
 void PlayerPrefs::DeleteAll() {
-  Change([](Store& store) { return store.DeleteAll(); });
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  if (g_depth > 0 && g_transactionFailed) return;
+  Store& store = Opened();
+  if (!store.DeleteAll()) {
+    if (g_depth > 0)
+      g_transactionFailed = true;
+    else
+      NotifyWriteFailure(store.lastError());
+    return;
+  }
+  if (g_depth == 0) g_unsaved.clear();
 }
 
 void PlayerPrefs::Transaction(std::function<void()> fn) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   Store& store = Opened();
   const bool outer = g_depth == 0;
+  const std::size_t journalMark = g_journal.size();
   if (outer)
     g_transactionFailed = !store.Control("BEGIN IMMEDIATE");
   else if (!g_transactionFailed && !store.Control("SAVEPOINT nested"))
@@ -436,6 +507,7 @@ void PlayerPrefs::Transaction(std::function<void()> fn) {
     if (fn) fn();
   } catch (...) {
     --g_depth;
+    g_journal.resize(journalMark);
     if (outer) {
       if (store.InTransaction()) store.Control("ROLLBACK");
       g_transactionFailed = false;
@@ -449,9 +521,21 @@ void PlayerPrefs::Transaction(std::function<void()> fn) {
     if (savepoint && !g_transactionFailed && !store.Control("RELEASE nested")) g_transactionFailed = true;
     return;
   }
+  // Earlier unsaved changes go along, unless this transaction has written their keys anew.
+  for (const auto& [key, v] : g_unsaved) {
+    if (g_transactionFailed) break;
+    const bool rewritten = std::any_of(g_journal.begin(), g_journal.end(), [&](const auto& j) { return j.first == key; });
+    if (!rewritten && !Apply(store, key, v)) g_transactionFailed = true;
+  }
   const bool committed = !g_transactionFailed && store.Control("COMMIT");
   if (!committed && store.InTransaction()) store.Control("ROLLBACK");
   g_transactionFailed = false;
+  if (committed) {
+    g_unsaved.clear();
+  } else {
+    for (auto& [key, v] : g_journal) g_unsaved[key] = std::move(v);
+  }
+  g_journal.clear();
   if (!committed) NotifyWriteFailure(store.lastError());
 }
 

@@ -133,10 +133,12 @@ TEST_F(StateTest, TheThreeKeysAreSavedTogetherOrNotAtAll) {
   State::CurrentLevelReached = 6;
   State::CurrentMoney = 340;
   State::SavePlayerPreferences();
+  EXPECT_EQ(PlayerPrefs::GetInt("LevelReached", -1), 6) << "the run reads what it could not store";
+  EXPECT_EQ(failures, 1) << "one failed save is one failure";
+  PlayerPrefs::Close();  // what the next run finds
   EXPECT_EQ(PlayerPrefs::GetInt("LevelFinished", -1), 4) << "a save that cannot store the coins stores no progress";
   EXPECT_EQ(PlayerPrefs::GetInt("LevelReached", -1), 5);
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentMoney", -1), 300);
-  EXPECT_EQ(failures, 1) << "one failed save is one failure";
 }
 
 TEST_F(StateTest, StartLoadsTheStoredProgress) {

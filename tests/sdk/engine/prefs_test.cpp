@@ -391,8 +391,53 @@ TEST_F(PrefsTest, AWriteLockedOutFailsFastAndIsReported) {
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
 
-  EXPECT_EQ(PlayerPrefs::GetInt("k"), 1);
-  EXPECT_FALSE(PlayerPrefs::HasKey("a"));
-  PlayerPrefs::SetInt("k", 3);
-  EXPECT_EQ(CommittedInt(store(), "k"), 3) << "writes work again once the lock is gone";
+  // The run plays on with what it wrote; the next commit saves it all.
+  EXPECT_EQ(PlayerPrefs::GetInt("k"), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("b"), 2);
+  EXPECT_EQ(CommittedInt(store(), "k"), 1);
+  EXPECT_EQ(CommittedInt(store(), "a"), -1);
+  PlayerPrefs::SetInt("c", 3);
+  EXPECT_EQ(CommittedInt(store(), "c"), 3) << "writes work again once the lock is gone";
+  EXPECT_EQ(CommittedInt(store(), "k"), 2) << "and take the unsaved ones along";
+  EXPECT_EQ(CommittedInt(store(), "a"), 1);
+  EXPECT_EQ(CommittedInt(store(), "b"), 2);
+  EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(PrefsTest, UnsavedChangesAreReadBackAndSavedByTheNextCommit) {
+  PlayerPrefs::SetInt("keep", 1);
+  PlayerPrefs::SetString("gone", "x");
+  PlayerPrefs::Close();
+  ASSERT_TRUE(fs::exists(store()));
+  RunSql(store(),
+         "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key <> 'open' BEGIN SELECT RAISE(ABORT, 'full'); END;"
+         "CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs WHEN NEW.key <> 'open' BEGIN SELECT RAISE(ABORT, 'full'); END;"
+         "CREATE TRIGGER refuse_delete BEFORE DELETE ON prefs WHEN OLD.key <> 'open' BEGIN SELECT RAISE(ABORT, 'full'); END;");
+  int failures = 0;
+  ScopedListener<const std::string&> listener(PlayerPrefs::writeFailed(), [&](const std::string&) { ++failures; });
+  PlayerPrefs::SetInt("keep", 5);
+  PlayerPrefs::SetFloat("f", 2.5f);
+  PlayerPrefs::DeleteKey("gone");
+  EXPECT_EQ(failures, 3);
+  EXPECT_EQ(PlayerPrefs::GetInt("keep"), 5);
+  EXPECT_EQ(PlayerPrefs::GetFloat("f"), 2.5f);
+  EXPECT_EQ(PlayerPrefs::GetInt("f", -1), -1) << "an unsaved value reads only as its own type";
+  EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+  EXPECT_EQ(PlayerPrefs::GetString("gone", "d"), "d");
+  // A transaction that throws leaves the unsaved changes as they were.
+  EXPECT_THROW(PlayerPrefs::Transaction([] {
+                 PlayerPrefs::SetInt("keep", 9);
+                 EXPECT_EQ(PlayerPrefs::GetInt("keep"), 9) << "a refused set still reads as pending";
+                 throw std::runtime_error("x");
+               }),
+               std::runtime_error);
+  EXPECT_EQ(PlayerPrefs::GetInt("keep"), 5);
+
+  RunSql(store(), "DROP TRIGGER refuse; DROP TRIGGER refuse_update; DROP TRIGGER refuse_delete;");
+  PlayerPrefs::SetInt("open", 1);
+  PlayerPrefs::Close();
+  EXPECT_EQ(PlayerPrefs::GetInt("keep"), 5) << "saved with the next commit";
+  EXPECT_EQ(PlayerPrefs::GetFloat("f"), 2.5f);
+  EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+  EXPECT_EQ(failures, 3);
 }
