@@ -1,5 +1,8 @@
 #include "game/platform/bounded_text.h"
 
+#include <algorithm>
+
+#include "sdk/engine/text_bounds.h"
 #include "sdk/rtl/unicode.h"
 
 namespace lumvero {
@@ -12,20 +15,16 @@ bool IsBidiControl(char32_t c) {
 }  // namespace
 
 std::string BoundedLine(std::string_view text, std::size_t maxCodePoints) {
+  // No more of the text is read than the bound needs: a code point takes at most 4 bytes.
+  const std::string_view head = text.substr(0, std::min(text.size(), 4 * (maxCodePoints + 1)));
   std::u32string out;
-  bool cut = false;
-  for (char32_t c : rtl::DecodeUtf8(text)) {
+  for (char32_t c : rtl::DecodeUtf8(head)) {
     if (IsBidiControl(c)) continue;
     if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029) c = U' ';
     if (c == U'\\') c = U'\uFF3C';
-    if (out.size() == maxCodePoints) {
-      cut = true;
-      break;
-    }
     out += c;
   }
-  if (cut && !out.empty()) out.back() = U'…';
-  return rtl::EncodeUtf8(out);
+  return engine::BoundText(rtl::EncodeUtf8(out), maxCodePoints, 1);
 }
 
 std::string CutToCodePoints(std::string_view text, std::size_t maxCodePoints) {

@@ -9,7 +9,7 @@ namespace lumvero {
 // One line of at most maxCodePoints code points: malformed UTF-8 becomes U+FFFD, line breaks,
 // tabs and other control characters become spaces, bidi embedding and override controls are
 // dropped, a backslash becomes U+FF3C (so "\n" in the text cannot become a line break on a
-// label), and a text that was cut ends with "…".
+// label), and a text that was cut ends with "…" (the engine's bound for outside texts).
 std::string BoundedLine(std::string_view text, std::size_t maxCodePoints);
 
 // The first maxCodePoints code points of text, unchanged otherwise (a text the player typed,

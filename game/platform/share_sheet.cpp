@@ -4,6 +4,7 @@
 #include "game/platform/bounded_text.h"
 #include "sdk/android/desktop_backend.h"
 #include "sdk/engine/log.h"
+#include "sdk/engine/text_bounds.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {
@@ -11,28 +12,9 @@ namespace lumvero {
 namespace {
 android::DesktopBackend* Desktop() { return dynamic_cast<android::DesktopBackend*>(&android::backend()); }
 
-// The message for a label: every line bounded on its own, so lines stay lines.
+// The message for a label: its lines kept, bounded as a long message is.
 std::string Shown(const std::string& message) {
-  std::string out, line;
-  std::size_t total = 0;
-  auto flush = [&] {
-    if (total < ShareSheet::kLongestShown) {
-      std::string bounded = BoundedLine(line, ShareSheet::kLongestShown - total);
-      total += line.size();
-      out += bounded;
-    }
-    line.clear();
-  };
-  for (char c : message) {
-    if (c == '\n') {
-      flush();
-      out += '\n';
-    } else {
-      line += c;
-    }
-  }
-  flush();
-  return out;
+  return engine::BoundText(message, ShareSheet::kLongestShown, ShareSheet::kMostLines);
 }
 }  // namespace
 
@@ -42,7 +24,7 @@ void ShareSheet::Update() {
   std::optional<android::DesktopBackend::ShareSheet> sheet = desktop->TakeShareSheet();
   if (!sheet) return;
   message_ = sheet->text;
-  if (titleText) titleText->SetText(BoundedLine(sheet->title, 60));
+  if (titleText) titleText->SetText(BoundedLine(sheet->title, engine::kTitleChars));
   if (messageText) messageText->SetText(Shown(message_));
   if (window) window->Show();
 }

@@ -14,7 +14,8 @@ namespace lumvero {
 
 class ShareSheet : public engine::Component {
  public:
-  static constexpr std::size_t kLongestShown = 4000;  // code points of the message on the label
+  static constexpr std::size_t kLongestShown = 2000;  // code points of the message on the label
+  static constexpr std::size_t kMostLines = 40;
 
   engine::Ref<IWindow> window;            // the dialog
   engine::Ref<CustomText> titleText;      // the sheet's title

@@ -154,6 +154,23 @@ TEST_F(OutreachMenuTest, TheRateUsReminderOpensOnceAndItsButtonOpensTheMarketsPa
   EXPECT_FALSE(Open("RateUsReminder"));
 }
 
+TEST_F(OutreachMenuTest, TheGenderTheProfileStoresIsTheNarratorsFromTheNextStart) {
+  engine::PlayerPrefs::SetString("aliasName", "Nilufar");
+  engine::PlayerPrefs::SetInt("age", 30);
+  engine::PlayerPrefs::SetString("phoneNumber", "09121234567");
+  StartGame();
+  EXPECT_EQ(MusicPlayer::GetInstance()->gender, 2);
+  ASSERT_TRUE(Click("ProfileButton"));
+  Click(*Find("ProfilePage").FindChild("FemaleToggle")->GetComponent<engine::Toggle>());
+  ASSERT_TRUE(Click("ProfileSendButton"));
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("GenderType", 2), 1);
+  EXPECT_EQ(MusicPlayer::GetInstance()->gender, 2) << "the running music player keeps its voice";
+
+  engine::Engine::Reset();  // the next start of the app
+  StartGame();
+  EXPECT_EQ(MusicPlayer::GetInstance()->gender, 1);
+}
+
 TEST_F(OutreachMenuTest, TheDonationBadgeShowsOnlyWhenSwitchedOn) {
   StartGame();
   EXPECT_FALSE(Find("DonateButton").activeSelf());
