@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <thread>
+#include <atomic>
 
 #include "server/admin/admin.h"
 #include "server/core/service.h"
@@ -372,6 +374,35 @@ TEST_P(Storage, BundlesAreListedInTheOrderAdded) {
   EXPECT_EQ(list[0]["sha256"].get<std::string>().size(), 64u);
   EXPECT_EQ(list[1]["variant"], "hd");
   EXPECT_TRUE(fs::exists(folder_ / "bundles" / "season1.hd"));
+}
+
+TEST_P(Storage, ConcurrentTransactionsCommitAllButTheOnesThatThrow) {
+  constexpr int kThreads = 16, kEach = 40;
+  std::vector<std::thread> threads;
+  std::atomic<int> refused{0};
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string name = "k" + std::to_string(t) + "-" + std::to_string(i);
+        try {
+          db_->Transaction([&](service::Connection& c) {
+            c.Exec("INSERT INTO settings (name, value) VALUES ($1, 'x')", {name});
+            if (i % 7 == 3) throw std::runtime_error("refused");
+          });
+        } catch (const std::runtime_error&) {
+          ++refused;
+        }
+      }
+    });
+  for (auto& t : threads) t.join();
+  auto count = db_->WithConnection([](service::Connection& c) {
+    return c.Exec("SELECT COUNT(*) FROM settings WHERE name LIKE 'k%'").rows[0].Int(0);
+  });
+  EXPECT_EQ(refused, kThreads * 6);
+  EXPECT_EQ(count, kThreads * kEach - refused);
+  auto kept = db_->WithConnection(
+      [](service::Connection& c) { return c.Exec("SELECT 1 FROM settings WHERE name = 'k0-3'").rows.size(); });
+  EXPECT_EQ(kept, 0u);
 }
 
 TEST_P(Storage, MigrationsRunOnceAndDataSurvivesReopening) {
