@@ -1,6 +1,7 @@
 #include "server/core/form.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace service {
 namespace {
@@ -32,9 +33,10 @@ std::string Decode(const std::string& s, std::size_t begin, std::size_t end) {
   return out;
 }
 
-bool HasControl(const std::string& s) {
+// lines: line breaks and tabs are allowed.
+bool HasControl(const std::string& s, bool lines = false) {
   for (unsigned char c : s)
-    if (c < 0x20 || c == 0x7f) return true;
+    if ((c < 0x20 && !(lines && (c == '\n' || c == '\r' || c == '\t'))) || c == 0x7f) return true;
   return false;
 }
 
@@ -95,12 +97,12 @@ const std::string* Form::Find(const std::string& name) const {
   return it == fields_.end() ? nullptr : &it->second;
 }
 
-std::string Form::Text(const std::string& name, std::size_t maxBytes) const {
+std::string Form::Text(const std::string& name, std::size_t maxBytes, bool lines) const {
   const std::string* v = Find(name);
   if (!v) throw BadInput("missing field " + name);
   if (v->empty()) throw BadInput("empty field " + name);
   if (v->size() > maxBytes) throw BadInput("field " + name + " is too long");
-  if (HasControl(*v)) throw BadInput("control character in field " + name);
+  if (HasControl(*v, lines)) throw BadInput("control character in field " + name);
   return *v;
 }
 
@@ -126,17 +128,10 @@ std::int64_t Form::Int(const std::string& name, std::int64_t min, std::int64_t m
 std::string Form::Decimal(const std::string& name) const {
   const std::string* v = Find(name);
   if (!v) throw BadInput("missing field " + name);
-  bool dot = false, digit = false;
-  for (char c : *v) {
-    if (c == '.' && !dot) {
-      dot = true;
-    } else if (c >= '0' && c <= '9') {
-      digit = true;
-    } else {
-      throw BadInput("field " + name + " is not a decimal number");
-    }
-  }
-  if (!digit || v->size() > 32) throw BadInput("field " + name + " is not a decimal number");
+  double d = 0;
+  auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), d);
+  if (v->empty() || v->size() > 32 || ec != std::errc() || end != v->data() + v->size() || !std::isfinite(d) || d < 0)
+    throw BadInput("field " + name + " is not a decimal number");
   return *v;
 }
 

@@ -44,7 +44,7 @@ Json AddQuestionRate(Context& x) {
 Json SendReport(Context& x) {
   const std::string id = x.form.UniqueId();
   const std::int64_t level = x.form.Int("level", 0, kMaxLevel);
-  const std::string message = x.form.Text("message", 4000);
+  const std::string message = x.form.Text("message", 4000, true);
   x.db.WithConnection([&](Connection& c) {
     c.Exec("INSERT INTO reports (unique_id, level, message, at) VALUES ($1, $2, $3, $4)", {id, level, message, x.now});
   });

@@ -272,6 +272,14 @@ TEST_P(Storage, LeaderboardsCountEachLevelOnceAndShowTheOwnRank) {
   EXPECT_EQ(month[2]["money"], "100");
 }
 
+TEST_P(Storage, ReportsTakeTheGamesNumberFormsAndLineBreaks) {
+  Register("a");
+  for (const char* seconds : {"12.5", "3", "1.23457e+06"})
+    Call("AddUserActivity", {{"level", "1"}, {"levelTimeLength", seconds}, {"helpUseCount", "0"}, {"wrongAnswerCount", "0"},
+                             {"startMoney", "100"}, {"endMoney", "110"}, {"unique_id", "a"}});
+  EXPECT_EQ(Call("SendReport", {{"unique_id", "a"}, {"level", "2"}, {"message", "line one\nline two"}})["status"], true);
+}
+
 TEST_P(Storage, PersonalInformationRoundTrip) {
   Register("a");
   Json none = Call("GetUserInfo", {{"unique_id", "a"}});
