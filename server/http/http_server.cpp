@@ -21,7 +21,11 @@ const char* kJson = "application/json; charset=utf-8";
 
 std::mutex logMutex;
 
-void Log(const std::string& line) {
+// One line per event; control characters from the request (a decoded path, a field name) are
+// shown as '?' so that a request cannot forge log lines.
+void Log(std::string line) {
+  for (char& c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   std::lock_guard lock(logMutex);
   std::cerr << "lumvero-service: " << line << std::endl;
 }

@@ -97,6 +97,14 @@ TEST_F(BadInput, EachCaseIsRefusedWithNothingStored) {
   EXPECT_EQ(ok.body["status"], true);
 }
 
+TEST_F(BadInput, ARequestCannotWriteLinesIntoTheLog) {
+  const std::size_t before = service_->Log().size();
+  ServiceClient(*service_).PostRaw("Register", "x%0Alumvero-service: forged%FF=1");
+  const std::string added = service_->Log().substr(before);
+  EXPECT_NE(added.find("refused"), std::string::npos) << added;
+  EXPECT_EQ(added.find("\nlumvero-service: forged"), std::string::npos) << added;
+}
+
 TEST_F(BadInput, GetOnAnEndpointIsRefused) {
   Answer a = ServiceClient(*service_).Get("/apps/Lumvero.php/Service/Register?unique_id=x");
   EXPECT_EQ(a.status, 404);
