@@ -418,9 +418,11 @@ void OutreachKeys::Update() {
       return;
     }
   const std::pair<KeyCode, engine::Button*> shortcuts[] = {
-      {KeyCode::L, leaderBoard.get()}, {KeyCode::P, profile.get()}, {KeyCode::I, invite.get()}, {KeyCode::R, rate.get()}};
+      {KeyCode::L, leaderBoard.get()}, {KeyCode::P, profile.get()}, {KeyCode::I, invite.get()},
+      {KeyCode::G, instagram.get()},   {KeyCode::T, telegram.get()}, {KeyCode::R, rate.get()},
+      {KeyCode::C, contact.get()},     {KeyCode::D, donate.get()}};
   for (const auto& [key, button] : shortcuts)
-    if (button && Input::GetKeyDown(key)) button->Click();
+    if (button && Input::GetKeyDown(key)) button->Click();  // a hidden badge takes no click
 }
 
 void AddOutreach(GameObject& canvas) {
@@ -492,13 +494,17 @@ void AddOutreach(GameObject& canvas) {
     if (rateShare) rateShare->OnClickRateUs();
   });
   keys.rate = &rate;
+  keys.instagram = &instagram;
+  keys.telegram = &telegram;
   engine::Button& contact = Badge(row, "ContactButton", -310, "ui/contact");
   Ref<NativeShare> contactShare = share(contact);
   contact.onClick.AddListener([contactShare] {
     if (contactShare) contactShare->OnClickContactUs();
   });
 
+  keys.contact = &contact;
   engine::Button& donate = Badge(row, "DonateButton", -434, "ui/donate");
+  keys.donate = &donate;
   Ref<Donation> donation(donate.gameObject().AddComponent<Donation>());
   donate.onClick.AddListener([donation] {
     if (donation) donation->OnClickDonate();

@@ -4,7 +4,8 @@
 // pages they open (the day, week and month leaderboards, the profile page, the share sheet as the
 // desktop shows it), the personal-information form the service may ask for, the rate-us reminder,
 // and the build's market adapter beside the wallet. Keys: L leaderboard, P profile, I invite,
-// R rate; in a form Tab goes to the next field and Return sends.
+// G Instagram, T Telegram, R rate, C contact, D donate; in a form Tab goes to the next field and
+// Return sends.
 #include <functional>
 
 #include "sdk/engine/game_object.h"
@@ -17,7 +18,7 @@ namespace lumvero::scenes {
 // in, and Tab from field to field of an open form.
 class OutreachKeys : public engine::Component {
  public:
-  engine::Ref<engine::Button> leaderBoard, profile, invite, rate;
+  engine::Ref<engine::Button> leaderBoard, profile, invite, instagram, telegram, rate, contact, donate;
   std::vector<engine::Ref<engine::InputField>> fields;  // in Tab order, of every form
   void Update() override;
 };

@@ -181,6 +181,11 @@ TEST_F(OutreachMenuTest, TheDonationBadgeShowsOnlyWhenSwitchedOn) {
   ASSERT_TRUE(Find("DonateButton").activeSelf());
   ASSERT_TRUE(Click("DonateButton"));
   EXPECT_EQ(opened, std::vector<std::string>{"https://pay.example/lumvero"});
+  PressKey(engine::KeyCode::D);
+  PressKey(engine::KeyCode::C);
+  PressKey(engine::KeyCode::T);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://pay.example/lumvero", "https://pay.example/lumvero",
+                                              outreachSettings().contactPage, outreachSettings().telegramPage}));
 }
 
 }  // namespace
