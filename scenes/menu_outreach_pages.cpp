@@ -42,8 +42,8 @@ constexpr int kShownRows = 11;  // ten top players and the player's own row fit 
 // The leaderboard's columns on the page's paper, right to left.
 constexpr float kRowWidth = 780, kRankX = 330, kNameX = 100, kMoneyX = -170, kLevelX = -320;
 
-// Opens its popup only when no other popup of the scene is open or showing, so
-// that the service's question and the rate-us reminder never stack over another page.
+// Opens its popup only when no other popup of the scene is open or showing, so that the
+// service's question never stacks over another page.
 class WhenNothingOpen : public engine::Component, public IWindow {
  public:
   Ref<Alert> popup;
@@ -324,7 +324,6 @@ void AddShareSheet(GameObject& pages) {
 // The rate-us reminder: an action alert whose button opens the market's rate page.
 void AddRateUsReminder(GameObject& pages) {
   GameObject& root = Node("RateUsReminder", &pages, Fill());
-  auto& deferred = root.AddComponent<WhenNothingOpen>();  // the reminder opens through it
   root.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
   auto& fade = Animate(root, controllers::Popup());
   auto& alert = root.AddComponent<ActionAlert>();
@@ -343,7 +342,6 @@ void AddRateUsReminder(GameObject& pages) {
     if (fadeRef) fadeRef->SetTrigger("Close");
   });
   alert.closeButton = &later.gameObject().AddComponent<CloseButton>();
-  deferred.popup = &alert;
   root.AddComponent<RateUsReminder>();
 }
 
