@@ -126,8 +126,15 @@ bool Overlays::Key(engine::KeyCode key) {
 bool Overlays::TypeText(const std::string& utf8) {
   if (!modal()) return false;
   if (!alert_) {
-    for (char32_t c : DecodeUtf8(utf8))
-      if (c >= 0x20 && c != 0x7F) field_ += EncodeUtf8(c);
+    // A paste of megabytes stops at the field's bound.
+    std::size_t letters = DecodeUtf8(field_).size();
+    for (char32_t c : DecodeUtf8(std::string_view(utf8).substr(0, 4 * (kFieldLetters + 1)))) {
+      if (letters >= kFieldLetters) break;
+      if (c >= 0x20 && c != 0x7F) {
+        field_ += EncodeUtf8(c);
+        ++letters;
+      }
+    }
   }
   return true;
 }

@@ -29,6 +29,8 @@ class Overlays {
   void Draw(Renderer& renderer, double gameTime, bool caretVisible);
 
   const std::string& fieldText() const { return field_; }
+  // The prompt's field takes at most this many letters.
+  static constexpr std::size_t kFieldLetters = 500;
 
   struct DialogLayout {
     engine::Rect panel, title, message, field, positive, negative;

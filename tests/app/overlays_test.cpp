@@ -69,6 +69,16 @@ TEST_F(OverlaysTest, ThePromptTakesTypingAndSendsTheFieldOnItsPositiveButton) {
   EXPECT_EQ(overlays.fieldText(), "");
 }
 
+TEST_F(OverlaysTest, APasteOfMegabytesStopsAtTheFieldsBound) {
+  OpenPrompt();
+  EXPECT_TRUE(overlays.TypeText("ab"));
+  EXPECT_TRUE(overlays.TypeText(std::string(7 * 1024 * 1024, 'x')));
+  EXPECT_EQ(app::DecodeUtf8(overlays.fieldText()).size(), app::Overlays::kFieldLetters);
+  EXPECT_EQ(overlays.fieldText().substr(0, 3), "abx");
+  EXPECT_TRUE(overlays.TypeText("more"));
+  EXPECT_EQ(app::DecodeUtf8(overlays.fieldText()).size(), app::Overlays::kFieldLetters);
+}
+
 TEST_F(OverlaysTest, KeysAnswerTheOpenDialog) {
   struct Case {
     bool alert;
