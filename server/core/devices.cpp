@@ -93,9 +93,10 @@ Json NewInvitation(Context& x) {
 // The friends who joined and are not paid for yet; they are marked as told, so that
 // InvitationsPaid clears exactly what the player was told about.
 Json PendingInvitations(Connection& c, const std::string& id) {
-  c.Exec("UPDATE invitations SET reported = 1 WHERE inviter = $1 AND paid = 0 AND reported = 0", {id});
-  auto r = c.Exec("SELECT COALESCE(SUM(coins), 0), COUNT(*) FROM invitations WHERE inviter = $1 AND paid = 0", {id});
-  const std::int64_t coins = r.rows[0].Int(0), count = r.rows[0].Int(1);
+  auto rows = c.Exec("UPDATE invitations SET reported = 1 WHERE inviter = $1 AND paid = 0 RETURNING coins", {id}).rows;
+  std::int64_t coins = 0;
+  for (const Row& r : rows) coins += r.Int(0);
+  const auto count = static_cast<std::int64_t>(rows.size());
   Json reply = Base(count > 0);
   reply["coins"] = coins;
   reply["person_count"] = count;

@@ -60,9 +60,10 @@ class SqliteConnection : public Connection {
     return result;
   }
 
-  void Begin() override { Run("BEGIN IMMEDIATE"); }
-  void Commit() override { Run("COMMIT"); }
-  void Rollback() override { Run("ROLLBACK"); }
+  // Prepared once like every statement: the writer runs these for every batch and job.
+  void Begin() override { Exec("BEGIN IMMEDIATE", {}); }
+  void Commit() override { Exec("COMMIT", {}); }
+  void Rollback() override { Exec("ROLLBACK", {}); }
 
   void Run(const char* sql) {
     char* error = nullptr;
@@ -198,14 +199,14 @@ class SqliteDatabase : public Database {
     }
     try {
       for (auto& job : batch) {
-        writer_->Run("SAVEPOINT job");
+        writer_->Exec("SAVEPOINT job", {});
         try {
           (*job->fn)(*writer_);
-          writer_->Run("RELEASE job");
+          writer_->Exec("RELEASE job", {});
         } catch (...) {
           job->error = std::current_exception();
-          writer_->Run("ROLLBACK TO job");
-          writer_->Run("RELEASE job");
+          writer_->Exec("ROLLBACK TO job", {});
+          writer_->Exec("RELEASE job", {});
         }
       }
       writer_->Commit();
