@@ -1,15 +1,22 @@
-// The front end's speed as a player meets it, measured in one run that prints its figures:
-//  - start-up: the game launched up to its first presented frame of the main menu, beside a bare
-//    SDL2 program that opens a window of the same size and presents one frame (the median of
-//    several launches of each, taken in turns, and the ratio of the medians);
-//  - play: the time of each frame of the play scene in a window of 540 x 960 while a player types
-//    letters, gets a wrong answer and takes the letters back (median and 99th percentile), and the
-//    peak memory of the process that plays.
-// Both use the video driver SDL picks (or SDL_VIDEODRIVER); run it under xvfb-run for X11.
+// The front end's speed as a player meets it, measured in one run that prints every figure beside
+// its reference and their ratio:
+//  - start-up: the game launched up to its first presented frame of the main menu and its exit,
+//    beside a bare SDL2 program that opens a window of the same size, presents one frame and quits
+//    (medians of several launches taken in turns; wall time and CPU time), on the video driver SDL
+//    picks and, when Xvfb is installed, on an X11 window of a private Xvfb server;
+//  - start-up with a card set of 10,000 levels against the shipped one of 200;
+//  - a walk through every scene (menu -> map -> play -> win -> next level -> map -> menu, and every
+//    popup of each scene opened and closed): the longest frame of each change against the 33.3 ms
+//    budget, the map's frame at 10,000 levels against the map at 200, and the walking process's
+//    peak memory against the bare SDL2 program's;
+//  - play: the play scene's frames while a player types, gets a wrong answer and takes the
+//    letters back (median and 99th percentile against the budget).
+// Each walk runs in a process of its own (the card set is read once a process).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +25,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,11 +45,13 @@
 #include "app/ui_layout.h"
 #include "game/content/utf16.h"
 #include "game/progress/state.h"
+#include "game/screens/window.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/engine.h"
 #include "sdk/engine/input.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
+#include "sdk/engine/ui.h"
 
 namespace {
 
@@ -46,16 +59,20 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFrame = 1.0 / 30;
+constexpr double kBudgetMs = 1000.0 / 30;
+constexpr int kManyLevels = 10000;
 
 struct Settings {
   int launches = 15;  // of each program, after one warm-up launch each
   int frames = 900;   // measured frames of play, after a second of warm-up
   int width = 540, height = 960;
-  bool start = true, play = true;
+  bool start = true, walk = true, play = true;
+  bool x11 = true;  // also on a private Xvfb server, when there is one
 };
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 double Mib(long kib) { return kib / 1024.0; }
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
 // The value at this fraction of the sorted values (0.5: the median), by nearest rank.
 double Percentile(std::vector<double> values, double fraction) {
@@ -77,12 +94,89 @@ struct TempFolder {
     std::error_code ec;
     fs::remove_all(path, ec);
   }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
 };
+
+// ---- the table ----
+
+struct Row {
+  std::string measure, figure, reference;
+  double ratio = 0, goal = 0;
+};
+std::vector<Row> table;
+
+void AddRow(std::string measure, double value, const char* unit, std::string referenceName, double reference,
+            double goal) {
+  char figure[64], ref[160];
+  std::snprintf(figure, sizeof figure, "%.1f %s", value, unit);
+  std::snprintf(ref, sizeof ref, "%s %.1f %s", referenceName.c_str(), reference, unit);
+  table.push_back({std::move(measure), figure, ref, reference > 0 ? value / reference : 0, goal});
+}
+
+void PrintTable() {
+  std::printf("\n%-58s %14s  %-34s %7s %6s  %s\n", "measure", "figure", "reference", "ratio", "goal", "holds");
+  for (const Row& r : table)
+    std::printf("%-58s %14s  %-34s %7.2f %6.2f  %s\n", r.measure.c_str(), r.figure.c_str(), r.reference.c_str(),
+                r.ratio, r.goal, r.ratio <= r.goal ? "yes" : "NO");
+}
+
+// ---- a card set of many levels ----
+
+// An assets folder that is the shipped one but for its cards: the shipped cards repeated, with
+// their levels numbered on, up to this many levels.
+bool MakeAssetsWithLevels(const fs::path& from, const fs::path& to, int levels) {
+  std::error_code ec;
+  fs::create_directories(to / "cards", ec);
+  for (const auto& entry : fs::directory_iterator(from, ec))
+    if (entry.path().filename() != "cards") fs::create_directory_symlink(entry.path(), to / entry.path().filename(), ec);
+  std::vector<std::string> cards;
+  for (int level = 1;; ++level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%04d.json", level);
+    std::ifstream in(from / "cards" / name, std::ios::binary);
+    if (!in) break;
+    std::ostringstream text;
+    text << in.rdbuf();
+    cards.push_back(text.str());
+  }
+  if (cards.empty()) return false;
+  for (int level = 1; level <= levels; ++level) {
+    std::string text = cards[static_cast<std::size_t>(level - 1) % cards.size()];
+    const std::string key = "\"level\": ";
+    std::size_t at = text.find(key);
+    if (at == std::string::npos) return false;
+    std::size_t digits = at + key.size(), end = digits;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    text.replace(digits, end - digits, std::to_string(level));
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%04d.json", level);
+    std::ofstream(to / "cards" / name, std::ios::binary) << text;
+  }
+  if (fs::exists(from / "cards" / "index.tsv")) {
+    // The index the card tool writes: one line a level, "<level>\t<file>\t<kind>".
+    std::ifstream in(from / "cards" / "index.tsv");
+    std::vector<std::string> kinds;
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::size_t tab = line.rfind('\t');
+      kinds.push_back(line.substr(tab + 1));
+    }
+    std::ofstream out(to / "cards" / "index.tsv", std::ios::binary);
+    out << "# level\tfile\tkind\n";
+    for (int level = 1; level <= levels && !kinds.empty(); ++level) {
+      char name[32];
+      std::snprintf(name, sizeof name, "level_%04d.json", level);
+      out << level << '\t' << name << '\t' << kinds[static_cast<std::size_t>(level - 1) % kinds.size()] << '\n';
+    }
+  }
+  return true;
+}
 
 // ---- start-up ----
 
 struct Launch {
-  double milliseconds = 0;
+  double milliseconds = 0, cpuMilliseconds = 0;
   long peakKib = 0;
   int exitCode = -1;
 };
@@ -110,53 +204,407 @@ Launch Spawn(const std::vector<std::string>& args, const std::vector<std::pair<s
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return launch;
   launch.milliseconds = Milliseconds(Clock::now() - start);
+  launch.cpuMilliseconds = (Seconds(usage.ru_utime) + Seconds(usage.ru_stime)) * 1000;
   launch.peakKib = usage.ru_maxrss;
   launch.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return launch;
 }
 
 struct Series {
-  std::vector<double> milliseconds;
+  std::vector<double> milliseconds, cpu;
   long peakKib = 0;
   void Add(const Launch& l) {
     milliseconds.push_back(l.milliseconds);
+    cpu.push_back(l.cpuMilliseconds);
     peakKib = std::max(peakKib, l.peakKib);
   }
+  double wall() const { return Percentile(milliseconds, 0.5); }
+  double cpuTime() const { return Percentile(cpu, 0.5); }
 };
 
 void PrintSeries(const char* name, const Series& s) {
-  std::printf("  %-22s %8.1f ms  (min %.1f, max %.1f)   peak memory %.1f MiB\n", name, Percentile(s.milliseconds, 0.5),
-              Percentile(s.milliseconds, 0), Percentile(s.milliseconds, 1), Mib(s.peakKib));
+  std::printf("  %-28s %8.1f ms wall (min %.1f, max %.1f), %8.1f ms CPU, peak memory %.1f MiB\n", name, s.wall(),
+              Percentile(s.milliseconds, 0), Percentile(s.milliseconds, 1), s.cpuTime(), Mib(s.peakKib));
 }
 
-bool BenchStartUp(const Settings& settings) {
-  TempFolder data;
+std::string DriverName(const std::vector<std::pair<std::string, std::string>>& env) {
+  for (const auto& [name, value] : env)
+    if (name == "SDL_VIDEODRIVER") return value;
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && *driver) return driver;
+  return std::getenv("DISPLAY") ? "x11 (SDL's choice)" : "SDL's choice";
+}
+
+long barePeakKib = 0;
+
+// The game and the bare program in turns; with a second assets folder, also the game on it.
+bool BenchStartUp(const Settings& settings, const std::vector<std::pair<std::string, std::string>>& driverEnv,
+                  const std::string& manyLevelsAssets) {
+  TempFolder data, dataMany;
   const std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
   // A returning player's launch (the warm-up launch makes the saves), with no network.
   const std::vector<std::string> game = {LUMVERO_PROGRAM, "--data", data.path.string(), "--offline", "--size", size};
+  std::vector<std::string> many = {LUMVERO_PROGRAM, "--data",  dataMany.path.string(), "--offline", "--size",
+                                   size,            "--assets", manyLevelsAssets};
   const std::vector<std::string> bare = {BARE_SDL_PROGRAM, std::to_string(settings.width),
                                          std::to_string(settings.height)};
-  const std::vector<std::pair<std::string, std::string>> firstFrameOnly = {{"LUMVERO_EXIT_AFTER_FIRST_FRAME", "1"}};
+  std::vector<std::pair<std::string, std::string>> firstFrameOnly = driverEnv;
+  firstFrameOnly.emplace_back("LUMVERO_EXIT_AFTER_FIRST_FRAME", "1");
 
-  Series gameSeries, bareSeries;
+  Series gameSeries, bareSeries, manySeries;
   for (int i = 0; i <= settings.launches; ++i) {
     Launch g = Spawn(game, firstFrameOnly);
-    Launch b = Spawn(bare, {});
-    if (g.exitCode != 0 || b.exitCode != 0) {
-      std::fprintf(stderr, "app_bench: a launch failed (lumvero: %d, bare SDL2 program: %d)\n", g.exitCode, b.exitCode);
+    Launch b = Spawn(bare, driverEnv);
+    Launch m = manyLevelsAssets.empty() ? Launch{0, 0, 0, 0} : Spawn(many, firstFrameOnly);
+    if (g.exitCode != 0 || b.exitCode != 0 || m.exitCode != 0) {
+      std::fprintf(stderr, "app_bench: a launch failed (lumvero: %d, bare SDL2 program: %d, 10,000 levels: %d)\n",
+                   g.exitCode, b.exitCode, m.exitCode);
       return false;
     }
     if (i == 0) continue;  // warm-up: disk caches, the saves
     gameSeries.Add(g);
     bareSeries.Add(b);
+    if (!manyLevelsAssets.empty()) manySeries.Add(m);
   }
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  std::printf("Start-up to the first presented frame, window %s, video driver %s, median of %d launches:\n",
-              size.c_str(), driver && *driver ? driver : "(SDL's choice)", settings.launches);
+  const std::string driver = DriverName(driverEnv);
+  std::printf("Start-up to the first presented frame and exit, window %s, video driver %s, median of %d launches:\n",
+              size.c_str(), driver.c_str(), settings.launches);
   PrintSeries("lumvero (main menu)", gameSeries);
+  if (!manyLevelsAssets.empty()) PrintSeries("lumvero, 10,000 levels", manySeries);
   PrintSeries("bare SDL2 program", bareSeries);
-  std::printf("  %-22s %8.2f     (aim: at most 2)\n", "ratio",
-              Percentile(gameSeries.milliseconds, 0.5) / Percentile(bareSeries.milliseconds, 0.5));
+  if (driverEnv.empty()) barePeakKib = bareSeries.peakKib;  // the walk's reference: the same driver
+  const std::string on = " (" + driver + ")";
+  AddRow("start-up and exit, wall" + on, gameSeries.wall(), "ms", "bare SDL2", bareSeries.wall(), 1.5);
+  AddRow("start-up and exit, CPU" + on, gameSeries.cpuTime(), "ms", "bare SDL2", bareSeries.cpuTime(), 1.5);
+  if (!manyLevelsAssets.empty()) {
+    AddRow("start-up with 10,000 levels, wall" + on, manySeries.wall(), "ms", "200 levels", gameSeries.wall(), 1.1);
+    AddRow("start-up with 10,000 levels, CPU" + on, manySeries.cpuTime(), "ms", "200 levels", gameSeries.cpuTime(),
+           1.1);
+  }
+  return true;
+}
+
+// A private X server for the X11 figures: Xvfb on a display number it picks itself.
+struct Xvfb {
+  pid_t pid = -1;
+  std::string display;
+  bool Start() {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      close(fds[0]);
+      int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+      }
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buffer[32] = {};
+    ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+    close(fds[0]);
+    if (n <= 0) return false;
+    display = ":" + std::string(buffer, static_cast<std::size_t>(n));
+    while (!display.empty() && (display.back() == '\n' || display.back() == ' ')) display.pop_back();
+    return true;
+  }
+  ~Xvfb() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// ---- the game in this process, frame by frame ----
+
+// The front end's loop without its input: events, the game, the sound, drawing, presenting.
+class Front {
+ public:
+  bool Open(const Settings& settings, const std::string& dataFolder, const std::string& assets) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || TTF_Init() != 0) {
+      std::fprintf(stderr, "app_bench: SDL could not start: %s\n", SDL_GetError());
+      return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    window_ = SDL_CreateWindow("Lumvero", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                               settings.height, SDL_WINDOW_RESIZABLE);
+    sdl_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (window_ && !sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_) {
+      std::fprintf(stderr, "app_bench: no window or renderer: %s\n", SDL_GetError());
+      return false;
+    }
+    SDL_GetRendererInfo(sdl_, &info_);
+    engine::Debug::SetEcho(false);
+    engine::Application::SetDataFolder(dataFolder);
+    engine::Application::SetReachabilityOverride(false);
+    if (!assets.empty()) engine::Application::SetAssetsFolder(assets);
+    renderer_ = std::make_unique<app::Renderer>(sdl_, engine::Application::assetsFolder());
+    if (auto audio = app::MixerAudio::Open(engine::Application::assetsFolder())) {
+      mixer_ = audio.get();
+      engine::SetAudioBackend(std::move(audio));
+    }
+    model_ = app::MakeAndroidOverlayModel();
+    overlays_ = std::make_unique<app::Overlays>(*model_);
+    engine::SceneManager::SetBuildList(app::GameBuildList());
+    return true;
+  }
+
+  int SceneIndex(const std::string& name) const {
+    for (int i = 0; i < engine::SceneManager::sceneCountInBuildSettings(); ++i)
+      if (engine::SceneManager::NameOfBuildIndex(i) == name) return i;
+    return -1;
+  }
+
+  // One frame; its length in milliseconds.
+  double Frame() {
+    const Clock::time_point start = Clock::now();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    overlays_->Sync();
+    engine::Engine::Get().Step(kFrame);
+    if (mixer_) mixer_->Update();
+    overlays_->Sync();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    app::Letterbox box = app::Letterbox::Fit(w, h);
+    engine::Camera::SetScreenSize(w, h);
+    renderer_->BeginFrame(box);
+    renderer_->DrawItems(app::LayoutLoadedScenes());
+    overlays_->Draw(*renderer_, engine::Time::time, true);
+    renderer_->EndFrame();
+    // A pixel read back waits for the drawing to be done, so that a renderer that draws on
+    // threads of its own (Mesa's llvmpipe) is timed for its work, not for queueing it (and its
+    // queue does not grow without end).
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(sdl_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+    SDL_RenderPresent(sdl_);
+    return Milliseconds(Clock::now() - start);
+  }
+
+  // The longest of n frames.
+  double Frames(int n, std::vector<double>* all = nullptr) {
+    double longest = 0;
+    for (int i = 0; i < n; ++i) {
+      double t = Frame();
+      longest = std::max(longest, t);
+      if (all) all->push_back(t);
+    }
+    return longest;
+  }
+
+  const char* rendererName() const { return info_.name; }
+
+  ~Front() {
+    // As the front end ends: the scenes leave the audio backend first.
+    engine::Engine::Reset();
+    engine::SetAudioBackend(nullptr);
+    engine::PlayerPrefs::Close();
+    overlays_.reset();
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  SDL_RendererInfo info_{};
+  std::unique_ptr<app::Renderer> renderer_;
+  app::MixerAudio* mixer_ = nullptr;
+  std::unique_ptr<app::OverlayModel> model_;
+  std::unique_ptr<app::Overlays> overlays_;
+};
+
+// The answer of the active card, letters only, as a player types it.
+std::string ActiveAnswer() {
+  const lumvero::IGameCard* card = lumvero::State::ActiveGameCard();
+  std::string typed;
+  if (!card) return typed;
+  for (char16_t c : card->GetAnswer())
+    if (c != u' ') typed += lumvero::ToUtf8(c);
+  return typed;
+}
+
+bool Click(const std::string& name) {
+  engine::GameObject* object = engine::FindGameObject(name);
+  engine::Button* button = object ? object->GetComponent<engine::Button>() : nullptr;
+  if (!button) {
+    std::fprintf(stderr, "app_bench: no button %s to tap\n", name.c_str());
+    return false;
+  }
+  button->Click();
+  return true;
+}
+
+void Back(Front& front, double& longest) {
+  engine::Input::PressKey(engine::KeyCode::Escape);
+  longest = std::max(longest, front.Frame());
+  engine::Input::ReleaseKey(engine::KeyCode::Escape);
+}
+
+// Every popup of the loaded scenes, opened and closed in turn: the longest frame of each opening.
+void OpenEveryPopup(Front& front, const std::string& scene, std::map<std::string, double>& results) {
+  std::vector<lumvero::Window*> popups;
+  engine::WalkLoaded(
+      [&](engine::GameObject& g) {
+        if (!g.activeInHierarchy()) return;
+        for (lumvero::Window* w : g.GetComponents<lumvero::Window>()) popups.push_back(w);
+      },
+      false);
+  std::vector<engine::Ref<lumvero::Window>> refs(popups.begin(), popups.end());
+  for (auto& ref : refs) {
+    lumvero::Window* popup = ref.get();
+    if (!popup || !popup->gameObject().activeInHierarchy()) continue;
+    const std::string name = popup->gameObject().name();
+    popup->Show();
+    double longest = front.Frames(30);
+    if (lumvero::Window* again = ref.get()) again->Close();
+    front.Frames(30);
+    results["popup " + scene + ": " + name] = longest;
+  }
+}
+
+// The walk, in this process: the results as "name value" lines on out.
+bool Walk(const Settings& settings, const std::string& assets, FILE* out) {
+  TempFolder data;
+  Front front;
+  if (!front.Open(settings, data.path.string(), assets)) return false;
+  engine::Engine::Get().Boot(0);
+  std::map<std::string, double> results;
+  results["menu first seconds"] = front.Frames(60);
+  OpenEveryPopup(front, "Main Menu", results);
+
+  if (!Click("PlayButton")) return false;
+  results["menu -> map"] = front.Frames(90);
+  std::vector<double> mapFrames;
+  front.Frames(120, &mapFrames);
+  results["map frame median"] = Percentile(mapFrames, 0.5);
+  OpenEveryPopup(front, "Choose Mission", results);
+
+  if (!Click("Level_1")) return false;
+  results["map -> play"] = front.Frames(90);
+  OpenEveryPopup(front, "Game Scene", results);
+
+  const std::string answer = ActiveAnswer();
+  double win = 0;
+  for (std::size_t i = 0; i < answer.size();) {
+    std::size_t n = 1;
+    while (i + n < answer.size() && (static_cast<unsigned char>(answer[i + n]) & 0xC0) == 0x80) ++n;
+    app::PressKeypadLetters(answer.substr(i, n));
+    win = std::max(win, front.Frames(3));
+    i += n;
+  }
+  results["play -> win"] = std::max(win, front.Frames(90));
+
+  if (!Click("NextLevelButton")) return false;
+  results["win -> next level"] = front.Frames(90);
+
+  double toMap = 0;
+  Back(front, toMap);
+  results["next level -> map"] = std::max(toMap, front.Frames(90));
+  double toMenu = 0;
+  Back(front, toMenu);
+  results["map -> menu"] = std::max(toMenu, front.Frames(90));
+  // The exit dialog, as the back key opens it, and closed again by the back key.
+  double exitDialog = 0;
+  Back(front, exitDialog);
+  results["popup Main Menu: exit dialog (back key)"] = std::max(exitDialog, front.Frames(30));
+  Back(front, exitDialog);
+  front.Frames(30);
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  results["peak memory KiB"] = static_cast<double>(usage.ru_maxrss);
+  for (const auto& [name, value] : results) std::fprintf(out, "%s\t%.3f\n", name.c_str(), value);
+  std::fprintf(out, "renderer\t%s\n", front.rendererName());
+  std::fflush(out);
+  return true;
+}
+
+// The walk in a child process; its "name value" lines.
+bool WalkInChild(const Settings& settings, const std::string& assets, std::map<std::string, double>& results,
+                 std::string& rendererName) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    close(fds[0]);
+    FILE* out = fdopen(fds[1], "w");
+    _exit(out && Walk(settings, assets, out) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t tab = line.rfind('\t');
+    if (tab == std::string::npos) continue;
+    if (line.compare(0, tab, "renderer") == 0)
+      rendererName = line.substr(tab + 1);
+    else
+      results[line.substr(0, tab)] = std::atof(line.c_str() + tab + 1);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool BenchWalk(const Settings& settings, const std::string& manyLevelsAssets) {
+  std::map<std::string, double> few, many;
+  std::string rendererName;
+  if (!WalkInChild(settings, "", few, rendererName)) {
+    std::fprintf(stderr, "app_bench: the walk through the scenes failed\n");
+    return false;
+  }
+  if (!manyLevelsAssets.empty() && !WalkInChild(settings, manyLevelsAssets, many, rendererName)) {
+    std::fprintf(stderr, "app_bench: the walk with 10,000 levels failed\n");
+    return false;
+  }
+  std::printf("\nA walk through every scene, window %d x %d, renderer %s; longest frame of each change:\n",
+              settings.width, settings.height, rendererName.c_str());
+  std::printf("  %-56s %12s %12s\n", "", "200 levels", "10,000");
+  for (const auto& [name, value] : few) {
+    if (name == "peak memory KiB") continue;
+    auto other = many.find(name);
+    std::printf("  %-56s %9.1f ms", name.c_str(), value);
+    if (other != many.end()) std::printf(" %9.1f ms", other->second);
+    std::printf("\n");
+  }
+  for (const auto* set : {&few, &many}) {
+    if (set->empty()) continue;
+    const char* levels = set == &few ? "200 levels" : "10,000 levels";
+    double longest = 0;
+    std::string which;
+    for (const auto& [name, value] : *set)
+      if (name != "peak memory KiB" && name != "map frame median" && name != "menu first seconds" &&
+          value > longest)
+        longest = value, which = name;
+    AddRow(std::string("longest frame of a scene change or popup, ") + levels + " (" + which + ")", longest, "ms",
+           "budget", kBudgetMs, 1.0);
+  }
+  if (!many.empty())
+    AddRow("map frame at 10,000 levels (median)", many["map frame median"], "ms", "map at 200 levels",
+           few["map frame median"], 1.1);
+  if (barePeakKib > 0) {
+    double peak = std::max(few["peak memory KiB"], many.count("peak memory KiB") ? many["peak memory KiB"] : 0);
+    AddRow("peak memory after the walk", Mib(static_cast<long>(peak)), "MiB", "bare SDL2", Mib(barePeakKib), 1.5);
+  }
   return true;
 }
 
@@ -190,73 +638,17 @@ std::vector<Step> PlayerSteps() {
   return steps;
 }
 
-bool BenchPlay(const Settings& settings) {
+bool Play(const Settings& settings, FILE* out) {
   TempFolder data;
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || TTF_Init() != 0) {
-    std::fprintf(stderr, "app_bench: SDL could not start: %s\n", SDL_GetError());
-    return false;
-  }
-  IMG_Init(IMG_INIT_PNG);
-  SDL_Window* window = SDL_CreateWindow("Lumvero", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                                        settings.height, SDL_WINDOW_RESIZABLE);
-  SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-  if (window && !sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl) {
-    std::fprintf(stderr, "app_bench: no window or renderer: %s\n", SDL_GetError());
-    return false;
-  }
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(sdl, &info);
-
-  engine::Debug::SetEcho(false);
-  engine::Application::SetDataFolder(data.path.string());
-  engine::Application::SetReachabilityOverride(false);
-  const std::string assets = engine::Application::assetsFolder();
-  auto renderer = std::make_unique<app::Renderer>(sdl, assets);
-  app::MixerAudio* mixer = nullptr;
-  if (auto audio = app::MixerAudio::Open(assets)) {
-    mixer = audio.get();
-    engine::SetAudioBackend(std::move(audio));
-  }
-  auto model = app::MakeAndroidOverlayModel();
-  auto overlays = std::make_unique<app::Overlays>(*model);
-
-  engine::SceneManager::SetBuildList(app::GameBuildList());
-  int index = -1;
-  for (int i = 0; i < engine::SceneManager::sceneCountInBuildSettings(); ++i)
-    if (engine::SceneManager::NameOfBuildIndex(i) == "Game Scene") index = i;
+  Front front;
+  if (!front.Open(settings, data.path.string(), "")) return false;
+  int index = front.SceneIndex("Game Scene");
   if (index < 0) {
     std::fprintf(stderr, "app_bench: no \"Game Scene\" in the build list\n");
     return false;
   }
   engine::Engine::Get().Boot(index);
-
-  // One frame as the front end runs it: events, the game, the sound, drawing, presenting.
-  auto frame = [&] {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-    }
-    overlays->Sync();
-    engine::Engine::Get().Step(kFrame);
-    if (mixer) mixer->Update();
-    overlays->Sync();
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl, &w, &h);
-    app::Letterbox box = app::Letterbox::Fit(w, h);
-    engine::Camera::SetScreenSize(w, h);
-    renderer->BeginFrame(box);
-    renderer->DrawItems(app::LayoutLoadedScenes());
-    overlays->Draw(*renderer, engine::Time::time, true);
-    renderer->EndFrame();
-    // A pixel read back waits for the drawing to be done, so that a renderer that draws on
-    // threads of its own (Mesa's llvmpipe) is timed for its work, not for queueing it (and its
-    // queue does not grow without end).
-    Uint32 pixel = 0;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
-    SDL_RenderPresent(sdl);
-  };
-  for (int i = 0; i < 30; ++i) frame();  // the scene starts, sprites and texts fill their caches
+  front.Frames(30);  // the scene starts, sprites and texts fill their caches
 
   const std::vector<Step> steps = PlayerSteps();
   std::vector<double> times;
@@ -277,34 +669,49 @@ bool BenchPlay(const Settings& settings) {
         typed += app::PressKeypadLetters(step.letter);
       }
     }
-    frame();
+    front.Frame();
     times.push_back(Milliseconds(Clock::now() - start));
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-
-  double mean = 0;
-  for (double t : times) mean += t;
-  mean /= static_cast<double>(times.size());
-  std::printf("Play scene, window %d x %d, video driver %s, renderer %s, %d frames with %d letters typed:\n",
-              settings.width, settings.height, SDL_GetCurrentVideoDriver(), info.name, settings.frames, typed);
-  std::printf("  frame time median %.2f ms, 99th percentile %.2f ms, worst %.2f ms, mean %.2f ms"
-              " (a frame at 30 fps: 33.3 ms)\n",
-              Percentile(times, 0.5), Percentile(times, 0.99), Percentile(times, 1), mean);
-  std::printf("  peak memory of the playing process %.1f MiB\n", Mib(usage.ru_maxrss));
-
-  // As the front end ends: the scenes leave the audio backend first.
-  engine::Engine::Reset();
-  engine::SetAudioBackend(nullptr);
-  engine::PlayerPrefs::Close();
-  overlays.reset();
-  renderer.reset();
-  SDL_DestroyRenderer(sdl);
-  SDL_DestroyWindow(window);
-  TTF_Quit();
-  IMG_Quit();
-  SDL_Quit();
+  std::fprintf(out, "%s\t%d\t%.3f\t%.3f\t%.3f\t%ld\n", front.rendererName(), typed, Percentile(times, 0.5),
+               Percentile(times, 0.99), Percentile(times, 1), usage.ru_maxrss);
+  std::fflush(out);
   return typed > 0;
+}
+
+bool BenchPlay(const Settings& settings) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    close(fds[0]);
+    FILE* out = fdopen(fds[1], "w");
+    _exit(out && Play(settings, out) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  char name[64] = {};
+  int typed = 0;
+  double median = 0, p99 = 0, worst = 0;
+  long peak = 0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+      std::sscanf(text.c_str(), "%63[^\t]\t%d\t%lf\t%lf\t%lf\t%ld", name, &typed, &median, &p99, &worst, &peak) != 6) {
+    std::fprintf(stderr, "app_bench: the play scene could not be played\n");
+    return false;
+  }
+  std::printf("\nPlay scene, window %d x %d, renderer %s, %d frames with %d letters typed:\n", settings.width,
+              settings.height, name, settings.frames, typed);
+  std::printf("  frame time median %.2f ms, 99th percentile %.2f ms, worst %.2f ms; peak memory %.1f MiB\n", median,
+              p99, worst, Mib(peak));
+  AddRow("play-scene frame, 99th percentile", p99, "ms", "budget", kBudgetMs, 0.3);
+  return true;
 }
 
 bool ParseSettings(int argc, char** argv, Settings& s) {
@@ -317,12 +724,15 @@ bool ParseSettings(int argc, char** argv, Settings& s) {
     } else if (arg == "--frames") {
       const char* v = value();
       if (!v || (s.frames = std::atoi(v)) < 1) return false;
+    } else if (arg == "--no-x11") {
+      s.x11 = false;
     } else if (arg == "--only") {
       const char* v = value();
       if (!v) return false;
       s.start = std::string(v) == "start";
+      s.walk = std::string(v) == "walk";
       s.play = std::string(v) == "play";
-      if (!s.start && !s.play) return false;
+      if (!s.start && !s.play && !s.walk) return false;
     } else {
       return false;
     }
@@ -336,13 +746,39 @@ int main(int argc, char** argv) {
   Settings settings;
   if (!ParseSettings(argc, argv, settings)) {
     std::fprintf(stderr,
-                 "usage: lumvero_app_bench [--launches N] [--frames N] [--only start|play]\n"
+                 "usage: lumvero_app_bench [--launches N] [--frames N] [--only start|walk|play] [--no-x11]\n"
                  "  --launches N   launches of each program for the start-up figures (default 15)\n"
-                 "  --frames N     measured frames of play (default 900)\n");
+                 "  --frames N     measured frames of play (default 900)\n"
+                 "  --no-x11       no second start-up pass on a private Xvfb server\n");
     return 2;
   }
+  TempFolder many;
+  const fs::path manyAssets = many.path / "assets";
+  if ((settings.start || settings.walk) &&
+      !MakeAssetsWithLevels(engine::Application::assetsFolder(), manyAssets, kManyLevels)) {
+    std::fprintf(stderr, "app_bench: no cards in %s\n", engine::Application::assetsFolder().c_str());
+    return 1;
+  }
   bool ok = true;
-  if (settings.start) ok = BenchStartUp(settings) && ok;
+  if (settings.start) {
+    // The bare program's memory is the reference of the walk's, so the start-up runs first.
+    ok = BenchStartUp(settings, {}, manyAssets.string()) && ok;
+    if (settings.x11 && !std::getenv("DISPLAY")) {
+      Xvfb x;
+      if (x.Start()) {
+        std::printf("\n");
+        ok = BenchStartUp(settings, {{"DISPLAY", x.display}, {"SDL_VIDEODRIVER", "x11"}}, manyAssets.string()) && ok;
+      } else {
+        std::printf("(no Xvfb: no X11 figures)\n");
+      }
+    }
+  }
+  if (settings.walk) {
+    if (barePeakKib == 0) barePeakKib = Spawn({BARE_SDL_PROGRAM, std::to_string(settings.width),
+                                               std::to_string(settings.height)}, {}).peakKib;
+    ok = BenchWalk(settings, manyAssets.string()) && ok;
+  }
   if (settings.play) ok = BenchPlay(settings) && ok;
+  PrintTable();
   return ok ? 0 : 1;
 }
