@@ -73,12 +73,13 @@ void DesktopApp::SetIcon() {
   std::ifstream in(engine::Application::assetsFolder() + "/art/icon.svg", std::ios::binary);
   if (!in) return;
   std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string sized = ResizeSvg(svg, 128, 128);
-  SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
-  if (SDL_Surface* icon = rw ? IMG_LoadTyped_RW(rw, 1, "SVG") : nullptr) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  if (!rw) return;
+  if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
+  SDL_RWclose(rw);
 }
 
 void DesktopApp::ApplySettings() {
@@ -203,6 +204,7 @@ double DesktopApp::FrameSeconds() const {
 void DesktopApp::Step(double dt) {
   overlays_->Sync();
   engine::Engine::Get().Step(dt);
+  engine::Engine::Get().RunPendingStarts();  // a scene loaded this frame starts before it is drawn
   if (audio_) audio_->Update();
   overlays_->Sync();
 }

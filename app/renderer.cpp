@@ -68,7 +68,10 @@ void Renderer::BeginFrame(const Letterbox& box) {
   SDL_RenderFillRect(sdl_, &canvas);
 }
 
-void Renderer::EndFrame() { texts_->EndFrame(); }
+void Renderer::EndFrame() {
+  texts_->EndFrame();
+  sprites_->EndFrame();
+}
 
 void Renderer::Quad(const Affine& toCanvas, Rect local, Color color, SDL_Texture* texture, float u0, float v0,
                     float u1, float v1) {

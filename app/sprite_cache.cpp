@@ -5,7 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 #include <regex>
 #include <sstream>
 
@@ -96,8 +101,82 @@ std::string ResizeSvg(const std::string& svg, int width, int height) {
   return svg.substr(0, t.begin) + rebuilt + svg.substr(t.end + 1);
 }
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string artFolder)
-    : renderer_(renderer), artFolder_(std::move(artFolder)) {}
+std::string DefaultSpriteCacheFolder() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && *xdg == '/') return std::string(xdg) + "/lumvero/sprites";
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return std::string(home) + "/.cache/lumvero/sprites";
+  return "";
+}
+
+namespace {
+
+// A raster on disk: this tag, width and height, then the ARGB8888 pixels row by row.
+constexpr char kRasterTag[4] = {'L', 'V', 'S', '1'};
+
+std::uint64_t Fnv1a(const std::string& text) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
+  return h;
+}
+
+std::string RasterFile(const std::string& folder, std::uint64_t hash, int width, int height) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/%016llx-%dx%d.argb", static_cast<unsigned long long>(hash), width, height);
+  return folder + name;
+}
+
+// The raster kept on disk, as a texture; null when there is none (or it is damaged).
+SDL_Texture* ReadRaster(SDL_Renderer* renderer, const std::string& file, int width, int height) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  char tag[4];
+  std::uint32_t size[2];
+  in.read(tag, sizeof tag);
+  in.read(reinterpret_cast<char*>(size), sizeof size);
+  if (!in || std::memcmp(tag, kRasterTag, sizeof tag) != 0 || size[0] != static_cast<std::uint32_t>(width) ||
+      size[1] != static_cast<std::uint32_t>(height))
+    return nullptr;
+  std::vector<char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+  if (in.gcount() != static_cast<std::streamsize>(pixels.size())) return nullptr;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (texture && SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4) != 0) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  return texture;
+}
+
+// Keeps a raster for the next run; written aside and renamed, so a reader never sees half a file.
+void WriteRaster(const std::string& folder, const std::string& file, const SDL_Surface* argb) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string part = file + ".part" + std::to_string(SDL_GetTicks());
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    const std::uint32_t size[2] = {static_cast<std::uint32_t>(argb->w), static_cast<std::uint32_t>(argb->h)};
+    out.write(kRasterTag, sizeof kRasterTag);
+    out.write(reinterpret_cast<const char*>(size), sizeof size);
+    for (int y = 0; y < argb->h; ++y)
+      out.write(static_cast<const char*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
+                static_cast<std::streamsize>(argb->w) * 4);
+    if (!out) {
+      out.close();
+      std::filesystem::remove(part, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(part, file, ec);
+  if (ec) std::filesystem::remove(part, ec);
+}
+
+}  // namespace
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string artFolder, std::string diskFolder)
+    : renderer_(renderer), artFolder_(std::move(artFolder)), diskFolder_(std::move(diskFolder)) {}
 
 SpriteCache::~SpriteCache() { Clear(); }
 
@@ -105,22 +184,54 @@ void SpriteCache::Clear() {
   for (auto& [name, entry] : entries_)
     if (entry.sprite.texture) SDL_DestroyTexture(entry.sprite.texture);
   entries_.clear();
+  textureBytes_ = 0;
 }
 
-bool SpriteCache::Rasterise(Entry& entry, int width, int height) {
-  std::string sized = ResizeSvg(entry.svg, width, height);
-  SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
-  SDL_Surface* surface = rw ? IMG_LoadTyped_RW(rw, 1, "SVG") : nullptr;
-  if (!surface) return false;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_FreeSurface(surface);
-  if (!texture) return false;
+void SpriteCache::SetTexture(Entry& entry, SDL_Texture* texture, int width, int height) {
+  DropTexture(entry);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  if (entry.sprite.texture) SDL_DestroyTexture(entry.sprite.texture);
   entry.sprite.texture = texture;
   entry.sprite.width = width;
   entry.sprite.height = height;
+  textureBytes_ += static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+void SpriteCache::DropTexture(Entry& entry) {
+  if (!entry.sprite.texture) return;
+  SDL_DestroyTexture(entry.sprite.texture);
+  entry.sprite.texture = nullptr;
+  textureBytes_ -= std::min(textureBytes_, static_cast<std::size_t>(entry.sprite.width) *
+                                               static_cast<std::size_t>(entry.sprite.height) * 4);
+  entry.sprite.width = entry.sprite.height = 0;
+}
+
+bool SpriteCache::Rasterise(Entry& entry, int width, int height) {
+  const std::string file = diskFolder_.empty() ? std::string() : RasterFile(diskFolder_, entry.hash, width, height);
+  if (!file.empty()) {
+    if (SDL_Texture* texture = ReadRaster(renderer_, file, width, height)) {
+      SetTexture(entry, texture, width, height);
+      return true;
+    }
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(entry.svg.data(), static_cast<int>(entry.svg.size()));
+  SDL_Surface* drawn = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!drawn) return false;
+  // Exactly the size asked for (the drawing is fitted inside; a pixel of rounding is left clear).
+  SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (argb) {
+    SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
+    SDL_Rect to{0, 0, std::min(width, drawn->w), std::min(height, drawn->h)};
+    SDL_BlitSurface(drawn, &to, argb, &to);
+  }
+  SDL_FreeSurface(drawn);
+  if (!argb) return false;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, argb);
+  if (texture && !file.empty()) WriteRaster(diskFolder_, file, argb);
+  SDL_FreeSurface(argb);
+  if (!texture) return false;
+  SetTexture(entry, texture, width, height);
   return true;
 }
 
@@ -134,25 +245,25 @@ bool SpriteCache::Load(const std::string& name, Entry& entry) {
     }
     entry.vector = true;
     entry.svg = std::move(*svg);
+    entry.hash = Fnv1a(entry.svg);
     entry.sprite.aspect = own->width / own->height;
     return true;
   }
   SDL_Surface* surface = IMG_Load((base + ".png").c_str());
   if (!surface) return false;
-  entry.sprite.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  entry.sprite.width = surface->w;
-  entry.sprite.height = surface->h;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   entry.sprite.aspect = surface->h > 0 ? static_cast<float>(surface->w) / surface->h : 1;
+  const int w = surface->w, h = surface->h;
   SDL_FreeSurface(surface);
-  if (!entry.sprite.texture) return false;
-  SDL_SetTextureBlendMode(entry.sprite.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(entry.sprite.texture, SDL_ScaleModeLinear);
+  if (!texture) return false;
+  SetTexture(entry, texture, w, h);
   return true;
 }
 
 SpriteCache::Sprite SpriteCache::Get(const std::string& name, float pixelWidth, float pixelHeight) {
   auto [it, fresh] = entries_.try_emplace(name);
   Entry& entry = it->second;
+  entry.lastUsed = frame_;
   if (fresh && !Load(name, entry)) {
     entry.failed = true;
     engine::Debug::LogWarning("Art " + name + " could not be loaded from " + artFolder_);
@@ -173,6 +284,25 @@ SpriteCache::Sprite SpriteCache::Get(const std::string& name, float pixelWidth, 
     engine::Debug::LogWarning("Art " + name + ".svg could not be rasterised: " + SDL_GetError());
   }
   return entry.sprite;
+}
+
+void SpriteCache::EndFrame() {
+  ++frame_;
+  // Only vector art goes: it is drawn again from its source when it is next needed.
+  std::vector<Entry*> kept;
+  for (auto& [name, entry] : entries_) {
+    if (!entry.vector || !entry.sprite.texture) continue;
+    if (frame_ - entry.lastUsed > idleFrames)
+      DropTexture(entry);
+    else
+      kept.push_back(&entry);
+  }
+  if (textureBytes_ <= budgetBytes) return;
+  std::sort(kept.begin(), kept.end(), [](const Entry* a, const Entry* b) { return a->lastUsed < b->lastUsed; });
+  for (Entry* entry : kept) {
+    if (textureBytes_ <= budgetBytes || entry->lastUsed >= frame_ - 1) break;  // never what this frame drew
+    DropTexture(*entry);
+  }
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #pragma once
 // SpriteCache: the art of Images, loaded from assets/art/<name>.svg (or .png) with SDL2_image and
 // kept as textures. SVG art is rasterised at the size it is drawn at, so it stays sharp.
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,9 +21,17 @@ std::optional<SvgSize> IntrinsicSvgSize(const std::string& svg);
 // The same drawing made to rasterise at width x height pixels (its viewBox kept or added).
 std::string ResizeSvg(const std::string& svg, int width, int height);
 
+// Where rasterised sprites are kept between runs: $XDG_CACHE_HOME/lumvero/sprites, else
+// ~/.cache/lumvero/sprites; empty when neither can be named.
+std::string DefaultSpriteCacheFolder();
+
+// Keeps the art drawn lately as textures, within a budget of texture bytes: art not drawn for a
+// while, and the least lately drawn beyond the budget, is let go at the end of a frame. Vector
+// art is rasterised at the size it is drawn at (from a disk cache of rasters, keyed by the
+// drawing's content and the size, when a cache folder is given).
 class SpriteCache {
  public:
-  SpriteCache(SDL_Renderer* renderer, std::string artFolder);
+  SpriteCache(SDL_Renderer* renderer, std::string artFolder, std::string diskFolder = DefaultSpriteCacheFolder());
   ~SpriteCache();
   SpriteCache(const SpriteCache&) = delete;
   SpriteCache& operator=(const SpriteCache&) = delete;
@@ -35,20 +45,34 @@ class SpriteCache {
   // the art cannot be loaded (logged once).
   Sprite Get(const std::string& name, float pixelWidth, float pixelHeight);
   void Clear();
+  // Ends a frame: textures not drawn for idleFrames frames go, then the least lately drawn
+  // until the rest fit the budget.
+  void EndFrame();
+
+  std::size_t textureBytes() const { return textureBytes_; }
+  std::size_t budgetBytes = std::size_t{48} << 20;
+  int idleFrames = 300;  // 10 s at 30 frames a second
 
  private:
   struct Entry {
     Sprite sprite;
     bool failed = false;
     bool vector = false;
-    std::string svg;  // the source of vector art, for re-rasterising larger
+    std::string svg;          // the source of vector art, for re-rasterising larger
+    std::uint64_t hash = 0;   // of the source, naming its rasters on disk
+    std::int64_t lastUsed = 0;
   };
   bool Load(const std::string& name, Entry& entry);
   bool Rasterise(Entry& entry, int width, int height);
+  void SetTexture(Entry& entry, SDL_Texture* texture, int width, int height);
+  void DropTexture(Entry& entry);
 
   SDL_Renderer* renderer_;
   std::string artFolder_;
+  std::string diskFolder_;
   std::map<std::string, Entry> entries_;
+  std::size_t textureBytes_ = 0;
+  std::int64_t frame_ = 0;
 };
 
 }  // namespace app

@@ -371,6 +371,7 @@ class Front {
     }
     overlays_->Sync();
     engine::Engine::Get().Step(kFrame);
+    engine::Engine::Get().RunPendingStarts();
     if (mixer_) mixer_->Update();
     overlays_->Sync();
     int w = 0, h = 0;
@@ -566,9 +567,11 @@ bool WalkInChild(const Settings& settings, const std::string& assets, std::map<s
 }
 
 bool BenchWalk(const Settings& settings, const std::string& manyLevelsAssets) {
-  std::map<std::string, double> few, many;
+  std::map<std::string, double> first, few, many;
   std::string rendererName;
-  if (!WalkInChild(settings, "", few, rendererName)) {
+  // The first walk fills the disk cache of rasterised art, as a player's first visit does; the
+  // figures are those of a returning player's walk.
+  if (!WalkInChild(settings, "", first, rendererName) || !WalkInChild(settings, "", few, rendererName)) {
     std::fprintf(stderr, "app_bench: the walk through the scenes failed\n");
     return false;
   }
@@ -578,14 +581,17 @@ bool BenchWalk(const Settings& settings, const std::string& manyLevelsAssets) {
   }
   std::printf("\nA walk through every scene, window %d x %d, renderer %s; longest frame of each change:\n",
               settings.width, settings.height, rendererName.c_str());
-  std::printf("  %-56s %12s %12s\n", "", "200 levels", "10,000");
+  std::printf("  %-56s %12s %12s %12s\n", "", "200 levels", "10,000", "first walk");
   for (const auto& [name, value] : few) {
     if (name == "peak memory KiB") continue;
     auto other = many.find(name);
     std::printf("  %-56s %9.1f ms", name.c_str(), value);
-    if (other != many.end()) std::printf(" %9.1f ms", other->second);
+    std::printf(other != many.end() ? " %9.1f ms" : "             ", other != many.end() ? other->second : 0.0);
+    if (first.count(name)) std::printf(" %9.1f ms", first[name]);
     std::printf("\n");
   }
+  std::printf("  %-56s %9.1f MiB %9.1f MiB %9.1f MiB\n", "peak memory", Mib(static_cast<long>(few["peak memory KiB"])),
+              Mib(static_cast<long>(many["peak memory KiB"])), Mib(static_cast<long>(first["peak memory KiB"])));
   for (const auto* set : {&few, &many}) {
     if (set->empty()) continue;
     const char* levels = set == &few ? "200 levels" : "10,000 levels";
@@ -753,6 +759,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   TempFolder many;
+  // Rasterised art is kept between launches in the user's cache folder: here, one of the run's own.
+  setenv("XDG_CACHE_HOME", (many.path / "cache").c_str(), 1);
   const fs::path manyAssets = many.path / "assets";
   if ((settings.start || settings.walk) &&
       !MakeAssetsWithLevels(engine::Application::assetsFolder(), manyAssets, kManyLevels)) {

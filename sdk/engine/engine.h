@@ -36,6 +36,10 @@ class Engine {
   // Loads the scene of this build index now (as an app start does).
   void Boot(int buildIndex = 0);
   void Step(double dt);
+  // The Starts still pending (a scene loaded at the end of the last frame, objects made active
+  // during it), run now: a front end calls it before drawing, so nothing is drawn before its
+  // Start had the chance to hide or change it. The next frame finds them started.
+  void RunPendingStarts() { RunStarts(); }
   bool booted() const { return active_ != nullptr; }
 
   // Calls fn at the start of every frame, before messages (the web pump uses it).
