@@ -2,7 +2,8 @@
 // bare cpp-httplib server and against lumvero-service on SQLite and on PostgreSQL, all over
 // TLS on 127.0.0.1. Prints requests per second, p50/p99 latency and the ratios to the bare
 // server. Not a test: run it by hand.
-//   lumvero_service_bench [--requests N] [--clients N] [--threads N]
+// The three take turns for a few rounds (the machine's load drifts); the medians are printed.
+//   lumvero_service_bench [--requests N] [--clients N] [--threads N] [--rounds N] [--service PROGRAM]
 #include <curl/curl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -36,6 +37,8 @@ struct Settings {
   long requests = 100000;
   int clients = 64;
   int threads = 4;
+  int rounds = 3;
+  std::string program = SERVICE_PROGRAM;  // another build of lumvero-service to compare
 };
 
 struct Figures {
@@ -186,6 +189,29 @@ Figures Measure(const std::string& name, std::vector<std::string> args, const fs
   return f;
 }
 
+// The median of each figure over the rounds.
+Figures Median(std::vector<Figures> all) {
+  auto median = [&](double Figures::*field) {
+    std::vector<double> v;
+    for (const Figures& f : all) v.push_back(f.*field);
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  Figures m;
+  m.perSecond = median(&Figures::perSecond);
+  m.p50Ms = median(&Figures::p50Ms);
+  m.p99Ms = median(&Figures::p99Ms);
+  for (const Figures& f : all) m.failures += f.failures;
+  return m;
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string line;
+  std::getline(in, line);
+  return line + "\n";
+}
+
 void Print(const std::string& name, const Figures& f, const Figures& bare) {
   std::printf("%-22s %10.0f req/s   p50 %6.2f ms   p99 %6.2f ms   failures %ld", name.c_str(), f.perSecond, f.p50Ms,
               f.p99Ms, f.failures);
@@ -201,6 +227,8 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--requests")) s.requests = std::atol(argv[i + 1]);
     if (!std::strcmp(argv[i], "--clients")) s.clients = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--threads")) s.threads = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--rounds")) s.rounds = std::max(1, std::atoi(argv[i + 1]));
+    if (!std::strcmp(argv[i], "--service")) s.program = argv[i + 1];
   }
   s.threads = std::clamp(s.threads, 1, s.clients);
   curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -213,23 +241,29 @@ int main(int argc, char** argv) {
                               cert + " 2>/dev/null";
   if (std::system(openssl.c_str()) != 0) return std::cerr << "openssl failed\n", 1;
   const fs::path portFile = folder / "port";
-  std::printf("Synchronize, %ld requests, %d keep-alive clients on %d threads, TLS on 127.0.0.1\n", s.requests,
-              s.clients, s.threads);
-
-  const Figures bare = Measure("bare", {BARE_PROGRAM, cert, key, portFile.string()}, portFile, cert, s);
-  Print("bare cpp-httplib", bare, bare);
+  std::printf("Synchronize, %ld requests, %d keep-alive clients on %d threads, TLS on 127.0.0.1, %d rounds\n",
+              s.requests, s.clients, s.threads, s.rounds);
+  std::printf("load average at start: %s", LoadAverage().c_str());
   auto service = [&](const std::string& db) {
-    return std::vector<std::string>{SERVICE_PROGRAM, "serve", "--db", db, "--port", "0", "--port-file",
+    return std::vector<std::string>{s.program, "serve", "--db", db, "--port", "0", "--port-file",
                                     portFile.string(), "--cert", cert, "--key", key};
   };
-  const Figures sqlite = Measure("sqlite", service((folder / "bench.db").string()), portFile, cert, s);
-  Print("service, SQLite", sqlite, bare);
-  if (auto* cluster = server_testing::PostgresCluster::Get()) {
-    const Figures pg = Measure("postgresql", service(cluster->NewDatabase()), portFile, cert, s);
-    Print("service, PostgreSQL", pg, bare);
-  } else {
-    std::printf("service, PostgreSQL    skipped: %s\n", server_testing::PostgresCluster::why().c_str());
+  auto* cluster = server_testing::PostgresCluster::Get();
+  std::vector<Figures> bare, sqlite, pg;
+  for (int round = 0; round < s.rounds; ++round) {
+    bare.push_back(Measure("bare", {BARE_PROGRAM, cert, key, portFile.string()}, portFile, cert, s));
+    const std::string db = (folder / ("bench-" + std::to_string(round) + ".db")).string();
+    sqlite.push_back(Measure("sqlite", service(db), portFile, cert, s));
+    if (cluster) pg.push_back(Measure("postgresql", service(cluster->NewDatabase()), portFile, cert, s));
   }
+  const Figures bareMedian = Median(bare);
+  Print("bare cpp-httplib", bareMedian, bareMedian);
+  Print("service, SQLite", Median(sqlite), bareMedian);
+  if (cluster)
+    Print("service, PostgreSQL", Median(pg), bareMedian);
+  else
+    std::printf("service, PostgreSQL    skipped: %s\n", server_testing::PostgresCluster::why().c_str());
+  std::printf("load average at end: %s", LoadAverage().c_str());
   std::error_code ec;
   fs::remove_all(folder, ec);
   return 0;

@@ -32,6 +32,7 @@ class SqliteConnection : public Connection {
     Run("PRAGMA journal_mode=WAL");
     Run("PRAGMA synchronous=NORMAL");
     Run("PRAGMA foreign_keys=ON");
+    Run("PRAGMA temp_store=MEMORY");  // RETURNING and sorts need no temporary files
   }
 
   ~SqliteConnection() override {
