@@ -9,11 +9,22 @@
 #include "app/asset_path.h"
 #include "game/content/card_loader.h"
 #include "scenes/build_list.h"
+#include "scenes/season_downloads.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/log.h"
 #endif
 
 namespace app {
+
+namespace {
+std::string& BundleHostSetting() {
+  static std::string url;
+  return url;
+}
+}  // namespace
+
+void SetBundleHost(std::string url) { BundleHostSetting() = std::move(url); }
+std::string BundleHost() { return BundleHostSetting(); }
 
 #ifdef LUMVERO_HAVE_SCENES
 
@@ -35,6 +46,9 @@ LoadedContent& Content() {
       engine::Debug::LogWarning("Content: no narration was found (the build's lumvero_narration target makes it)");
     for (auto& card : c->cards.cards) c->content.cards.push_back(card.get());
     c->content.sounds = lumvero::scenes::DefaultPlaySounds(ReadAsset(assets, "audio/manifest.json"));
+    // The season music comes from the service's bundles; the shipped clips play when it cannot.
+    c->content.seasonDownloads = lumvero::scenes::DownloadedSeasonMusic(c->content.sounds);
+    c->content.bundleHost = BundleHost();
     return c;
   }();
   return *loaded;

@@ -9,6 +9,10 @@ namespace app {
 
 // Reads the content pack from the assets folder the first time; it lives until the process ends.
 std::vector<engine::SceneEntry> GameBuildList();
+// The season music bundles' address (--bundles); empty: the game service host's. Set it before
+// the first GameBuildList.
+void SetBundleHost(std::string url);
+std::string BundleHost();
 // Whether GameBuildList gives the game's scenes (false: the demo).
 bool HasGameScenes();
 // The problems of the content pack GameBuildList plays (reading it the first time): one line per

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "app/asset_path.h"
+#include "app/build_list.h"
 #include "app/clipboard.h"
 #include "app/keyboard.h"
 #include "app/mixer_audio.h"
@@ -85,6 +86,7 @@ void DesktopApp::SetIcon() {
 void DesktopApp::ApplySettings() {
   if (!options_.server.empty()) lumvero::Server::SetServiceHost(options_.server);
   if (!options_.caFile.empty()) engine::WebRequest::settings().caFile = options_.caFile;
+  if (!options_.bundles.empty()) SetBundleHost(options_.bundles);
   // Set once, before the store is claimed: setting it again would let the claim go.
   if (!options_.dataFolder.empty() && engine::Application::dataFolder() != options_.dataFolder)
     engine::Application::SetDataFolder(options_.dataFolder);

@@ -65,6 +65,13 @@ const std::vector<ValueOption>& ValueOptions() {
          return std::string();
        }},
       {"--ca-file", [](Options& o, const std::string& v) { o.caFile = v; return std::string(); }},
+      {"--bundles",
+       [](Options& o, const std::string& v) {
+         if (!(StartsWith(v, "http://") || StartsWith(v, "https://")) || v.back() != '/')
+           return std::string("--bundles needs an http(s) address that ends with a slash");
+         o.bundles = v;
+         return std::string();
+       }},
       {"--language", [](Options& o, const std::string& v) { o.language = v; return std::string(); }},
       {"--size",
        [](Options& o, const std::string& v) {
@@ -182,6 +189,8 @@ std::string HelpText() {
          "  --offline            play as if there were no network\n"
          "  --server HOST        host (and :port) of the game service; an http(s) address works too\n"
          "  --ca-file FILE       trust the certificates in FILE (PEM) besides the system's\n"
+         "  --bundles URL        where the season music bundles are downloaded from (default: the\n"
+         "                       service host's /apps/Lumvero/AssetBundles/Android/)\n"
          "  --language NAME      Persian, Fazari, Azerbaijani, Turkish or English\n"
          "  --fullscreen         start in full screen\n"
          "  --size WxH           window size in pixels (default: fitted to the display)\n"

@@ -13,6 +13,7 @@ struct Options {
   bool offline = false;      // --offline
   std::string server;        // --server: the game service's host[:port]
   std::string caFile;        // --ca-file FILE: certificates trusted besides the system's
+  std::string bundles;       // --bundles URL: the season music bundles' address; empty: the service host's
   std::string language;      // --language NAME
   bool fullscreen = false;   // --fullscreen
   int windowWidth = 0;       // --size WxH; 0: fitted to the display (screenshots: the canvas)

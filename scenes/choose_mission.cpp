@@ -13,6 +13,7 @@
 #include "game/screens/switch_session.h"
 #include "scenes/layout.h"
 #include "scenes/screen_parts.h"
+#include "scenes/season_downloads.h"
 #include "sdk/l10n/localize.h"
 
 namespace lumvero::scenes {
@@ -150,6 +151,7 @@ void BuildChooseMission(engine::Scene& /*scene*/, const GameContent& content) {
   changer.characterName = &nameLabel;
   changer.clips = content.sounds.seasonMusic;
   changer.clipsCount = static_cast<int>(changer.clips.size());
+  AddSeasonDownloads(changer, canvas, At(250, 640, 540, 150), content);
 
   AddBackKey(nullptr, fader.animator.get());
 }

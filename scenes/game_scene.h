@@ -48,6 +48,10 @@ struct GameContent {
   std::vector<GameCard*> cards;  // the card of level L at L - 1
   PlaySounds sounds;
   GameSceneValues values;
+  // Season music that comes from downloaded bundles: for each index of sounds.seasonMusic the
+  // clip's name in the service's bundle list ("": the shipped clip). Empty: nothing downloads.
+  std::vector<std::string> seasonDownloads;
+  std::string bundleHost;  // the bundles' base address; empty: the game service host's
 };
 
 void BuildGameScene(engine::Scene& scene, const GameContent& content);

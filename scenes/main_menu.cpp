@@ -20,6 +20,7 @@
 #include "scenes/menu_outreach_pages.h"
 #include "scenes/localized.h"
 #include "scenes/screen_parts.h"
+#include "scenes/season_downloads.h"
 
 namespace lumvero::scenes {
 
@@ -143,6 +144,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   changer.advertise = &advertise;
   for (GameObject* ui : uis) changer.uis.emplace_back(ui);
   for (BannerViewer* banner : banners) changer.banners.emplace_back(banner);
+  AddSeasonDownloads(changer, canvas, At(0, -350, 760, 150), content);
 
   AddBackKey(&exit, fader.animator.get());
 }
