@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <thread>
 
 #include "tests/server/service_client.h"
+
+extern char** environ;
 
 namespace {
 
@@ -126,6 +129,28 @@ TEST_F(ServiceHttp, BundleFilesAreServedOnlyWhenRegistered) {
     Answer refused = client->Get(std::string("/apps/Lumvero/AssetBundles/Android/") + name);
     EXPECT_EQ(refused.status, 404);
   }
+}
+
+int RunService(std::vector<std::string> args) {
+  args.insert(args.begin(), testing_support::ServiceBinary());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ServiceCommandLine, RefusesToServeWithoutTlsOrWithAnUnknownZone) {
+  const std::string db = (fs::temp_directory_path() / ("lumvero-cli-" + std::to_string(getpid()) + ".db")).string();
+  EXPECT_EQ(RunService({"serve", "--db", db, "--port", "0"}), 2);
+  EXPECT_EQ(RunService({"serve", "--db", db, "--plain-http", "--port", "0", "--time-zone", "Mars/Olympus"}), 2);
+  EXPECT_EQ(RunService({"serve", "--db", db, "--plain-http", "--port", "70000"}), 2);
+  EXPECT_EQ(RunService({"serve", "--db", db, "--plain-http", "--bogus"}), 2);
+  EXPECT_EQ(RunService({"--help"}), 0);
+  EXPECT_FALSE(fs::exists(db));  // nothing was opened
 }
 
 // A raw plain-HTTP exchange, so that the test can hold a request half sent.

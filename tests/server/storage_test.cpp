@@ -133,7 +133,9 @@ TEST_P(Storage, FriendsCodePaysBothOnceAndIsRefusedWhenWrong) {
   EXPECT_EQ(ok["coins"], 100);
   EXPECT_EQ(Call("NewInvitation", {{"unique_id", "b"}, {"invitation_code", Register("c")}})["status"], false);
   EXPECT_EQ(Call("Register", {{"unique_id", "b"}})["invited"], true);
-  EXPECT_EQ(Call("NewInvitation", {{"unique_id", "c"}, {"invitation_code", codeA}})["status"], true);
+  std::string lower = codeA;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  EXPECT_EQ(Call("NewInvitation", {{"unique_id", "c"}, {"invitation_code", lower}})["status"], true);
 
   Json invite = Sync("a")["invite_response"];
   EXPECT_EQ(invite["status"], true);
@@ -411,6 +413,18 @@ TEST_P(Storage, ConcurrentTransactionsCommitAllButTheOnesThatThrow) {
   auto kept = db_->WithConnection(
       [](service::Connection& c) { return c.Exec("SELECT 1 FROM settings WHERE name = 'k0-3'").rows.size(); });
   EXPECT_EQ(kept, 0u);
+}
+
+TEST_P(Storage, OneDeviceRegisteringFromManyRequestsAtOnceGetsOneCode) {
+  std::vector<std::thread> threads;
+  std::vector<std::string> codes(8);
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      codes[t] = Json::parse(svc_->Handle("Register", "unique_id=racer").body).value("invitation_code", "");
+    });
+  for (auto& t : threads) t.join();
+  for (const auto& code : codes) EXPECT_EQ(code, codes[0]);
+  EXPECT_EQ(codes[0].size(), 6u);
 }
 
 TEST_P(Storage, MigrationsRunOnceAndDataSurvivesReopening) {
