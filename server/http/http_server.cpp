@@ -3,6 +3,8 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -59,10 +61,19 @@ void HandleBundle(Database& db, const std::string& folder, const httplib::Reques
   auto path = RegisteredBundlePath(db, folder, req.matches[1]);
   std::error_code ec;
   if (!path || !std::filesystem::is_regular_file(*path, ec)) return Refuse(req, res, 404, "no such bundle");
-  std::ifstream in(*path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) return Refuse(req, res, 500, "cannot read the bundle");
-  res.set_content(std::move(bytes), "application/octet-stream");
+  auto in = std::make_shared<std::ifstream>(*path, std::ios::binary);
+  const auto size = std::filesystem::file_size(*path, ec);
+  if (!*in || ec) return Refuse(req, res, 500, "cannot read the bundle");
+  // Streamed in pieces, so that large bundles are never held in memory whole.
+  res.set_content_provider(static_cast<std::size_t>(size), "application/octet-stream",
+                           [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                             std::array<char, 64 * 1024> buffer;
+                             in->clear();
+                             in->seekg(static_cast<std::streamoff>(offset));
+                             const auto n = static_cast<std::streamsize>(std::min(length, buffer.size()));
+                             if (!in->read(buffer.data(), n) && in->gcount() == 0) return false;
+                             return sink.write(buffer.data(), static_cast<std::size_t>(in->gcount()));
+                           });
 }
 
 // Fills in the JSON refusal for errors cpp-httplib answers itself (413, 404, 400...).

@@ -124,6 +124,14 @@ TEST_F(ServiceHttp, BundleFilesAreServedOnlyWhenRegistered) {
   Answer file = client->Get("/apps/Lumvero/AssetBundles/Android/season1.hd");
   EXPECT_EQ(file.status, 200);
   EXPECT_EQ(file.text, std::string("bundle\0bytes", 12));
+  // A bundle larger than one piece of the stream arrives whole.
+  std::string large(300 * 1024 + 7, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 31 % 251);
+  std::ofstream(source, std::ios::binary | std::ios::trunc) << large;
+  ASSERT_EQ(service.Admin("add-bundle", "--bundle", "season2", "--clip", "theme", "--file", source.string()).exitCode, 0);
+  Answer big = client->Get("/apps/Lumvero/AssetBundles/Android/season2");
+  EXPECT_EQ(big.status, 200);
+  EXPECT_TRUE(big.text == large) << big.text.size();
   for (const char* name : {"stray", "season1", "..%2Fservice.db", "%2E%2E", "season1.hd%00", "a%5Cb", ""}) {
     SCOPED_TRACE(name);
     Answer refused = client->Get(std::string("/apps/Lumvero/AssetBundles/Android/") + name);
