@@ -41,6 +41,9 @@ void ChooseMissionManager::CreateSeason(std::vector<GameCard*>& cards,
   engine::GameObject& where = parent ? parent->gameObject() : gameObject();
   engine::GameObject& copy = engine::Instantiate(levelsLayoutTemplate, where);
   copy.set_name("Season_" + std::to_string(seasonNumber));
+  // Every page is made, but a page that is not shown is left out of the frame (its buttons wake
+  // when it is first opened), so the map's frame does not grow with the number of levels.
+  copy.SetActive(false);
   const LayoutPositions* layout = nullptr;
   if (!layoutPositions.empty()) {
     int index = (seasonNumber - 1) / kPagesPerLayout;
@@ -63,8 +66,19 @@ void ChooseMissionManager::CreateSeason(std::vector<GameCard*>& cards,
 void ChooseMissionManager::OpenPage(int index, bool open) {
   if (index < 0 || index >= static_cast<int>(levelsLayout.size()) || !levelsLayout[static_cast<std::size_t>(index)])
     return;
-  if (auto* session = levelsLayout[static_cast<std::size_t>(index)]->GetComponent<SwitchSession>())
-    open ? session->Open() : session->Close();
+  engine::GameObject& shown = *levelsLayout[static_cast<std::size_t>(index)];
+  if (open) shown.SetActive(true);
+  if (auto* session = shown.GetComponent<SwitchSession>()) open ? session->Open() : session->Close();
+  // A closed page leaves the frame once its buttons have had the time to close.
+  if (!open) Invoke("ParkClosedPages", kParkDelay, [this] { ParkClosedPages(); });
+}
+
+void ChooseMissionManager::ParkClosedPages() {
+  const int pages = static_cast<int>(levelsLayout.size());
+  const int shown = page >= pages ? pages - 1 : page;
+  for (int i = 0; i < pages; ++i)
+    if (i != shown && levelsLayout[static_cast<std::size_t>(i)] && levelsLayout[static_cast<std::size_t>(i)]->activeSelf())
+      levelsLayout[static_cast<std::size_t>(i)]->SetActive(false);
 }
 
 void ChooseMissionManager::ShowSeasonOf(int index) {

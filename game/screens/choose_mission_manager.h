@@ -19,6 +19,9 @@ class ChooseMissionSeasonChanger;
 class ChooseMissionManager : public engine::Component {
  public:
   static constexpr int kPagesPerLayout = 10;
+  // Every page is made at the start, but only the page shown takes part in the frame: a closed
+  // page is made inactive this many seconds after its closing.
+  static constexpr double kParkDelay = 3;
 
   engine::Ref<engine::Button> nextButton;
   engine::Ref<engine::Button> prevButton;
@@ -49,6 +52,7 @@ class ChooseMissionManager : public engine::Component {
  private:
   int LevelsPerPage() const;
   void OpenPage(int index, bool open);
+  void ParkClosedPages();
   void ShowSeasonOf(int index);
 };
 

@@ -336,3 +336,38 @@ INSTANTIATE_TEST_SUITE_P(Levels, TapTest,
 
 }  // namespace
 }  // namespace lumvero::testing
+
+namespace lumvero::testing {
+namespace {
+
+TEST_F(LevelMapTest, OnlyTheShownPageIsInTheFrame) {
+  Boot(30, 0);
+  auto active = [&] {
+    std::vector<bool> out;
+    for (auto& page : Manager().levelsLayout) out.push_back(page->activeSelf());
+    return out;
+  };
+  EXPECT_EQ(active(), (std::vector<bool>{true, false, false})) << "pages not shown are made but left out";
+  EXPECT_EQ(ButtonCounts(), (std::vector<int>{10, 10, 10}));
+  ASSERT_TRUE(Click("Next"));
+  Step(12);
+  EXPECT_EQ(active(), (std::vector<bool>{true, true, false})) << "the closed page plays its closing first";
+  EXPECT_FALSE(PageOpen(0));
+  EXPECT_TRUE(PageOpen(1));
+  StepSeconds(ChooseMissionManager::kParkDelay);
+  EXPECT_EQ(active(), (std::vector<bool>{false, true, false}));
+  // Turned back before the closed page left: it stays, open.
+  ASSERT_TRUE(Click("Prev"));
+  Step(3);
+  ASSERT_TRUE(Click("Next"));
+  Step(12);
+  StepSeconds(ChooseMissionManager::kParkDelay);
+  EXPECT_EQ(active(), (std::vector<bool>{false, true, false}));
+  ASSERT_TRUE(Click("Prev"));
+  Step(12);
+  EXPECT_TRUE(PageOpen(0)) << "a page that left the frame opens again";
+  ASSERT_TRUE(Click("Level_1"));
+}
+
+}  // namespace
+}  // namespace lumvero::testing
