@@ -22,6 +22,7 @@
 #include "sdk/l10n/localization_manager.h"
 #include "tools/cards/card_builder.h"
 #include "tools/cards/card_table.h"
+#include "tools/cards/content_rules.h"
 #include "tools/cards/keypad_maker.h"
 
 namespace fs = std::filesystem;
@@ -32,8 +33,8 @@ namespace {
 const char* kHelp = R"(lumvero-cards: build, check and print Lumvero's riddle card sets.
 
 Usage:
-  lumvero-cards build TABLE OUT_DIR [--make-keypad] [--decoys N] [--seed N]
-  lumvero-cards validate DIR
+  lumvero-cards build TABLE OUT_DIR [--make-keypad] [--decoys N] [--seed N] [--draft]
+  lumvero-cards validate DIR [--draft]
   lumvero-cards show DIR LEVEL [--language NAME]
   lumvero-cards show FILE [--language NAME]
   lumvero-cards keypad ANSWER [--decoys N] [--seed N]
@@ -43,8 +44,10 @@ build     reads a UTF-8 table (TSV, or CSV with "quoted" cells; by the extension
           the first line mean TSV) with one row per card, runs FixProblems and RtlFix on every
           card, writes one JSON file per card (OUT_DIR/level_0001.json, ...) after removing the
           *.json files already in OUT_DIR, then validates the folder as the game loads it.
-          Nothing is written when the table has problems.
-validate  loads a card folder as the game does and prints one line per problem, naming its file.
+          Nothing is written when the table has problems. The readings go to
+          OUT_DIR/readings.tsv (columns level, reading), where the narrator finds them.
+validate  loads a card folder as the game does and prints one line per problem, naming its file,
+          then checks the set against the content rules (with DIR/readings.tsv).
 show      prints what play shows of a card: kind label, question, keypad, answer slots and
           answer text (multi-language cards in the language of --language, else Fazari).
 keypad    prints the keypad --make-keypad would make for an answer (seed used as given).
@@ -66,16 +69,36 @@ Table columns (a header row names them, in any order; only level is required):
                     answer in place and length becomes the answer's length.
   guide             equivalent card: an authoring note
   soundTimes        extended cards: when the head talks, "start:length start:length ..."
+  reading           the Latin-script reading of an Azerbaijani question written in Persian
+                    script, spoken by the Azerbaijani voice; a blank word's reading marks the
+                    hidden word as [word]. A multi-language card gives it on its faz row, else
+                    its az question is read.
   language          multi-language card: faz, fa, az, tr, en (or Fazari, Persian, Azerbaijani,
                     Turkish, English); one row per language with the same level and kind, each
                     imported (Import) as that language's text; every language needs a text
 Lines whose first cell starts with # are comments.
+
+Content rules (build and validate; --draft skips them, for a set being written):
+  - no answer twice within 100 levels (a riddle's one- or two-word note and the word an
+    equivalent card asks about count as its answers);
+  - no two near-identical questions or sayings (normalised words; a note that repeats another
+    card's question or saying counts);
+  - no win-page note naming the answer of a later card;
+  - an answer is one word of letters: a second word could be typed in another order on the same
+    keys, and a compound's zero-width non-joiner would be a key of its own;
+  - Persian-script texts: no Arabic ي ك ة ى, no vowel marks; a zero-width non-joiner stands only
+    between two letters; Persian plurals in ها and the prefix می are
+    joined with one, never written apart or run together;
+  - every card but the equivalent is narrated: it needs a question, and an Azerbaijani question in
+    Persian script needs a reading (unless it has a clip of its own);
+  - the set holds whole seasons of 100 levels.
 
 Options:
   --make-keypad     give cards with an empty keypad cell the answer's distinct letters plus
                     decoy letters of the same script, shuffled; reproducible for a seed
   --decoys N        decoy letters per keypad (default 4)
   --seed N          the set's seed (default 1); each card's keypad seed mixes in its level
+  --draft           build, validate: only the checks the game makes when it loads the set
   --language NAME   show: the current language (Persian, Fazari, Azerbaijani, Turkish, English)
 
 Exit status: 0 when all is well, 1 when there are problems (one line each on stderr), 2 for
@@ -85,6 +108,7 @@ wrong usage.
 struct Args {
   std::vector<std::string> positional;
   bool makeKeypad = false;
+  bool draft = false;
   int decoys = 4;
   std::uint32_t seed = 1;
   std::string language;
@@ -115,6 +139,8 @@ Args Parse(int argc, char** argv) {
       a.help = true;
     } else if (arg == "--make-keypad") {
       a.makeKeypad = true;
+    } else if (arg == "--draft") {
+      a.draft = true;
     } else if (arg == "--decoys") {
       a.decoys = static_cast<int>(number("--decoys", 0, 100));
     } else if (arg == "--seed") {
@@ -145,9 +171,19 @@ int Report(const std::vector<std::string>& problems) {
   return problems.empty() ? 0 : 1;
 }
 
-int Validate(const fs::path& folder) {
-  const CardSet set = LoadCardFolder(folder);
-  if (set.ok()) std::cout << folder.string() << ": " << set.cards.size() << " cards, no problems\n";
+int Validate(const fs::path& folder, bool draft) {
+  CardSet set = LoadCardFolder(folder);
+  if (!draft) {
+    tools::Readings readings;
+    std::string text;
+    if (const fs::path file = folder / tools::kReadingsFile; ReadFile(file, text))
+      readings = tools::ReadingsFromText(text, file.string(), set.problems);
+    for (std::string& p : tools::CheckContent(set.cards, readings, [&](int level) {
+           return (folder / CardFileName(level)).string();
+         }))
+      set.problems.push_back(std::move(p));
+  }
+  if (set.problems.empty()) std::cout << folder.string() << ": " << set.cards.size() << " cards, no problems\n";
   return Report(set.problems);
 }
 
@@ -178,6 +214,9 @@ int Build(const Args& a) {
   options.seed = a.seed;
   tools::BuiltSet built = tools::BuildCards(table, tablePath.string(), options);
   problems.insert(problems.end(), built.problems.begin(), built.problems.end());
+  if (problems.empty() && !a.draft)
+    problems = tools::CheckContent(built.cards, built.readings,
+                                   [&](int level) { return tablePath.string() + ": level " + std::to_string(level); });
   if (!problems.empty()) return Report(problems);
 
   std::error_code ec;
@@ -191,7 +230,15 @@ int Build(const Args& a) {
     out << CardToText(*card);
     if (!out) return Report({file.string() + ": cannot be written"});
   }
-  return Validate(outDir);
+  const fs::path readings = outDir / tools::kReadingsFile;
+  if (built.readings.empty()) {
+    fs::remove(readings, ec);
+  } else {
+    std::ofstream out(readings, std::ios::binary);
+    out << tools::ReadingsToText(built.readings);
+    if (!out) return Report({readings.string() + ": cannot be written"});
+  }
+  return Validate(outDir, a.draft);
 }
 
 std::string Letters(const std::vector<char16_t>& chars) {
@@ -304,7 +351,7 @@ int main(int argc, char** argv) {
   const std::size_t n = a.positional.size();
   ScratchDataFolder scratch;
   if (command == "build" && n == 3) return Build(a);
-  if (command == "validate" && n == 2) return Validate(a.positional[1]);
+  if (command == "validate" && n == 2) return Validate(a.positional[1], a.draft);
   if (command == "show" && (n == 2 || n == 3)) return Show(a);
   if (command == "keypad" && n == 2) return Keypad(a);
   return usage("wrong command or number of arguments: " + command);

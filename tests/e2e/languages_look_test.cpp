@@ -1,6 +1,7 @@
 // The game in each of its five languages as the program draws it, and the rough edges of the
 // play screens, each in a picture kept under the build folder (e2e-shots/) to be looked at.
 // Where the objects land comes from the same scenes run in this process.
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -282,9 +283,35 @@ TEST(RoughEdges, TheHelpTheHintAndTheSlotsLetters) {
   EXPECT_NE(content->GetComponent<engine::Text>()->text.find("bulb"), std::string::npos);
 }
 
-// Level 67's answer, "گئجه گۆندۆز", keeps each word on a row of its own, with no slot over another.
+// The shipped cards ask for one word each; this card of two words stands in for level 67 in an
+// assets folder that is otherwise the real one.
+const char* kTwoWordCard = R"({"kind": "ExtendedGameCard", "level": 67, "soundTimes": [], "shortDescription": "شب و روز",
+  "text": {"question": "آغ آت گلدی، قارا آت گئتدی؛ قارا آت گلدی، آغ آت گئتدی. بو نه‌دیر؟",
+           "keypad": "ئنطهژۆزیجسدگذظ", "answer": "گئجه گۆندۆز"}})";
+
+// The real assets with one card file replaced, while it lives.
+class AssetsWithCard {
+ public:
+  AssetsWithCard(const fs::path& folder, const std::string& cardFile, const std::string& card)
+      : real_(engine::Application::assetsFolder()) {
+    fs::create_directories(folder / "cards");
+    for (const auto& entry : fs::directory_iterator(real_))
+      if (entry.path().filename() != "cards") fs::create_directory_symlink(entry.path(), folder / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(fs::path(real_) / "cards"))
+      if (entry.path().filename() != cardFile) fs::create_symlink(entry.path(), folder / "cards" / entry.path().filename());
+    std::ofstream(folder / "cards" / cardFile) << card;
+    engine::Application::SetAssetsFolder(folder.string());
+  }
+  ~AssetsWithCard() { engine::Application::SetAssetsFolder(real_); }
+
+ private:
+  std::string real_;
+};
+
+// A two-word answer keeps each word on a row of its own, with no slot over another.
 TEST(RoughEdges, ATwoWordAnswerKeepsItsWordsTogether) {
   TempFolder folder;
+  AssetsWithCard assets(folder / "assets", "level_0067.json", kTwoWordCard);
   Stored stored;
   stored.levelFinished = 66;
   stored.levelReached = 67;

@@ -1,4 +1,5 @@
-// Runs the lumvero-cards program itself: table -> JSON cards -> loader, and broken sets.
+// Runs the lumvero-cards program itself: table -> JSON cards -> loader, and broken sets. The small
+// sets here are drafts (--draft): the content rules of a whole set have tests of their own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -120,7 +121,7 @@ class RoundTripTest : public CardsToolTest, public ::testing::WithParamInterface
 TEST_P(RoundTripTest, TableToCardsToLoaderGivesWhatTheTableSays) {
   const std::string name = std::string("cards.") + GetParam();
   Write(name, std::string(GetParam()) == "tsv" ? kTsv : ToCsv(kTsv));
-  const ToolRun build = Tool("build " + Path(name) + " " + Path("set") + " --make-keypad --decoys 3 --seed 9");
+  const ToolRun build = Tool("build " + Path(name) + " " + Path("set") + " --make-keypad --decoys 3 --seed 9 --draft");
   ASSERT_EQ(build.exit, 0) << build.err;
   EXPECT_EQ(build.out, (dir / "set").string() + ": 6 cards, no problems\n");
 
@@ -171,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, RoundTripTest, ::testing::Values("tsv", "csv")
 
 TEST_F(CardsToolTest, MadeKeypadsAreReproducible) {
   Write("cards.tsv", kTsv);
-  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("a") + " --make-keypad --seed 5").exit, 0);
-  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("b") + " --make-keypad --seed 5").exit, 0);
-  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("c") + " --make-keypad --seed 6").exit, 0);
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("a") + " --make-keypad --seed 5 --draft").exit, 0);
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("b") + " --make-keypad --seed 5 --draft").exit, 0);
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("c") + " --make-keypad --seed 6 --draft").exit, 0);
   EXPECT_EQ(Slurp(dir / "a" / "level_0005.json"), Slurp(dir / "b" / "level_0005.json"));
   EXPECT_NE(Slurp(dir / "a" / "level_0005.json"), Slurp(dir / "c" / "level_0005.json"));
   EXPECT_EQ(Slurp(dir / "a" / "level_0001.json"), Slurp(dir / "c" / "level_0001.json")) << "given keypads stay";
@@ -181,7 +182,7 @@ TEST_F(CardsToolTest, MadeKeypadsAreReproducible) {
 
 TEST_F(CardsToolTest, ABrokenSetGivesOneLinePerProblemWithItsFile) {
   Write("cards.tsv", kTsv);
-  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("set") + " --make-keypad").exit, 0);
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("set") + " --make-keypad --draft").exit, 0);
   const fs::path set = dir / "set";
   // Break three cards in three ways and leave the others alone.
   std::string two = Slurp(set / "level_0002.json");
@@ -192,7 +193,7 @@ TEST_F(CardsToolTest, ABrokenSetGivesOneLinePerProblemWithItsFile) {
   five.replace(five.find("\"level\": 5"), 10, "\"level\": \"5\"");
   Write("set/level_0005.json", five);
 
-  const ToolRun r = Tool("validate " + Path("set"));
+  const ToolRun r = Tool("validate " + Path("set") + " --draft");
   EXPECT_EQ(r.exit, 1);
   EXPECT_EQ(r.out, "");
   const std::vector<std::string> expected{
@@ -249,11 +250,11 @@ TEST_F(CardsToolTest, ClipsOutsideTheAssetsAreRefusedWithTheirCard) {
 
   // A card file edited by hand says the same when it is validated.
   Write("cards.tsv", "level\tquestion\tanswer\tkeypad\n1\tq\ta\ta\n");
-  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("set")).exit, 0);
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("set") + " --draft").exit, 0);
   std::string one = Slurp(dir / "set" / "level_0001.json");
   one.replace(one.find("\"level\": 1"), 10, "\"level\": 1, \"clip\": {\"path\": \"../../../../etc/passwd\"}");
   Write("set/level_0001.json", one);
-  const ToolRun validated = Tool("validate " + Path("set"));
+  const ToolRun validated = Tool("validate " + Path("set") + " --draft");
   EXPECT_EQ(validated.exit, 1);
   EXPECT_EQ(Lines(validated.err),
             std::vector<std::string>{(dir / "set" / "level_0001.json").string() +
@@ -263,7 +264,7 @@ TEST_F(CardsToolTest, ClipsOutsideTheAssetsAreRefusedWithTheirCard) {
 
 TEST_F(CardsToolTest, BytesThatAreNotUtf8AreReplacedWithAWarning) {
   Write("cards.tsv", "level\tquestion\tanswer\tkeypad\n1\tq\xC3 \xFF\ta\ta\n2\tq\tb\tb\n");
-  const ToolRun r = Tool("build " + Path("cards.tsv") + " " + Path("set"));
+  const ToolRun r = Tool("build " + Path("cards.tsv") + " " + Path("set") + " --draft");
   EXPECT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(Lines(r.err), std::vector<std::string>{"warning: " + (dir / "cards.tsv").string() +
                                                    ":2: not UTF-8; the bad bytes are replaced by U+FFFD"});

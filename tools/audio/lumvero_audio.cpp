@@ -25,7 +25,8 @@ Usage:
   lumvero-audio --help
 
 narrate    speaks the question of every card in CARD_DIR (*.json) with espeak-ng (Persian
-           voice for text in Persian script) and writes OUT_DIR/level_NNNN.ogg, trimmed to the
+           voice for text in Persian script; a card whose level has a Latin-script reading in
+           CARD_DIR/readings.tsv is spoken from it by the Azerbaijani voice) and writes OUT_DIR/level_NNNN.ogg, trimmed to the
            voice with 0.1 s before it and 0.25 s after, and OUT_DIR/manifest.json:
              [{"level", "name", "path", "length", "soundTimes": [{"start", "length"}] (extended
                cards: the voiced stretches), "muteStartTime", "muteLength" (blank-word cards:

@@ -30,6 +30,7 @@ const std::map<std::string, std::set<std::string>> kKindColumns{
     {"guide", {"GameCardEquivalent"}},
     {"soundTimes", {"ExtendedGameCard", "MultiLangExtendedGameCard"}},
     {"language", {"MultiLangGameCard"}},
+    {"reading", {"GameCard", "GameCardBlankWord", "ExtendedGameCard", "MultiLangGameCard", "MultiLangExtendedGameCard"}},
 };
 
 // A card language by its code ("fa") or by its language name ("Persian").
@@ -189,6 +190,7 @@ class Builder {
 
     if (multi) {
       std::set<Languages> seen;
+      std::string reading, azQuestion;
       for (const TableRow* row : rows) {
         const std::string name = row->Get("language");
         const std::optional<Languages> language = LanguageFromCell(name);
@@ -197,11 +199,17 @@ class Builder {
           continue;
         }
         if (!seen.insert(*language).second) Problem(*row, "a second text for language " + LanguageCode(*language));
+        if (*language == Languages::faz) reading = row->Get("reading");
+        else if (!row->Get("reading").empty()) Problem(*row, "a multi-language card gives its reading on its faz row");
+        if (*language == Languages::az) azQuestion = row->Get("question");
         const std::vector<char16_t> answer = ToChars(row->Get("answer"));
         multi->Import(*language, Keypad(*row, answer, level, static_cast<int>(*language)), ToUtf16(row->Get("question")),
                       answer);
       }
+      if (reading.empty()) reading = azQuestion;
+      if (!reading.empty()) out_.readings[level] = reading;
     } else {
+      if (const std::string reading = first.Get("reading"); !reading.empty()) out_.readings[level] = reading;
       card->SetQuestion(ToUtf16(first.Get("question")));
       card->SetAnswer(ToChars(first.Get("answer")));
       if (auto* blank = dynamic_cast<GameCardBlankWord*>(card.get())) FillBlankWord(*blank, first);

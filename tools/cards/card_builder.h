@@ -9,8 +9,12 @@
 //   ExtendedGameCard, MultiLangExtendedGameCard: soundTimes ("start:length start:length ...")
 //   MultiLangGameCard: language (faz, fa, az, tr, en or the language's name); one row per
 //     language with the same level, each imported as that language's text.
+//   reading: the Latin-script reading of an Azerbaijani question in Persian script, which the
+//     narrator speaks with the Azerbaijani voice (a blank word marked as [word]); a multi-language
+//     card gives it on its faz row, else its az question is the reading.
 // Each card then runs FixProblems and RtlFix.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +33,7 @@ struct BuildOptions {
 struct BuiltSet {
   std::vector<std::unique_ptr<GameCard>> cards;  // in level order
   std::vector<std::string> problems;             // "<table>:<line>: <what>"
+  std::map<int, std::string> readings;           // level -> reading, for the narrator
 };
 
 BuiltSet BuildCards(const Table& table, const std::string& tableName, const BuildOptions& options);

@@ -146,6 +146,38 @@ TEST_F(NarrateTest, RemakesOnlyWhatChanged) {
   }
 }
 
+// The folder's readings: the Azerbaijani blank word is spoken from its Latin-script reading by the
+// Azerbaijani voice, and its mute is timed on that recording.
+TEST_F(NarrateTest, ReadingsAreSpokenByTheAzerbaijaniVoice) {
+  ASSERT_EQ(Run(), 0);
+  const auto persian = Manifest();
+  std::ofstream(cards() / kReadingsFile) << "level\treading\n2\tDamla-damla [göl] olar, axır\\tdəniz olar.\n";
+  ASSERT_EQ(Run(), 0);
+  const auto manifest = Manifest();
+  ASSERT_EQ(manifest.size(), 4u);
+  EXPECT_EQ(manifest.at(1), persian.at(1)) << "a card without a reading keeps its clip";
+  EXPECT_NE(manifest.at(2).at("length"), persian.at(2).at("length"));
+
+  std::ifstream cached(root_ / "cache" / "level_0002.json");
+  std::stringstream text;
+  text << cached.rdbuf();
+  auto j = engine::ParseJson(text.str());
+  ASSERT_TRUE(j && j->is_object());
+  const auto key = engine::ParseJson(j->value("key", ""));
+  ASSERT_TRUE(key && key->is_array() && key->size() > 5) << text.str();
+  EXPECT_EQ(key->at(1), "az");
+  EXPECT_EQ(key->at(5), "Damla-damla göl olar, axır dəniz olar.");
+
+  // The hidden word is the second of six: muted early, well before the end.
+  const Json& blank = manifest.at(2);
+  const double muteStart = blank.at("muteStartTime").get<double>();
+  const double muteEnd = muteStart + blank.at("muteLength").get<double>();
+  const double length = blank.at("length").get<double>();
+  EXPECT_GT(muteStart, 0.3);
+  EXPECT_LT(muteEnd, 0.6 * length);
+  EXPECT_GE(muteEnd - muteStart, 0.2);
+}
+
 TEST_F(NarrateTest, FailsAndNamesTheCardItCannotRead) {
   ASSERT_EQ(Run(), 0);
   WriteCard("level_0005.json", R"({"kind": "GameCard", "level": 5, "text": )");

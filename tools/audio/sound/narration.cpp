@@ -90,6 +90,20 @@ NarrationScript ScriptFor(const GameCard& card) {
   return script;
 }
 
+void ApplyReading(NarrationScript& script, std::u16string_view reading) {
+  script.voice = kReadingVoice;
+  script.text = SpeakableLine(reading);
+  if (!script.blankWord) return;
+  const std::size_t open = reading.find(u'['), close = reading.find(u']');
+  if (open == std::u16string_view::npos || close == std::u16string_view::npos || close < open) {
+    script.upToWord.clear();
+    script.throughWord = script.text;
+    return;
+  }
+  script.upToWord = SpeakableLine(reading.substr(0, open));
+  script.throughWord = SpeakableLine(reading.substr(0, close + 1));
+}
+
 NarrationTiming TimeNarration(const NarrationScript& script, const Sound& full, const Sound* upToWord,
                               const Sound* throughWord, double lead, const VoiceOptions& options) {
   NarrationTiming timing;

@@ -13,7 +13,7 @@ namespace lumvero::audio {
 struct NarrationScript {
   int level = 0;
   bool spoken = true;          // equivalent cards are shown, never narrated
-  std::string voice = "fa";    // espeak-ng voice; Azerbaijani in Persian script is read as Persian
+  std::string voice = "fa";    // espeak-ng voice; Azerbaijani in Persian script is read from its reading
   std::string text;            // one line of UTF-8
   bool talkStretches = false;  // extended cards: the head talks in the voiced stretches
   bool blankWord = false;      // blank-word cards: the word is muted
@@ -24,6 +24,14 @@ struct NarrationScript {
 // Multi-language cards are read in their first language of faz, fa, az, tr, en with a text,
 // by that language's voice unless the text is in Persian script.
 NarrationScript ScriptFor(const GameCard& card);
+
+// The voice of an Azerbaijani reading in Latin script.
+inline constexpr const char* kReadingVoice = "az";
+
+// Has the script speak a card's Latin-script reading with the Azerbaijani voice instead of its
+// question. A blank word is marked in the reading as [word]; without the mark the whole line is
+// muted, so that the word is never heard.
+void ApplyReading(NarrationScript& script, std::u16string_view reading);
 
 // One line for the speaker: a line break becomes a pause (a Persian comma, unless the line ends
 // in punctuation already), tabs and runs of spaces one space, the brackets that mark a blank

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -20,6 +21,7 @@
 
 #include "game/content/card_json.h"
 #include "game/content/card_loader.h"
+#include "game/content/utf16.h"
 #include "sdk/engine/json.h"
 
 extern char** environ;
@@ -168,6 +170,36 @@ int RunProgram(const std::vector<std::string>& arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::map<int, std::string> ReadingsFromText(const std::string& text) {
+  std::map<int, std::string> readings;
+  std::istringstream lines(text);
+  std::string line;
+  bool header = true;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (header || line.empty() || line[0] == '#') {
+      header = header && (line.empty() || line[0] == '#');
+      continue;
+    }
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    char* end = nullptr;
+    const long level = std::strtol(line.c_str(), &end, 10);
+    if (end != line.c_str() + tab || level < 1) continue;
+    std::string reading;
+    for (std::size_t i = tab + 1; i < line.size(); ++i) {
+      if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == 't' || line[i + 1] == 'n' || line[i + 1] == '\\')) {
+        reading += line[i + 1] == 't' ? '\t' : line[i + 1] == 'n' ? '\n' : '\\';
+        ++i;
+      } else {
+        reading += line[i];
+      }
+    }
+    readings[static_cast<int>(level)] = reading;
+  }
+  return readings;
+}
+
 std::string NarrationManifest(const std::vector<NarrationEntry>& entries) {
   Json list = Json::array();
   for (const NarrationEntry& e : entries) {
@@ -205,6 +237,9 @@ bool Narrate(const NarratorSettings& settings, std::ostream& log) {
   }
   std::sort(files.begin(), files.end(), NaturalLess);
 
+  std::map<int, std::string> readings;
+  if (fs::exists(settings.cardFolder / kReadingsFile, ec)) readings = ReadingsFromText(ReadFile(settings.cardFolder / kReadingsFile));
+
   std::vector<NarrationEntry> entries;
   std::map<int, std::string> levels;  // level -> the file that has it
   for (const std::string& file : files) {
@@ -217,6 +252,8 @@ bool Narrate(const NarratorSettings& settings, std::ostream& log) {
     }
     NarrationEntry entry{ScriptFor(*card), {}, settings.prefix + LevelName(card->level) + ".ogg"};
     if (!entry.script.spoken) continue;
+    if (auto reading = readings.find(card->level); reading != readings.end() && !reading->second.empty())
+      ApplyReading(entry.script, ToUtf16(reading->second));
     if (entry.script.text.empty()) {
       log << file << ": no question to narrate\n";
       ok = false;

@@ -3,6 +3,7 @@
 // recordings with sox and writes a manifest with their lengths and timings.
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,13 @@ struct NarrationEntry {
 // for extended cards, "muteStartTime" and "muteLength" for blank-word cards}], in level order.
 std::string NarrationManifest(const std::vector<NarrationEntry>& entries);
 
+// The file of the card folder that holds Latin-script readings of Azerbaijani questions: a
+// header line, then "level<TAB>reading" lines (\t, \n and \\ escaped).
+inline constexpr const char* kReadingsFile = "readings.tsv";
+std::map<int, std::string> ReadingsFromText(const std::string& text);
+
 // Narrates the folder; a card made in an earlier run with the same text and settings is kept.
+// A card with a reading is spoken from it by the Azerbaijani voice.
 // Reports every card it could not read or make on `log` and then returns false.
 bool Narrate(const NarratorSettings& settings, std::ostream& log);
 

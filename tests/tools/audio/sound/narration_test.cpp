@@ -115,6 +115,31 @@ NarrationScript BlankWordScript() {
 // Takes trimmed the way the narrator trims them: the voice starts `kLead` in.
 Sound Take(double voiced) { return Tones({{kLead, 0}, {voiced, 0.5f}, {0.25, 0}}); }
 
+TEST(ApplyReading, SpeaksTheReadingWithTheAzerbaijaniVoice) {
+  NarrationScript riddle{7, true, "fa", "گؤیدن گلیر", true, false, "", ""};
+  ApplyReading(riddle, u"Göydən gəlir,\nağ paltarda.");
+  EXPECT_EQ(riddle.voice, "az");
+  EXPECT_EQ(riddle.text, "Göydən gəlir, ağ paltarda.");
+  EXPECT_TRUE(riddle.talkStretches);
+  EXPECT_FALSE(riddle.blankWord);
+
+  NarrationScript blank{8, true, "fa", "داملا داملا گؤل اولار", false, true, "داملا داملا", "داملا داملا گؤل"};
+  ApplyReading(blank, u"Damla-damla [göl] olar.");
+  EXPECT_EQ(blank.text, "Damla-damla göl olar.");
+  EXPECT_EQ(blank.upToWord, "Damla-damla");
+  EXPECT_EQ(blank.throughWord, "Damla-damla göl");
+
+  NarrationScript opening{9, true, "fa", "", false, true, "", ""};
+  ApplyReading(opening, u"[Dost] dar gündə tanınar.");
+  EXPECT_EQ(opening.upToWord, "") << "the word opens the line";
+  EXPECT_EQ(opening.throughWord, "Dost");
+
+  NarrationScript unmarked{10, true, "fa", "", false, true, "x", "x y"};
+  ApplyReading(unmarked, u"Damla-damla göl olar.");
+  EXPECT_EQ(unmarked.upToWord, "") << "without a mark the whole line is muted";
+  EXPECT_EQ(unmarked.throughWord, "Damla-damla göl olar.");
+}
+
 TEST(TimeNarration, MutesTheWordBetweenTheEndsOfTheTwoShorterTakes) {
   const Sound full = Take(2.0);
   const Sound upTo = Take(0.8), through = Take(1.3);
