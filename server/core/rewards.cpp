@@ -66,7 +66,7 @@ Json AddUserAdvertiseActivity(Context& x) {
   const std::string id = x.form.UniqueId();
   const std::string type = x.form.Text("type", 32);
   if (type != "rewarded" && type != "BannerClick" && type != "IconClick") throw BadInput("unknown type");
-  x.db.WithConnection([&](Connection& c) {
+  x.db.Transaction([&](Connection& c) {
     c.Exec("INSERT INTO ad_activity (unique_id, type, at) VALUES ($1, $2, $3)", {id, type, x.now});
   });
   return Base(true);

@@ -58,14 +58,15 @@ class Database {
 
   virtual Kind kind() const = 0;
 
-  // Runs fn on a pooled connection.
+  // Runs fn on a pooled connection, for reads.
   template <typename Fn>
   auto WithConnection(Fn&& fn) {
     Lease lease(*this);
     return fn(*lease.connection);
   }
   // Runs fn inside a write transaction and returns its result once that is committed; when fn
-  // throws, its changes are undone and the exception reaches the caller.
+  // throws, its changes are undone and the exception reaches the caller. Every write goes
+  // through here (SQLite has one writer); fn must not start another transaction.
   template <typename Fn>
   auto Transaction(Fn&& fn) {
     using R = decltype(fn(std::declval<Connection&>()));

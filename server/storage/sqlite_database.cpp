@@ -20,16 +20,18 @@ namespace {
 
 class SqliteConnection : public Connection {
  public:
-  explicit SqliteConnection(const std::string& path) {
-    int rc = sqlite3_open_v2(path.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // readOnly: a reader of the pool, so that a write outside a transaction fails at once
+  // instead of waiting for the writer's lock.
+  SqliteConnection(const std::string& path, bool readOnly) {
+    const int mode = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.c_str(), &db_, mode | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
       std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
       sqlite3_close(db_);
       throw DatabaseError("cannot open " + path + ": " + why);
     }
     sqlite3_busy_timeout(db_, 5000);
-    Run("PRAGMA journal_mode=WAL");
+    if (!readOnly) Run("PRAGMA journal_mode=WAL");
     Run("PRAGMA synchronous=NORMAL");
     Run("PRAGMA foreign_keys=ON");
     Run("PRAGMA temp_store=MEMORY");  // RETURNING and sorts need no temporary files
@@ -124,8 +126,9 @@ class SqliteConnection : public Connection {
 class SqliteDatabase : public Database {
  public:
   explicit SqliteDatabase(std::string path)
-      : path_(std::move(path)), pool_([this] { return std::make_unique<SqliteConnection>(path_); }),
-        writer_(std::make_unique<SqliteConnection>(path_)) {}
+      : path_(std::move(path)),
+        pool_([this] { return std::make_unique<SqliteConnection>(path_, true); }),
+        writer_(std::make_unique<SqliteConnection>(path_, false)) {}
 
   Kind kind() const override { return Kind::SQLite; }
 
