@@ -48,7 +48,6 @@ LoadedContent& Content() {
     c->content.sounds = lumvero::scenes::DefaultPlaySounds(ReadAsset(assets, "audio/manifest.json"));
     // The season music comes from the service's bundles; the shipped clips play when it cannot.
     c->content.seasonDownloads = lumvero::scenes::DownloadedSeasonMusic(c->content.sounds);
-    c->content.bundleHost = BundleHost();
     return c;
   }();
   return *loaded;
@@ -56,7 +55,10 @@ LoadedContent& Content() {
 
 }  // namespace
 
-std::vector<engine::SceneEntry> GameBuildList() { return lumvero::scenes::BuildList(Content().content); }
+std::vector<engine::SceneEntry> GameBuildList() {
+  Content().content.bundleHost = BundleHost();  // the setting as it stands now
+  return lumvero::scenes::BuildList(Content().content);
+}
 bool HasGameScenes() { return true; }
 std::vector<std::string> GameContentProblems() { return Content().cards.problems; }
 

@@ -144,7 +144,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   changer.advertise = &advertise;
   for (GameObject* ui : uis) changer.uis.emplace_back(ui);
   for (BannerViewer* banner : banners) changer.banners.emplace_back(banner);
-  AddSeasonDownloads(changer, canvas, At(0, -350, 760, 150), content);
+  AddSeasonDownloads(changer, canvas, At(0, 825, 760, 150), content);  // over the title while it shows
 
   AddBackKey(&exit, fader.animator.get());
 }

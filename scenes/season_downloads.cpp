@@ -33,13 +33,13 @@ DataDownloader* AddSeasonDownloads(SeasonChanger& changer, engine::GameObject& c
   // A cream plate with a caption and a gold bar in a teal well, shown only while a bundle arrives.
   engine::GameObject& card = Panel("DownloadProgress", canvas, box, engine::Color::white(), "ui/name_plate").gameObject();
   card.GetComponent<engine::Image>()->raycastTarget = false;
-  const float width = box.size.x, height = box.size.y;
-  engine::Text& caption = RtlLabel("Caption", card, At(0, height * 0.17f, width - 80, height * 0.42f), "", 40);
+  // Both inside the plate's straight middle (its ends are pointed) and its inner rim.
+  const Box barBox = At(0, -box.size.y * 0.19f, box.size.x * 0.68f, box.size.y * 0.2f);
+  engine::Text& caption =
+      RtlLabel("Caption", card, At(0, box.size.y * 0.15f, box.size.x * 0.72f, box.size.y * 0.34f), "", 38);
   caption.color = engine::Color{0.36f, 0.22f, 0.05f, 1};
-  Panel("Track", card, At(0, -height * 0.2f, width - 90, 44), engine::Color::white(), "ui/progress_track")
-      .raycastTarget = false;
-  engine::Image& fill =
-      Panel("Fill", card, At(0, -height * 0.2f, width - 90, 44), engine::Color::white(), "ui/progress_fill");
+  Panel("Track", card, barBox, engine::Color::white(), "ui/progress_track").raycastTarget = false;
+  engine::Image& fill = Panel("Fill", card, barBox, engine::Color::white(), "ui/progress_fill");
   fill.raycastTarget = false;
   fill.fillAmount = 0;
 
@@ -49,13 +49,11 @@ DataDownloader* AddSeasonDownloads(SeasonChanger& changer, engine::GameObject& c
   bar.fill = &fill;
   bar.label = dynamic_cast<rtl::RtlTextMesh*>(&caption);
   card.SetActive(false);
-  // Under the popups and the fader, when the canvas has them.
-  for (const char* above : {"Popups", "Fader"}) {
-    for (int i = 0; i < canvas.childCount(); ++i) {
-      if (canvas.GetChild(i).name() == above && i < card.GetSiblingIndex()) {
-        card.SetSiblingIndex(i);
-        break;
-      }
+  // Over the popups (it is news of the whole game, and takes no taps), under the scene fader.
+  for (int i = 0; i < canvas.childCount(); ++i) {
+    if (canvas.GetChild(i).name() == "Fader" && i < card.GetSiblingIndex()) {
+      card.SetSiblingIndex(i);
+      break;
     }
   }
   return &downloader;

@@ -1,0 +1,127 @@
+// The season music download as the program shows it: a fresh device lists the bundles at the
+// real game service (127.0.0.1, TLS) and fetches the first season's from an asset host that
+// sends half of it and then holds back, so the picture catches the progress card half full and
+// the game quits mid-download; the next start fetches it whole, and the one after plays the
+// music from the device without asking the host again.
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "sdk/engine/asset_bundle.h"
+#include "tests/e2e/lumvero_program.h"
+#include "tests/support/service_process.h"
+
+namespace {
+
+using namespace e2e;
+
+// Serves the build's bundles under /b/: while held, the first half of a bundle and then nothing
+// more until released; once released, whole.
+class HesitantHost {
+ public:
+  explicit HesitantHost(std::string folder) : folder_(std::move(folder)) {
+    server_.Get(R"(/b/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+      ++requests_;
+      auto bytes = engine::BundleFiles::Read(folder_ + "/" + std::string(req.matches[1]), 64u << 20);
+      if (!bytes) {
+        res.status = 404;
+        return;
+      }
+      auto body = std::make_shared<std::string>(std::move(*bytes));
+      res.set_content_provider(body->size(), "application/octet-stream",
+                               [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 const std::size_t half = body->size() / 2;
+                                 if (offset >= half)
+                                   while (held_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                 const std::size_t end = offset < half ? half : body->size();
+                                 sink.write(body->data() + offset, end - offset);
+                                 return true;
+                               });
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~HesitantHost() {
+    held_ = false;
+    while (!server_.is_running()) std::this_thread::yield();
+    server_.stop();
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/b/"; }
+  int requests() const { return requests_; }
+  void Release() { held_ = false; }
+
+ private:
+  std::string folder_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<int> requests_{0};
+  std::atomic<bool> held_{true};
+};
+
+const std::string kBundles = std::string(LUMVERO_BUILD_DIR) + "/assets/bundles";
+
+TEST(BundleDownloadLook, TheProgressCardWhileTheSeasonMusicArrivesThenTheCache) {
+  if (!engine::BundleFiles::Exists(kBundles + "/season_1")) GTEST_SKIP() << "this build made no season bundles";
+  testing_support::ServiceProcess service;
+  auto added = service.Admin("add-bundle", "--bundle", "season_1", "--clip", "season_music_1", "--file",
+                             kBundles + "/season_1");
+  ASSERT_EQ(added.exitCode, 0) << added.out;
+  HesitantHost host(kBundles);
+  TempFolder folder;
+  const std::string shot = (folder / "downloading.png").string();
+  const std::vector<std::string> online = {"--server", service.host(), "--ca-file", service.caFile(),
+                                           "--bundles", host.url(), "--frames", "1"};
+
+  // Frames run as fast as they draw: these see the list come and half the bundle, and the game
+  // quits with the rest still held back.
+  std::vector<std::string> args = online;
+  args.insert(args.end(), {"--screenshot", (folder / "quit.png").string(), "--script", "wait 1500; shot " + shot});
+  ProgramRun first = RunLumvero(LUMVERO_PROGRAM, folder / "device", args);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_TRUE(first.Says("season_1 downloading...")) << first.output;
+  // A download cut off leaves nothing behind, not even a partial file.
+  const fs::path cached = folder / "device" / "bundles" / "season_1";
+  EXPECT_FALSE(fs::exists(cached));
+  EXPECT_FALSE(fs::exists(cached.string() + ".part"));
+
+  // The card in the picture, over the title: the bar's gold fill on its left, the teal well on
+  // its right. The card is 760 x 150 at 825 above the canvas centre (540, 960); its bar is
+  // 68 % of the card's width, 30 high, 28 below the card's centre.
+  Picture picture = Picture::Load(shot);
+  ASSERT_FALSE(picture.empty());
+  const engine::Rect track{540 - 258, 960 + 825 - 28 - 15, 516, 30};
+  const PixelRect bar = CanvasToPicture(track, picture.width, picture.height).Inset(0.15f);
+  const PixelRect left{bar.x, bar.y, bar.width / 3, bar.height};
+  const PixelRect right{bar.x + bar.width * 2 / 3, bar.y, bar.width / 3, bar.height};
+  RegionLook gold = picture.Look(left), well = picture.Look(right);
+  EXPECT_GT(gold.mean[0], 200) << "the left of the bar is not gold";
+  EXPECT_GT(gold.mean[0], gold.mean[2] + 60);
+  EXPECT_LT(well.mean[0], 120) << "the right of the bar is not the empty well";
+  EXPECT_GT(well.mean[2], well.mean[0]);
+
+  // The next start downloads it whole and keeps it.
+  host.Release();
+  args = online;
+  args.insert(args.end(), {"--screenshot", (folder / "done.png").string(), "--script", "wait 3000"});
+  ProgramRun second = RunLumvero(LUMVERO_PROGRAM, folder / "device", args);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_TRUE(second.Says("season_1 saved to data folder.")) << second.output;
+  EXPECT_TRUE(fs::exists(cached));
+
+  // And the one after that takes it from the device.
+  const int asked = host.requests();
+  args = online;
+  args.insert(args.end(), {"--screenshot", (folder / "again.png").string(), "--script", "wait 1500"});
+  ProgramRun third = RunLumvero(LUMVERO_PROGRAM, folder / "device", args);
+  ASSERT_EQ(third.exitCode, 0) << third.output;
+  EXPECT_EQ(host.requests(), asked);
+  EXPECT_FALSE(third.Says("downloading...")) << third.output;
+  EXPECT_TRUE(third.Says("bundles/season_1 found.")) << third.output;
+}
+
+}  // namespace
