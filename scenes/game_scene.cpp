@@ -439,7 +439,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   game.winLevelNumberText = TextOf(*replay.levelNumber);
   game.winPageNoPrizeObject = &replay.page->gameObject();
   game.gameCompletePage = &BuildGameCompletePage(canvas, handler);
-  AddSeasonDownloads(seasons, canvas, At(0, -740, 860, 160), content);
+  AddSeasonDownloads(seasons, canvas, At(0, -870, 860, 150), content);  // on the bottom band
 
   // Settings: the four switches on their popup.
   Alert& settings = Popup("SettingsWindow", popups, "تنظیمات", "");

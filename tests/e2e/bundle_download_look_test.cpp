@@ -124,4 +124,40 @@ TEST(BundleDownloadLook, TheProgressCardWhileTheSeasonMusicArrivesThenTheCache) 
   EXPECT_TRUE(third.Says("bundles/season_1 found.")) << third.output;
 }
 
+// The card in the map and in the play scene, each in a place of its own, half full.
+TEST(BundleDownloadLook, TheProgressCardInTheMapAndThePlayScene) {
+  if (!engine::BundleFiles::Exists(kBundles + "/season_1")) GTEST_SKIP() << "this build made no season bundles";
+  testing_support::ServiceProcess service;
+  auto added = service.Admin("add-bundle", "--bundle", "season_1", "--clip", "season_music_1", "--file",
+                             kBundles + "/season_1");
+  ASSERT_EQ(added.exitCode, 0) << added.out;
+  HesitantHost host(kBundles);
+  TempFolder folder;
+  struct Case {
+    const char* scene;
+    engine::Rect card;  // canvas units, y up from the bottom left
+  };
+  for (const Case& c : {Case{"Choose Mission", {540 + 250 - 270, 960 + 640 - 75, 540, 150}},
+                        Case{"Game Scene", {540 - 430, 960 - 870 - 75, 860, 150}}}) {
+    const std::string shot = (folder / (std::string(c.scene) + ".png")).string();
+    ProgramRun run = RunLumvero(LUMVERO_PROGRAM, folder / c.scene,
+                                {"--server", service.host(), "--ca-file", service.caFile(), "--bundles", host.url(),
+                                 "--scene", c.scene, "--frames", "1", "--screenshot", (folder / "quit.png").string(),
+                                 "--script", "wait 1500; shot " + shot});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Picture picture = Picture::Load(shot);
+    ASSERT_FALSE(picture.empty()) << c.scene;
+    // The bar: 68 % of the card's width, 30 high, 28 below the card's centre.
+    const float w = c.card.width * 0.68f;
+    const engine::Rect track{c.card.x + (c.card.width - w) / 2, c.card.y + c.card.height / 2 - 28 - 15, w, 30};
+    const PixelRect bar = CanvasToPicture(track, picture.width, picture.height).Inset(0.15f);
+    RegionLook gold = picture.Look({bar.x, bar.y, bar.width / 3, bar.height});
+    RegionLook well = picture.Look({bar.x + bar.width * 2 / 3, bar.y, bar.width / 3, bar.height});
+    EXPECT_GT(gold.mean[0], 200) << c.scene;
+    EXPECT_GT(gold.mean[0], gold.mean[2] + 60) << c.scene;
+    EXPECT_LT(well.mean[0], 120) << c.scene;
+    EXPECT_GT(well.mean[2], well.mean[0]) << c.scene;
+  }
+}
+
 }  // namespace
