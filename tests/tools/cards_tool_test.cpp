@@ -232,13 +232,14 @@ TEST_F(CardsToolTest, ABrokenTableWritesNothing) {
   EXPECT_FALSE(fs::exists(dir / "written"));
 }
 
+// Both run with --draft: the game's own checks, without the content rules of a finished set.
 TEST_F(CardsToolTest, ClipsOutsideTheAssetsAreRefusedWithTheirCard) {
   Write("bad.tsv",
         "level\tquestion\tanswer\tkeypad\tclip\n"
         "1\tq\ta\ta\t../../../../etc/passwd\n"
         "2\tq\ta\ta\t/etc/passwd\n"
         "3\tq\ta\ta\tnarration/level_0003.ogg\n");
-  const ToolRun built = Tool("build " + Path("bad.tsv") + " " + Path("written"));
+  const ToolRun built = Tool("build " + Path("bad.tsv") + " " + Path("written") + " --draft");
   EXPECT_EQ(built.exit, 1);
   const std::string t = (dir / "bad.tsv").string();
   EXPECT_EQ(Lines(built.err),
