@@ -84,8 +84,10 @@ Inventory Inventory::Parse(const std::string& text, std::vector<std::string>* pr
       const std::string where = "video " + std::to_string(i + 1);
       HouseVideo v;
       if (!e.is_object()) continue;
-      bool ok = ReadString(e, "id", v.id, true, where, problems) & ReadString(e, "title", v.title, true, where, problems) &
-                ReadString(e, "art", v.art, true, where, problems);
+      // Every check runs, so each missing member is reported.
+      bool ok = ReadString(e, "id", v.id, true, where, problems);
+      ok = ReadString(e, "title", v.title, true, where, problems) && ok;
+      ok = ReadString(e, "art", v.art, true, where, problems) && ok;
       ReadString(e, "description", v.description, false, where, problems);
       ReadString(e, "callToAction", v.callToAction, false, where, problems);
       ReadString(e, "url", v.url, false, where, problems);
@@ -105,9 +107,10 @@ Inventory Inventory::Parse(const std::string& text, std::vector<std::string>* pr
       const std::string where = "native " + std::to_string(i + 1);
       HouseNative n;
       if (!e.is_object()) continue;
-      bool ok = ReadString(e, "id", n.id, true, where, problems) & ReadString(e, "title", n.title, true, where, problems) &
-                ReadString(e, "picture", n.picture, true, where, problems) &
-                ReadString(e, "icon", n.icon, true, where, problems);
+      bool ok = ReadString(e, "id", n.id, true, where, problems);
+      ok = ReadString(e, "title", n.title, true, where, problems) && ok;
+      ok = ReadString(e, "picture", n.picture, true, where, problems) && ok;
+      ok = ReadString(e, "icon", n.icon, true, where, problems) && ok;
       ReadString(e, "description", n.description, false, where, problems);
       ReadString(e, "callToAction", n.callToAction, false, where, problems);
       ReadString(e, "url", n.url, false, where, problems);
