@@ -42,7 +42,7 @@ Row EnsureDevice(Connection& c, const DeviceInfo& d, std::int64_t now) {
 
 Json Register(Context& x) {
   DeviceInfo d = ReadDeviceInfo(x.form);
-  return x.db.Transaction([&](Connection& c) {
+  return x.db.Writes([&](Connection& c) {
     Row row = EnsureDevice(c, d, x.now);
     c.Exec("UPDATE devices SET version_code = $2, device_model = $3, device_name = $4, os = $5,"
            " processor_type = $6, store = $7, last_seen = $8 WHERE unique_id = $1",
@@ -105,12 +105,12 @@ Json PendingInvitations(Connection& c, const std::string& id) {
 
 Json CheckInvitations(Context& x) {
   const std::string id = x.form.UniqueId();
-  return x.db.Transaction([&](Connection& c) { return PendingInvitations(c, id); });
+  return x.db.Writes([&](Connection& c) { return PendingInvitations(c, id); });
 }
 
 Json InvitationsPaid(Context& x) {
   const std::string id = x.form.UniqueId();
-  return x.db.Transaction([&](Connection& c) {
+  return x.db.Writes([&](Connection& c) {
     auto r = c.Exec("UPDATE invitations SET paid = 1 WHERE inviter = $1 AND reported = 1 AND paid = 0", {id});
     return Base(r.affected > 0);
   });
@@ -201,8 +201,8 @@ Json Synchronize(Context& x) {
   const std::int64_t money = x.form.Int("money", 0, kMaxMoney);
   const std::int64_t level = x.form.Int("level_reached", 1, kMaxLevel);
   const std::int64_t day = x.Today().day;
-  // The writes first, in a short transaction; the rest is read outside it.
-  Json invitations = x.db.Transaction([&](Connection& c) {
+  // The writes first (they need not commit together); the rest is read after them.
+  Json invitations = x.db.Writes([&](Connection& c) {
     // A device the service has lost (a fresh database) is registered again here.
     if (c.Exec("UPDATE devices SET money = $2, level_reached = $3, version_code = $4, last_seen = $5"
                " WHERE unique_id = $1",
@@ -227,7 +227,7 @@ Json Synchronize(Context& x) {
 
 Json Settle(Context& x, const char* state) {
   const std::int64_t id = x.form.Int("action_id", 1, 0x7fffffff);
-  auto r = x.db.Transaction([&](Connection& c) {
+  auto r = x.db.Writes([&](Connection& c) {
     return c.Exec("UPDATE actions SET state = $2, settled_at = $3 WHERE action_id = $1 AND state = 'pending'",
                   {id, std::string(state), x.now});
   });

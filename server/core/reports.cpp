@@ -20,7 +20,7 @@ Json AddUserActivity(Context& x) {
   const std::string id = f.UniqueId();
   const CalendarKeys k = x.Today();
   // One report per device and level: a re-submitted request counts once.
-  x.db.Transaction([&](Connection& c) {
+  x.db.Writes([&](Connection& c) {
     c.Exec("INSERT INTO level_reports (unique_id, level, level_time_length, help_use_count, wrong_answer_count,"
            " start_money, end_money, day, week, month, at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)"
            " ON CONFLICT DO NOTHING",
@@ -33,7 +33,7 @@ Json AddQuestionRate(Context& x) {
   const std::string id = x.form.UniqueId();
   const std::int64_t level = x.form.Int("level", 1, kMaxLevel);
   const std::int64_t rate = x.form.Int("rate", 1, 10);
-  x.db.Transaction([&](Connection& c) {
+  x.db.Writes([&](Connection& c) {
     c.Exec("INSERT INTO question_rates (unique_id, level, rate, at) VALUES ($1, $2, $3, $4)"
            " ON CONFLICT (unique_id, level) DO UPDATE SET rate = excluded.rate, at = excluded.at",
            {id, level, rate, x.now});
@@ -45,7 +45,7 @@ Json SendReport(Context& x) {
   const std::string id = x.form.UniqueId();
   const std::int64_t level = x.form.Int("level", 0, kMaxLevel);
   const std::string message = x.form.Text("message", 4000, true);
-  x.db.Transaction([&](Connection& c) {
+  x.db.Writes([&](Connection& c) {
     c.Exec("INSERT INTO reports (unique_id, level, message, at) VALUES ($1, $2, $3, $4)", {id, level, message, x.now});
   });
   return Base(true, x.Say(Text::ReportThanks));
@@ -60,7 +60,7 @@ Json AddPersonalInformation(Context& x) {
   const bool hasPhone = f.Has("phoneNumber");
   const std::string phone = f.OptionalText("phoneNumber", 32);
   const std::string id = f.UniqueId();
-  x.db.Transaction([&](Connection& c) {
+  x.db.Writes([&](Connection& c) {
     // A form without a phone number keeps the one given earlier.
     c.Exec("INSERT INTO profiles (unique_id, alias_name, age, gender, phone_number, updated_at)"
            " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (unique_id) DO UPDATE SET alias_name = excluded.alias_name,"

@@ -7,7 +7,7 @@ namespace {
 Json DailyReward(Context& x) {
   const std::string id = x.form.UniqueId();
   const std::int64_t day = x.Today().day;
-  return x.db.Transaction([&](Connection& c) {
+  return x.db.Writes([&](Connection& c) {
     Json r;
     if (!IsRegistered(c, id)) {
       r = Base(false, x.Say(Text::NotRegistered));
@@ -50,7 +50,7 @@ Json UseAdvertise(Context& x) {
   const std::int64_t day = x.Today().day;
   const std::int64_t allowance = x.settings.videoAllowance;
   if (allowance <= 0) return VideoReply(x, false, 0);
-  return x.db.Transaction([&](Connection& c) {
+  return x.db.Writes([&](Connection& c) {
     // Counts only while under the allowance, in one statement, so that concurrent uses on
     // several service processes cannot overspend it.
     auto r = c.Exec("INSERT INTO video_use (unique_id, day, used) VALUES ($1, $2, 1)"
@@ -66,7 +66,7 @@ Json AddUserAdvertiseActivity(Context& x) {
   const std::string id = x.form.UniqueId();
   const std::string type = x.form.Text("type", 32);
   if (type != "rewarded" && type != "BannerClick" && type != "IconClick") throw BadInput("unknown type");
-  x.db.Transaction([&](Connection& c) {
+  x.db.Writes([&](Connection& c) {
     c.Exec("INSERT INTO ad_activity (unique_id, type, at) VALUES ($1, $2, $3)", {id, type, x.now});
   });
   return Base(true);

@@ -29,6 +29,10 @@ void Database::RunTransaction(const std::function<void(Connection&)>& fn) {
   });
 }
 
+void Database::RunWrites(const std::function<void(Connection&)>& fn) {
+  WithConnection([&](Connection& c) { fn(c); });
+}
+
 std::unique_ptr<Database> Database::Open(const std::string& url) {
   if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return OpenPostgres(url);
   return OpenSqlite(url);

@@ -64,6 +64,21 @@ class Database {
     Lease lease(*this);
     return fn(*lease.connection);
   }
+  // Runs writes that need not commit together, and returns fn's result once each is committed:
+  // on PostgreSQL every statement commits alone (no BEGIN and COMMIT round trips); SQLite
+  // queues them with the other writes, as a transaction.
+  template <typename Fn>
+  auto Writes(Fn&& fn) {
+    using R = decltype(fn(std::declval<Connection&>()));
+    if constexpr (std::is_void_v<R>) {
+      RunWrites([&](Connection& c) { fn(c); });
+    } else {
+      std::optional<R> result;
+      RunWrites([&](Connection& c) { result.emplace(fn(c)); });
+      return std::move(*result);
+    }
+  }
+
   // Runs fn inside a write transaction and returns its result once that is committed; when fn
   // throws, its changes are undone and the exception reaches the caller. Every write goes
   // through here (SQLite has one writer); fn must not start another transaction.
@@ -83,6 +98,8 @@ class Database {
   // BEGIN, fn, COMMIT on a pooled connection (ROLLBACK when fn throws). Back ends may group
   // transactions, as long as each caller returns only after its own changes are committed.
   virtual void RunTransaction(const std::function<void(Connection&)>& fn);
+  // fn on a pooled connection without a transaction of its own.
+  virtual void RunWrites(const std::function<void(Connection&)>& fn);
   virtual std::unique_ptr<Connection> Acquire() = 0;
   virtual void Release(std::unique_ptr<Connection> c) = 0;
 

@@ -152,6 +152,9 @@ class SqliteDatabase : public Database {
     if (job->error) std::rethrow_exception(job->error);
   }
 
+  // The pool's connections only read: writes always join the writer's queue.
+  void RunWrites(const std::function<void(Connection&)>& fn) override { RunTransaction(fn); }
+
   std::unique_ptr<Connection> Acquire() override { return pool_.Take(); }
   void Release(std::unique_ptr<Connection> c) override { pool_.Give(std::move(c)); }
 
