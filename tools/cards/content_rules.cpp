@@ -403,7 +403,7 @@ std::string Escaped(const std::string& cell) {
 bool LooksAzerbaijani(std::u16string_view text) {
   // Small words, normalised as Words() gives them (ئ and ؤ read as ی and و).
   static const std::set<std::u16string> kAzerbaijani{
-      u"بو",    u"نهدیر", u"دیر",   u"وار",   u"یوخ",    u"یوخدور", u"اولار",  u"دییل",  u"ایله", u"کیمی",
+      u"بو",    u"سو",    u"نهدیر", u"دیر",   u"وار",   u"یوخ",    u"یوخدور", u"اولار",  u"دییل",  u"ایله", u"کیمی",
       u"امما",  u"هیچ",   u"بیر",   u"ده",    u"دا",     u"اونو",   u"اوندان", u"هامی",  u"هامینی", u"اولسون",
       u"گلر",   u"گیدر",  u"کیمدیر", u"ایکی", u"اوچ",    u"آلتی",   u"یددی",   u"دوققوز", u"ایچی", u"ایچینده",
       u"اوستونده", u"ال", u"اولماز", u"ایسه", u"بیزی", u"سنی", u"منی", u"اونون"};
@@ -427,7 +427,8 @@ bool LooksAzerbaijani(std::u16string_view text) {
     if (u) azerbaijani += 2;
     else if (hamza && !kPersianWithHamza.count(word)) azerbaijani += 1;
     if (kAzerbaijani.count(word)) ++azerbaijani;
-    if (word.size() >= 5 && (EndsWith(word, u"ماز") || EndsWith(word, u"مز"))) ++azerbaijani;  // -maz, -məz
+    if (word.size() >= 5 && (EndsWith(word, u"ماز") || EndsWith(word, u"مز") || EndsWith(word, u"دیر")))
+      ++azerbaijani;  // -maz, -məz, -dir
     if (kPersian.count(word)) ++persian;
   }
   return azerbaijani > persian;
