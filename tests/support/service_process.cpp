@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,21 +67,24 @@ int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The self-signed certificate of this test process, made on first use.
-const fs::path& CertificateFolder() {
-  static const fs::path folder = [] {
-    fs::path f = MakeFolder("lumvero-cert-");
+// The self-signed certificate of this test process, made on first use and removed at exit.
+struct Certificate {
+  fs::path folder;
+  Certificate() : folder(MakeFolder("lumvero-cert-")) {
     int rc = Run({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                   "-nodes", "-days", "7", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-                  "-keyout", (f / "key.pem").string(), "-out", (f / "cert.pem").string()});
+                  "-keyout", (folder / "key.pem").string(), "-out", (folder / "cert.pem").string()});
     if (rc != 0) throw std::runtime_error("openssl could not make a certificate");
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(CertificateFolder(), ec);
-    });
-    return f;
-  }();
-  return folder;
+  }
+  ~Certificate() {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+};
+
+const fs::path& CertificateFolder() {
+  static const Certificate certificate;
+  return certificate.folder;
 }
 
 bool Accepts(int port) {
@@ -133,14 +137,18 @@ void ServiceProcess::Start() {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, logFile().c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    pid_ = -1;
-    throw std::runtime_error("cannot start " + args[0]);
+  const std::string log = logFile();
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("cannot start " + args[0]);
+  if (pid_ == 0) {
+    // The service ends with the test process even when that one dies without its destructors.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd >= 0) dup2(fd, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
   }
   for (int i = 0; i < 1000; ++i) {  // up to 10 s
     std::ifstream in(portFile);
