@@ -305,7 +305,7 @@ PlaySounds DefaultPlaySounds(const std::string& manifestText) {
   s.femaleWrongAnswers = made.Clips("wrong_female", 6, 1.2f);
   s.maleTeasing = made.Clips("teasing_male", 12, 2.5f);
   s.femaleTeasing = made.Clips("teasing_female", 12, 2.5f);
-  s.seasonMusic = made.Clips("season_music", 4, 36.0f);
+  s.seasonMusic = made.Clips("season_music", 8, 36.0f);  // one for every 50 of the 400 levels
   s.mixer = std::make_shared<engine::AudioMixer>();
   s.mixer->AddGroup("Music");
   s.mixer->AddGroup("Effects");

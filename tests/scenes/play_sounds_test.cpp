@@ -23,7 +23,7 @@ TEST(PlaySounds, TheManifestGivesClipsAndTheLengthOfEverySet) {
   // What the manifest lacks keeps its usual clip under audio/.
   EXPECT_EQ(sounds.femaleCongratulations.size(), 6u);
   EXPECT_EQ(sounds.exit->path, "audio/exit.ogg");
-  EXPECT_EQ(sounds.seasonMusic.size(), 4u);
+  EXPECT_EQ(sounds.seasonMusic.size(), 8u) << "a track for every 50 of the 400 levels";
 }
 
 TEST(PlaySounds, WithoutAManifestEveryClipIsTheUsualOne) {
