@@ -8,10 +8,12 @@
 
 #include "app/asset_path.h"
 #include "game/content/card_loader.h"
+#include "game/progress/state.h"
 #include "scenes/build_list.h"
 #include "scenes/season_downloads.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/log.h"
+#include "sdk/engine/prefs.h"
 #endif
 
 namespace app {
@@ -31,7 +33,9 @@ std::string BundleHost() { return BundleHostSetting(); }
 namespace {
 
 struct LoadedContent {
-  lumvero::CardSet cards;
+  lumvero::CardSet whole;  // a card folder without an index, read at once
+  std::unique_ptr<lumvero::IndexedCardFolder> indexed;  // else its cards, each read at its first use
+  lumvero::CardSet& cards() { return indexed ? indexed->set : whole; }
   lumvero::scenes::GameContent content;
 };
 
@@ -39,12 +43,13 @@ LoadedContent& Content() {
   static const std::unique_ptr<LoadedContent> loaded = [] {
     auto c = std::make_unique<LoadedContent>();
     const std::string assets = engine::Application::assetsFolder();
-    c->cards = lumvero::LoadCardFolder(assets + "/cards");
-    for (const std::string& problem : c->cards.problems) engine::Debug::LogWarning("Content: " + problem);
-    if (lumvero::ApplyNarration(c->cards.cards, ReadAsset(assets, "narration/manifest.json")) == 0 &&
-        !c->cards.cards.empty())
+    c->indexed = lumvero::IndexedCardFolder::Open(assets + "/cards");
+    if (!c->indexed) c->whole = lumvero::LoadCardFolder(assets + "/cards");
+    for (const std::string& problem : c->cards().problems) engine::Debug::LogWarning("Content: " + problem);
+    if (lumvero::ApplyNarration(c->cards().cards, ReadAsset(assets, "narration/manifest.json")) == 0 &&
+        !c->cards().cards.empty())
       engine::Debug::LogWarning("Content: no narration was found (the build's lumvero_narration target makes it)");
-    for (auto& card : c->cards.cards) c->content.cards.push_back(card.get());
+    for (auto& card : c->cards().cards) c->content.cards.push_back(card.get());
     c->content.sounds = lumvero::scenes::DefaultPlaySounds(ReadAsset(assets, "audio/manifest.json"));
     // The season music comes from the service's bundles; the shipped clips play when it cannot.
     c->content.seasonDownloads = lumvero::scenes::DownloadedSeasonMusic(c->content.sounds);
@@ -53,14 +58,38 @@ LoadedContent& Content() {
   return *loaded;
 }
 
+// The cards the play scene can show before it is loaded again: the active card and the next.
+void ReadCardsToPlay() {
+  LoadedContent& c = Content();
+  if (!c.indexed) return;
+  int level = 0;
+  try {
+    level = lumvero::State::ActiveGameCard()->GetLevel();
+  } catch (const std::exception&) {
+    level = engine::PlayerPrefs::GetInt("LevelReached", 1);  // the play scene is the first one loaded
+  }
+  for (int position : {level - 1, level}) {
+    if (position < 0) continue;
+    for (const std::string& problem : c.indexed->Read(static_cast<std::size_t>(position)))
+      engine::Debug::LogError("Content: " + problem);
+  }
+}
+
 }  // namespace
 
 std::vector<engine::SceneEntry> GameBuildList() {
   Content().content.bundleHost = BundleHost();  // the setting as it stands now
-  return lumvero::scenes::BuildList(Content().content);
+  std::vector<engine::SceneEntry> list = lumvero::scenes::BuildList(Content().content);
+  for (engine::SceneEntry& entry : list)
+    if (entry.name == "Game Scene")
+      entry.build = [build = std::move(entry.build)](engine::Scene& scene) {
+        ReadCardsToPlay();
+        if (build) build(scene);
+      };
+  return list;
 }
 bool HasGameScenes() { return true; }
-std::vector<std::string> GameContentProblems() { return Content().cards.problems; }
+std::vector<std::string> GameContentProblems() { return Content().cards().problems; }
 
 #else
 

@@ -183,6 +183,10 @@ int Validate(const fs::path& folder, bool draft) {
          }))
       set.problems.push_back(std::move(p));
   }
+  // The game trusts the index: a set that is sound otherwise must be listed in it as it is.
+  if (std::string index;
+      set.problems.empty() && ReadFile(folder / kCardIndexFile, index) && index != CardIndexText(set.cards))
+    set.problems.push_back((folder / kCardIndexFile).string() + ": does not list the cards as they are; build the set again");
   if (set.problems.empty()) std::cout << folder.string() << ": " << set.cards.size() << " cards, no problems\n";
   return Report(set.problems);
 }
@@ -238,7 +242,15 @@ int Build(const Args& a) {
     out << tools::ReadingsToText(built.readings);
     if (!out) return Report({readings.string() + ": cannot be written"});
   }
-  return Validate(outDir, a.draft);
+  fs::remove(outDir / kCardIndexFile, ec);
+  if (const int checked = Validate(outDir, a.draft); checked != 0) return checked;
+  // The checked set's index (each file's level, kind and size): the game makes its card
+  // list from it and reads a card when it is played.
+  const fs::path index = outDir / kCardIndexFile;
+  std::ofstream out(index, std::ios::binary);
+  out << CardIndexText(built.cards);
+  if (!out) return Report({index.string() + ": cannot be written"});
+  return 0;
 }
 
 std::string Letters(const std::vector<char16_t>& chars) {

@@ -11,6 +11,7 @@
 #include "game/content/card_json.h"
 #include "game/content/extended_game_card.h"
 #include "game/content/game_card_blank_word.h"
+#include "game/content/game_card_equivalent.h"
 #include "game/content/multi_lang_game_card.h"
 #include "sdk/engine/data_path.h"
 #include "sdk/engine/json.h"
@@ -140,6 +141,150 @@ CardSet LoadCardFolder(const std::filesystem::path& folder) {
   set.problems.insert(set.problems.begin(), unreadable.begin(), unreadable.end());
   if (names.empty()) set.problems.push_back(folder.string() + ": holds no card files (*.json)");
   return set;
+}
+
+namespace {
+
+// Moves what a card read from its file holds into the card made from the index, keeping the
+// narration the build gave the indexed card (it overrides the file's, as at a whole load).
+void TakeContent(GameCard& into, GameCard& from) {
+  const engine::ClipRef narration = into.clip;
+  into.name = std::move(from.name);
+  into.rtlQuestion = std::move(from.rtlQuestion);
+  into.rtlAnswer = std::move(from.rtlAnswer);
+  into.text = std::move(from.text);
+  into.shortDescription = std::move(from.shortDescription);
+  into.clip = narration ? narration : std::move(from.clip);
+  if (auto* blank = dynamic_cast<GameCardBlankWord*>(&into)) {
+    const GameCardBlankWord::Text kept = blank->extra;
+    blank->extra = dynamic_cast<GameCardBlankWord&>(from).extra;
+    if (narration) {
+      blank->extra.muteStartTime = kept.muteStartTime;
+      blank->extra.muteLength = kept.muteLength;
+    }
+  }
+  if (auto* equivalent = dynamic_cast<GameCardEquivalent*>(&into))
+    equivalent->guide = std::move(dynamic_cast<GameCardEquivalent&>(from).guide);
+  if (auto* extended = dynamic_cast<ExtendedGameCard*>(&into); extended && (!narration || extended->soundTimes.empty()))
+    extended->soundTimes = std::move(dynamic_cast<ExtendedGameCard&>(from).soundTimes);
+  if (auto* multi = dynamic_cast<MultiLangGameCard*>(&into))
+    multi->texts = std::move(dynamic_cast<MultiLangGameCard&>(from).texts);
+  if (auto* multi = dynamic_cast<MultiLangExtendedGameCard*>(&into))
+    multi->card = std::move(dynamic_cast<MultiLangExtendedGameCard&>(from).card);
+}
+
+bool PlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+std::string CardIndexText(const std::vector<std::unique_ptr<GameCard>>& cards) {
+  std::string text = "# level\tfile\tkind\tbytes\n";
+  for (const auto& card : cards)
+    text += std::to_string(card->level) + "\t" + CardFileName(card->level) + "\t" + CardKind(*card) + "\t" +
+            std::to_string(CardToText(*card).size()) + "\n";
+  return text;
+}
+
+std::unique_ptr<IndexedCardFolder> IndexedCardFolder::Open(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::path indexPath = folder / kCardIndexFile;
+  std::error_code ec;
+  bool ok = false;
+  const std::string text = ReadFile(indexPath, ok);
+  if (!ok) return nullptr;
+  auto indexed = std::unique_ptr<IndexedCardFolder>(new IndexedCardFolder());
+  indexed->folder_ = folder;
+  CardSet& set = indexed->set;
+  auto problem = [&](int line, const std::string& what) {
+    set.problems.push_back(indexPath.string() + ": line " + std::to_string(line) + ": " + what);
+  };
+  std::size_t at = 0;
+  int lineNumber = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    ++lineNumber;
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    for (std::size_t from = 0;;) {
+      const std::size_t tab = line.find('\t', from);
+      fields.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+      if (tab == std::string::npos) break;
+      from = tab + 1;
+    }
+    std::uintmax_t bytes = 0;
+    if (fields.size() != 4 || fields[3].empty() || fields[3].size() > 12 ||
+        !std::all_of(fields[3].begin(), fields[3].end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      problem(lineNumber, "not \"<level>\t<file>\t<kind>\t<bytes>\"");
+      continue;
+    }
+    bytes = std::stoull(fields[3]);
+    const std::string& levelText = fields[0];
+    const std::string& file = fields[1];
+    const std::string& kind = fields[2];
+    const int expected = static_cast<int>(set.cards.size()) + 1;
+    if (levelText != std::to_string(expected)) {
+      problem(lineNumber, "level " + levelText + " where level " + std::to_string(expected) + " belongs");
+      continue;
+    }
+    if (!PlainFileName(file)) {
+      problem(lineNumber, "the file \"" + engine::PrintablePath(file) + "\" must be a file name in the card folder");
+      continue;
+    }
+    std::unique_ptr<GameCard> card = MakeCard(kind);
+    if (!card) {
+      problem(lineNumber, "unknown kind \"" + kind + "\"");
+      continue;
+    }
+    card->level = expected;
+    card->name = fs::path(file).stem().string();
+    set.cards.push_back(std::move(card));
+    indexed->files_.push_back(file);
+    indexed->bytes_.push_back(bytes);
+  }
+  // Cards added after the index was written: the folder is read whole.
+  if (fs::exists(folder / CardFileName(static_cast<int>(set.cards.size()) + 1), ec)) return nullptr;
+  if (set.cards.empty() && set.problems.empty()) set.problems.push_back(indexPath.string() + ": lists no cards");
+  indexed->read_.assign(set.cards.size(), false);
+  // A card that is not as the index has it (another size, or not a plain file) is read now.
+  for (std::size_t i = 0; i < indexed->files_.size(); ++i) {
+    const fs::path path = folder / indexed->files_[i];
+    const bool plain = fs::is_regular_file(path, ec);
+    if (!plain || fs::file_size(path, ec) != indexed->bytes_[i] || ec) indexed->Read(i);
+  }
+  return indexed;
+}
+
+std::vector<std::string> IndexedCardFolder::Read(std::size_t position) {
+  std::vector<std::string> problems;
+  if (position >= read_.size() || read_[position]) return problems;
+  read_[position] = true;
+  GameCard& card = *set.cards[position];
+  const std::filesystem::path path = folder_ / files_[position];
+  std::error_code ec;
+  bool ok = std::filesystem::is_regular_file(path, ec);
+  const std::string text = ok ? ReadFile(path, ok) : std::string();
+  if (!ok) {
+    problems.push_back(path.string() + ": cannot be read");
+  } else if (std::unique_ptr<GameCard> fresh = CardFromText(text, path.string(), problems)) {
+    if (fresh->level != card.level)
+      problems.push_back(path.string() + ": level " + std::to_string(fresh->level) + " stands at position " +
+                         std::to_string(position) + " of the set, where level " + std::to_string(card.level) +
+                         " belongs");
+    if (CardKind(*fresh) != CardKind(card)) {
+      problems.push_back(path.string() + ": a " + CardKind(*fresh) + " where the index says " + CardKind(card));
+    } else {
+      for (std::string& p : CheckCard(*fresh, path.string())) problems.push_back(std::move(p));
+      TakeContent(card, *fresh);
+    }
+  }
+  set.problems.insert(set.problems.end(), problems.begin(), problems.end());
+  return problems;
 }
 
 std::string CardFileName(int level) {

@@ -5,6 +5,7 @@
 //  - every answer letter can be typed from the keypad, and the answer has a letter;
 //  - a blank-word card's positions lie inside its question;
 //  - a multi-language card has a text for every card language.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,6 +38,38 @@ CardSet LoadCardFolder(const std::filesystem::path& folder);
 // {"level", "name", "path", "length"} with "soundTimes" for extended cards and "muteStartTime" /
 // "muteLength" for blank-word cards, timed on the recording. Returns how many cards it narrated.
 int ApplyNarration(std::vector<std::unique_ptr<GameCard>>& cards, const std::string& manifestText);
+
+// The card index the authoring tool writes beside the cards: a head line, then one line a level
+// in level order, "<level>\t<file name>\t<kind>\t<bytes>".
+inline constexpr const char* kCardIndexFile = "index.tsv";
+// The index of cards that stand at their levels, in the files the tool writes (CardFileName,
+// CardToText).
+std::string CardIndexText(const std::vector<std::unique_ptr<GameCard>>& cards);
+
+// A card folder read through its index: every card is made at once with its level, kind and
+// name, and its file is read and checked (with LoadCardSet's problem lines) at its first use.
+// A file whose size is not the index's, or that is not a plain file, is read at once, so that a
+// card changed by hand is checked before play as in a folder without an index.
+class IndexedCardFolder {
+ public:
+  // Null when the folder has no index, or one that the folder has outgrown (it holds the level
+  // after the index's last): the folder is then read whole. Problems of the index are lines of
+  // `set`.
+  static std::unique_ptr<IndexedCardFolder> Open(const std::filesystem::path& folder);
+
+  CardSet set;  // every card of the index; problems: the index's and those of the files read
+
+  // Reads the card at this position from its file the first time; its problem lines (also
+  // added to set.problems). A card whose file cannot be used keeps what the index gave it.
+  std::vector<std::string> Read(std::size_t position);
+  bool IsRead(std::size_t position) const { return position < read_.size() && read_[position]; }
+
+ private:
+  std::filesystem::path folder_;
+  std::vector<std::string> files_;
+  std::vector<std::uintmax_t> bytes_;
+  std::vector<bool> read_;
+};
 
 // "level_0007.json": the file name the authoring tool gives the card of a level.
 std::string CardFileName(int level);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 
 #include "game/content/card_json.h"
 #include "game/content/extended_game_card.h"
@@ -273,6 +275,132 @@ TEST_F(CardFolderTest, ACardFileThatCannotBeReadIsNamedAndTheOthersKeepTheirLeve
 TEST_F(CardFolderTest, AnEmptyOrMissingFolderIsAProblem) {
   EXPECT_EQ(LoadCardFolder(folder).problems, std::vector<std::string>{folder.string() + ": holds no card files (*.json)"});
   EXPECT_EQ(LoadCardFolder(folder / "none").problems, std::vector<std::string>{(folder / "none").string() + ": not a card folder"});
+}
+
+// A folder of valid cards of these kinds at levels 1, 2, ..., as the card tool writes them, with
+// their index.
+class IndexedFolderTest : public CardFolderTest {
+ protected:
+  void WriteSet(const std::vector<std::string>& kinds) {
+    std::vector<std::unique_ptr<GameCard>> cards;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      std::vector<std::string> problems;
+      cards.push_back(CardFromText(Valid(kinds[i], static_cast<int>(i) + 1).dump(), "c.json", problems));
+      ASSERT_TRUE(cards.back() && problems.empty()) << testing::PrintToString(problems);
+      Write(CardFileName(static_cast<int>(i) + 1), CardToText(*cards.back()));
+    }
+    Write(kCardIndexFile, CardIndexText(cards));
+  }
+};
+
+TEST_F(IndexedFolderTest, MakesEveryCardFromTheIndexAndReadsItAtItsFirstUse) {
+  WriteSet({"GameCard", "GameCardBlankWord", "ExtendedGameCard", "MultiLangGameCard", "GameCardEquivalent"});
+  EXPECT_EQ(LoadCardFolder(folder).cards.size(), 5u) << "the index is not a card";
+  auto indexed = IndexedCardFolder::Open(folder);
+  ASSERT_TRUE(indexed);
+  ASSERT_TRUE(indexed->set.ok()) << testing::PrintToString(indexed->set.problems);
+  const auto& cards = indexed->set.cards;
+  ASSERT_EQ(cards.size(), 5u);
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    EXPECT_EQ(cards[i]->level, static_cast<int>(i) + 1);
+    EXPECT_EQ(cards[i]->name, "level_000" + std::to_string(i + 1));
+    EXPECT_FALSE(indexed->IsRead(i));
+  }
+  EXPECT_EQ(CardKind(*cards[1]), "GameCardBlankWord");
+  EXPECT_TRUE(cards[1]->text.question.empty()) << "not read yet";
+
+  GameCard* before = cards[1].get();
+  EXPECT_TRUE(indexed->Read(1).empty());
+  EXPECT_TRUE(indexed->IsRead(1));
+  EXPECT_EQ(cards[1].get(), before) << "filled where it stands: pointers to it stay good";
+  EXPECT_EQ(cards[1]->text.question, u"abc XYZ def");
+  EXPECT_EQ(dynamic_cast<GameCardBlankWord&>(*cards[1]).extra.startIndex, 4);
+  EXPECT_TRUE(indexed->Read(2).empty());
+  EXPECT_EQ(dynamic_cast<ExtendedGameCard&>(*cards[2]).soundTimes.size(), 1u);
+  EXPECT_TRUE(indexed->Read(3).empty());
+  EXPECT_EQ(dynamic_cast<MultiLangGameCard&>(*cards[3]).texts.size(), 5u);
+  EXPECT_TRUE(indexed->Read(1).empty()) << "read once";
+  EXPECT_TRUE(indexed->set.ok());
+}
+
+TEST_F(IndexedFolderTest, AFolderWithoutAnIndexOrThatOutgrewItIsReadWhole) {
+  Write(CardFileName(1), Valid("GameCard", 1).dump());
+  EXPECT_FALSE(IndexedCardFolder::Open(folder));
+  WriteSet({"GameCard", "GameCard"});
+  ASSERT_TRUE(IndexedCardFolder::Open(folder));
+  Write(CardFileName(3), Valid("GameCard", 3).dump());
+  EXPECT_FALSE(IndexedCardFolder::Open(folder)) << "level 3 is not in the index";
+}
+
+TEST_F(IndexedFolderTest, ACardChangedByHandIsCheckedAtOnce) {
+  WriteSet({"GameCard", "GameCard", "GameCard"});
+  Write(CardFileName(2), R"({"kind": "GameCard", "level": 2, )");
+  std::filesystem::remove(folder / CardFileName(3));
+  std::filesystem::create_directory(folder / CardFileName(3));
+  auto indexed = IndexedCardFolder::Open(folder);
+  ASSERT_TRUE(indexed);
+  ASSERT_EQ(indexed->set.problems.size(), 2u) << testing::PrintToString(indexed->set.problems);
+  EXPECT_EQ(indexed->set.problems[0].rfind((folder / CardFileName(2)).string() + ": not valid JSON", 0), 0u);
+  EXPECT_EQ(indexed->set.problems[1], (folder / CardFileName(3)).string() + ": cannot be read");
+  EXPECT_FALSE(indexed->IsRead(0));
+  EXPECT_TRUE(indexed->IsRead(1));
+}
+
+TEST_F(IndexedFolderTest, AProblemFoundAtFirstUseIsTheLoadersLine) {
+  WriteSet({"GameCard", "GameCard", "GameCard"});
+  // Changed by hand to files of the same sizes: found only when the card is read.
+  auto sameSize = [&](int level, const Json& card) {
+    std::string text = card.dump();
+    const auto size = std::filesystem::file_size(folder / CardFileName(level));
+    ASSERT_LE(text.size(), size);
+    text.insert(text.size() - 1, size - text.size(), ' ');
+    Write(CardFileName(level), text);
+  };
+  sameSize(2, Valid("GameCardEquivalent", 2));
+  Json untypable = Valid("GameCard", 3);
+  untypable["text"]["keypad"] = "q";
+  sameSize(3, untypable);
+  auto indexed = IndexedCardFolder::Open(folder);
+  ASSERT_TRUE(indexed);
+  EXPECT_TRUE(indexed->set.ok()) << testing::PrintToString(indexed->set.problems);
+  EXPECT_EQ(indexed->Read(1), std::vector<std::string>{(folder / CardFileName(2)).string() +
+                                                        ": a GameCardEquivalent where the index says GameCard"});
+  const std::vector<std::string> typing = indexed->Read(2);
+  ASSERT_EQ(typing.size(), 1u);
+  EXPECT_NE(typing[0].find(CardFileName(3) + ": the answer cannot be typed from the keypad"), std::string::npos) << typing[0];
+  EXPECT_EQ(indexed->set.problems.size(), 2u);
+}
+
+TEST_F(IndexedFolderTest, ABrokenIndexIsNamedLineByLine) {
+  Write(CardFileName(1), Valid("GameCard", 1).dump());
+  Write(kCardIndexFile,
+        "# level\tfile\tkind\tbytes\n1\tlevel_0001.json\tGameCard\t9\n3\tlevel_0003.json\tGameCard\t9\n"
+        "2\t../secret.json\tGameCard\t9\n2\tlevel_0002.json\tRiddle\t9\n2\tlevel_0002.json\tGameCard\tmany\n");
+  auto indexed = IndexedCardFolder::Open(folder);
+  ASSERT_TRUE(indexed);
+  const std::string index = (folder / kCardIndexFile).string();
+  EXPECT_EQ(indexed->set.problems,
+            (std::vector<std::string>{index + ": line 3: level 3 where level 2 belongs",
+                                      index + ": line 4: the file \"../secret.json\" must be a file name in the card folder",
+                                      index + ": line 5: unknown kind \"Riddle\"",
+                                      index + ": line 6: not \"<level>\t<file>\t<kind>\t<bytes>\""}))
+      << "level 1, of another size than the index says, is read at once and is sound";
+  EXPECT_TRUE(indexed->IsRead(0));
+  EXPECT_EQ(indexed->set.cards.size(), 1u);
+  std::filesystem::remove(folder / CardFileName(1));
+  Write(kCardIndexFile, "# nothing\n");
+  EXPECT_EQ(IndexedCardFolder::Open(folder)->set.problems, std::vector<std::string>{index + ": lists no cards"});
+}
+
+TEST(CardLoader, TheSampleSetsIndexListsItsCards) {
+  const char* source = std::getenv("LUMVERO_SOURCE_DIR");
+  ASSERT_TRUE(source);
+  const std::filesystem::path cards = std::filesystem::path(source) / "assets" / "cards";
+  std::ifstream in(cards / kCardIndexFile, std::ios::binary);
+  ASSERT_TRUE(in) << "the card tool writes it with the cards";
+  std::ostringstream index;
+  index << in.rdbuf();
+  EXPECT_EQ(index.str(), CardIndexText(LoadCardFolder(cards).cards));
 }
 
 TEST(CardLoader, TheSampleSetInTheAssetsIsClean) {
