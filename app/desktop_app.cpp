@@ -70,6 +70,14 @@ DesktopApp::~DesktopApp() {
   }
 }
 
+void DesktopApp::EndProcess(int exitCode) {
+  engine::Engine::Reset();
+  engine::PlayerPrefs::Close();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(exitCode);
+}
+
 void DesktopApp::SetIcon() {
   std::ifstream in(engine::Application::assetsFolder() + "/art/icon.svg", std::ios::binary);
   if (!in) return;

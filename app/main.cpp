@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   app::DesktopApp desktop(parsed.options, app::GameBuildList);
-  return desktop.Run();
+  desktop.EndProcess(desktop.Run());
 }

@@ -154,20 +154,18 @@ bool MakeAssetsWithLevels(const fs::path& from, const fs::path& to, int levels) 
     std::ofstream(to / "cards" / name, std::ios::binary) << text;
   }
   if (fs::exists(from / "cards" / "index.tsv")) {
-    // The index the card tool writes: one line a level, "<level>\t<file>\t<kind>".
-    std::ifstream in(from / "cards" / "index.tsv");
-    std::vector<std::string> kinds;
-    for (std::string line; std::getline(in, line);) {
-      if (line.empty() || line[0] == '#') continue;
-      std::size_t tab = line.rfind('\t');
-      kinds.push_back(line.substr(tab + 1));
-    }
+    // The index the card tool writes: one line a level, "<level>\t<file>\t<kind>\t<bytes>".
     std::ofstream out(to / "cards" / "index.tsv", std::ios::binary);
-    out << "# level\tfile\tkind\n";
-    for (int level = 1; level <= levels && !kinds.empty(); ++level) {
+    out << "# level\tfile\tkind\tbytes\n";
+    for (int level = 1; level <= levels; ++level) {
       char name[32];
       std::snprintf(name, sizeof name, "level_%04d.json", level);
-      out << level << '\t' << name << '\t' << kinds[static_cast<std::size_t>(level - 1) % kinds.size()] << '\n';
+      std::error_code size;
+      const std::string text = cards[static_cast<std::size_t>(level - 1) % cards.size()];
+      const std::string key = "\"kind\": \"";
+      const std::size_t at = text.find(key) + key.size();
+      out << level << '\t' << name << '\t' << text.substr(at, text.find('"', at) - at) << '\t'
+          << fs::file_size(to / "cards" / name, size) << '\n';
     }
   }
   return true;
