@@ -63,8 +63,11 @@ MixerAudio::MixerAudio(std::string assetsFolder, std::string driver)
 
 MixerAudio::~MixerAudio() {
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
   for (auto& [path, chunk] : chunks_)
     if (chunk) Mix_FreeChunk(chunk);
+  for (auto& [path, music] : musics_)
+    if (music) Mix_FreeMusic(music);
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -101,6 +104,23 @@ Mix_Chunk* MixerAudio::Chunk(const engine::AudioClip& clip) {
   return it->second;
 }
 
+Mix_Music* MixerAudio::Music(const engine::AudioClip& clip) {
+  const std::string key =
+      clip.data ? "memory:" + std::to_string(reinterpret_cast<std::uintptr_t>(clip.data.get())) : clip.path;
+  if (key.empty()) return nullptr;
+  auto [it, fresh] = musics_.try_emplace(key, nullptr);
+  if (!fresh) return it->second;
+  if (clip.data) {
+    heldClipData_.push_back(clip.data);
+    SDL_RWops* bytes = SDL_RWFromConstMem(clip.data->data(), static_cast<int>(clip.data->size()));
+    it->second = bytes ? Mix_LoadMUS_RW(bytes, 1) : nullptr;
+  } else {
+    const std::string file = clip.path.front() == '/' ? clip.path : ResolveAsset(assetsFolder_, clip.path);
+    it->second = file.empty() ? nullptr : Mix_LoadMUS(file.c_str());
+  }
+  return it->second;
+}
+
 MixerAudio::SourceState& MixerAudio::StateOf(engine::AudioSource& source) {
   auto [it, fresh] = sources_.try_emplace(&source);
   if (fresh || !it->second.source) {
@@ -112,6 +132,7 @@ MixerAudio::SourceState& MixerAudio::StateOf(engine::AudioSource& source) {
 }
 
 bool MixerAudio::Owns(const Voice& v) const {
+  if (v.channel == kMusicChannel) return musicOwner_ && v.musicStart == musicStarts_ && Mix_PlayingMusic();
   auto it = channelOwner_.find(v.channel);
   return Mix_Playing(v.channel) && Mix_GetChunk(v.channel) == v.chunk && it != channelOwner_.end();
 }
@@ -120,6 +141,12 @@ void MixerAudio::Prune() {
   for (auto& [key, state] : sources_) {
     const engine::AudioSource* owner = key;
     std::erase_if(state.voices, [&](const Voice& v) {
+      if (v.channel == kMusicChannel) {
+        const bool current = v.musicStart == musicStarts_ && owner == musicOwner_;
+        const bool over = !current || !Mix_PlayingMusic();
+        if (over && current) musicOwner_ = nullptr;
+        return over;
+      }
       auto it = channelOwner_.find(v.channel);
       bool mine = it != channelOwner_.end() && it->second == owner;
       bool over = !mine || !Mix_Playing(v.channel) || Mix_GetChunk(v.channel) != v.chunk;
@@ -131,7 +158,32 @@ void MixerAudio::Prune() {
 
 void MixerAudio::Apply(const SourceState& state, const Voice& voice) const {
   float v = muted_ ? 0 : std::clamp(state.volume * voice.volumeScale * master_, 0.0f, 1.0f);
-  Mix_Volume(voice.channel, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+  const int volume = static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+  if (voice.channel == kMusicChannel)
+    Mix_VolumeMusic(volume);
+  else
+    Mix_Volume(voice.channel, volume);
+}
+
+void MixerAudio::Halt(const Voice& voice) {
+  if (voice.channel == kMusicChannel) {
+    Mix_HaltMusic();
+    musicOwner_ = nullptr;
+  } else {
+    Mix_HaltChannel(voice.channel);
+  }
+}
+
+void MixerAudio::StartMusic(SourceState& state, Mix_Music* music) {
+  Prune();
+  Mix_VolumeMusic(0);  // no loud first buffer before the source's volume is applied
+  if (Mix_PlayMusic(music, -1) != 0) {
+    engine::Debug::LogWarning(std::string("The music could not be played: ") + Mix_GetError());
+    return;
+  }
+  musicOwner_ = state.source.get();
+  state.voices.push_back({kMusicChannel, nullptr, 1, true, ++musicStarts_});
+  Apply(state, state.voices.back());
 }
 
 void MixerAudio::Start(SourceState& state, Mix_Chunk* chunk, bool loop, float volumeScale, bool main) {
@@ -153,10 +205,19 @@ void MixerAudio::Start(SourceState& state, Mix_Chunk* chunk, bool loop, float vo
 void MixerAudio::Play(engine::AudioSource& source) {
   SourceState& state = StateOf(source);
   for (const Voice& v : state.voices)
-    if (v.main && Owns(v)) Mix_HaltChannel(v.channel);
+    if (v.main && Owns(v)) Halt(v);
   Prune();
   state.volume = source.effectiveVolume();
   if (!source.clip) return;
+  // The music streams; while another source holds the stream, a second long loop is decoded.
+  const bool stream = source.loop && source.clip->length >= kStreamSeconds &&
+                      (musicOwner_ == nullptr || musicOwner_ == &source || !Mix_PlayingMusic());
+  if (stream) {
+    if (Mix_Music* music = Music(*source.clip)) {
+      StartMusic(state, music);
+      return;
+    }
+  }
   if (Mix_Chunk* chunk = Chunk(*source.clip)) Start(state, chunk, source.loop, 1, true);
 }
 
@@ -164,7 +225,7 @@ void MixerAudio::Stop(engine::AudioSource& source) {
   auto it = sources_.find(&source);
   if (it == sources_.end()) return;
   for (const Voice& v : it->second.voices)
-    if (Owns(v)) Mix_HaltChannel(v.channel);
+    if (Owns(v)) Halt(v);
   Prune();
 }
 
@@ -191,7 +252,7 @@ void MixerAudio::Update() {
     engine::AudioSource* source = it->second.source.get();
     if (!source) {
       for (const Voice& v : it->second.voices)
-        if (Owns(v)) Mix_HaltChannel(v.channel);
+        if (Owns(v)) Halt(v);
       it = sources_.erase(it);
       continue;
     }
@@ -229,7 +290,7 @@ int MixerAudio::MainChannelVolume(const engine::AudioSource& source) const {
   auto it = sources_.find(&source);
   if (it == sources_.end()) return -1;
   for (const Voice& v : it->second.voices)
-    if (v.main && Owns(v)) return Mix_Volume(v.channel, -1);
+    if (v.main && Owns(v)) return v.channel == kMusicChannel ? Mix_VolumeMusic(-1) : Mix_Volume(v.channel, -1);
   return -1;
 }
 

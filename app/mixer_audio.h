@@ -2,7 +2,8 @@
 // MixerAudio: the engine's audio backend on SDL2_mixer. Each source plays its clip on a channel
 // of its own (looping when the source loops) and its one-shots on free channels; clips are read
 // from the assets folder by their path (ogg or wav), or from their bytes in memory (clips of asset
-// bundles), and kept. Volumes follow each source's
+// bundles), and kept. A long looping clip (the music) is streamed instead, as SDL_mixer's one
+// music stream, so it starts without being decoded whole. Volumes follow each source's
 // effective volume, which includes its mixer group, so snapshot transitions ramp the sound;
 // Update() carries those ramps to the channels once a frame.
 #include <map>
@@ -13,6 +14,7 @@
 #include "sdk/engine/audio.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace app {
 
@@ -46,11 +48,14 @@ class MixerAudio final : public engine::AudioBackend {
 
  private:
   MixerAudio(std::string assetsFolder, std::string driver);
+  static constexpr int kMusicChannel = -2;  // the voice is the music stream
+  static constexpr float kStreamSeconds = 10;  // a looping clip this long or longer is streamed
   struct Voice {
     int channel;
     Mix_Chunk* chunk;
     float volumeScale;
     bool main;  // the source's clip, not a one-shot
+    unsigned musicStart = 0;  // of the music stream: which start of it this voice is
   };
   struct SourceState {
     engine::Ref<engine::AudioSource> source;
@@ -59,6 +64,9 @@ class MixerAudio final : public engine::AudioBackend {
   };
   Mix_Chunk* Chunk(const std::string& path);
   Mix_Chunk* Chunk(const engine::AudioClip& clip);  // from its bytes in memory, else its path
+  _Mix_Music* Music(const engine::AudioClip& clip);  // a stream of it; null when it cannot be read
+  void StartMusic(SourceState& state, _Mix_Music* music);
+  void Halt(const Voice& voice);
   SourceState& StateOf(engine::AudioSource& source);
   void Start(SourceState& state, Mix_Chunk* chunk, bool loop, float volumeScale, bool main);
   void Apply(const SourceState& state, const Voice& voice) const;
@@ -69,6 +77,9 @@ class MixerAudio final : public engine::AudioBackend {
   std::string driver_;
   std::map<const engine::AudioSource*, SourceState> sources_;
   std::map<std::string, Mix_Chunk*> chunks_;  // by path; null: could not be read
+  std::map<std::string, _Mix_Music*> musics_;  // by path; null: could not be read
+  const engine::AudioSource* musicOwner_ = nullptr;  // whose clip the music stream plays
+  unsigned musicStarts_ = 0;
   std::vector<std::shared_ptr<const std::string>> heldClipData_;  // bytes of the clips read from memory
   std::map<int, const engine::AudioSource*> channelOwner_;
   float master_ = 1;

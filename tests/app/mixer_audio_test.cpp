@@ -131,6 +131,43 @@ TEST_F(MixerAudioTest, ADestroyedSourceFallsSilent) {
   EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
+TEST_F(MixerAudioTest, ALongLoopStreamsAsTheMusicAndASecondOneTakesAChannel) {
+  source->loop = true;  // the tone is 30 s long: music
+  source->Play();
+  EXPECT_EQ(audio->SoundingChannels(*source), 1);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  EXPECT_EQ(Mix_Playing(-1), 0) << "not decoded onto a channel";
+  source->set_volume(0.5f);
+  EXPECT_EQ(audio->MainChannelVolume(*source), 64);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+  source->PlayOneShot(blip, 1);
+  EXPECT_EQ(audio->SoundingChannels(*source), 2);
+
+  engine::AudioSource& other = engine::GameObject::Create("Other").AddComponent<engine::AudioSource>();
+  other.clip = tone;
+  other.loop = true;
+  other.Play();
+  EXPECT_EQ(audio->SoundingChannels(other), 1);
+  EXPECT_EQ(audio->SoundingChannels(*source), 2) << "the stream stays with the first";
+  other.Stop();
+
+  source->Stop();
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_EQ(audio->MainChannelVolume(*source), -1);
+  source->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"short", 2, "blip.wav"});  // decoded
+  source->Play();
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_EQ(audio->SoundingChannels(*source), 1);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  source->clip = tone;
+  source->Play();
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  engine::Destroy(source->gameObject());
+  Step();
+  audio->Update();
+  EXPECT_EQ(Mix_PlayingMusic(), 0) << "a destroyed source's music ends";
+}
+
 TEST_F(MixerAudioTest, AMissingFilePlaysNothingAndSaysSo) {
   source->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"gone", 2, "nowhere.ogg"});
   source->Play();
