@@ -116,7 +116,7 @@ std::string HostRefusal(const std::string& authority) {
 
 // Why an address is not opened; empty when it may be.
 std::string RefusalOf(const std::string& url) {
-  static const std::array<const char*, 5> kSchemes = {"http", "https", "market", "bazaar", "myket"};
+  static const std::array<const char*, 7> kSchemes = {"http", "https", "market", "bazaar", "myket", "charkhoneh", "iranapps"};
   if (url.size() > kLongestAddress) return "it is longer than " + std::to_string(kLongestAddress) + " bytes";
   const auto colon = url.find(':');
   if (colon == std::string::npos || colon == 0) return "it has no scheme";

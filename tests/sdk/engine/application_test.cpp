@@ -74,6 +74,8 @@ TEST_F(ApplicationTest, OpenURLOpensOnlyWebAndMarketAddresses) {
       {"market://details?id=com.qelno.lumvero", true},
       {"bazaar://details?id=com.qelno.lumvero", true},
       {"myket://comment?id=com.qelno.lumvero", true},
+      {"charkhoneh://comment?q=com.qelno.lumvero", true},
+      {"iranapps://app/com.qelno.lumvero?a=comment&r=5", true},
       {"https://example.com:8080/path?q=1#top", true},
       {"https://xn--mgbh0fb.example/صفحه", true},  // Persian in the path, the host in its ASCII form
       {"https://example.com/a b; rm -rf ~", false},  // spaces make an address read otherwise
