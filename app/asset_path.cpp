@@ -34,7 +34,11 @@ std::string ResolveAssetsFolder(const std::string& asked) {
   }
   const char* environment = std::getenv("LUMVERO_ASSETS");
   if (!here.empty() && !(environment && *environment)) {
+#ifdef LUMVERO_ASSETS_FROM_PROGRAM
+    fs::path installed = (here / LUMVERO_ASSETS_FROM_PROGRAM).lexically_normal();
+#else
     fs::path installed = (here / "../share/lumvero/assets").lexically_normal();
+#endif
     if (fs::is_directory(installed, ec)) return installed.string();
   }
   std::string engineDefault = engine::Application::assetsFolder();

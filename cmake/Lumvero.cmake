@@ -7,6 +7,36 @@ function(lumvero_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# lumvero_test_label(OUT): the CTest label of the tests in the current folder, by where it sits
+# under tests/: unit (sdk, game, app), scenes, e2e, tools, service (server, integration), reliability.
+function(lumvero_test_label out)
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" top "${relative}")
+  if(top MATCHES "^(sdk|game|app)$")
+    set(label unit)
+  elseif(top MATCHES "^(server|integration)$")
+    set(label service)
+  elseif(top MATCHES "^(scenes|e2e|tools|reliability)$")
+    set(label ${top})
+  else()
+    message(FATAL_ERROR "tests/${relative}: no test label for this folder (see lumvero_test_label)")
+  endif()
+  set(${out} ${label} PARENT_SCOPE)
+endfunction()
+
+# lumvero_label_tests(TEST...): gives tests added with add_test the current folder's label.
+function(lumvero_label_tests)
+  lumvero_test_label(label)
+  set_tests_properties(${ARGN} PROPERTIES LABELS ${label})
+endfunction()
+
+# lumvero_discover_tests(TARGET): registers a GoogleTest program's tests with the folder's label.
+function(lumvero_discover_tests target)
+  lumvero_test_label(label)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LUMVERO_SOURCE_DIR=${CMAKE_SOURCE_DIR}" LABELS ${label})
+endfunction()
+
 # lumvero_tests(NAME DEPS ...): one test program from every *_test.cpp in the current folder.
 function(lumvero_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -16,6 +46,5 @@ function(lumvero_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} lumvero_testing GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LUMVERO_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  lumvero_discover_tests(${name})
 endfunction()
