@@ -12,6 +12,7 @@
 #include "game/content/card_loader.h"
 #include "game/content/game_card_blank_word.h"
 #include "game/content/multi_lang_game_card.h"
+#include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/rtl/rtl_fix.h"
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "sdk/engine/application.h"
+#include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/scene.h"
 #include "sdk/engine/web.h"

@@ -14,7 +14,7 @@
 #include "sdk/engine/asset_bundle.h"
 #include "sdk/engine/audio.h"
 #include "sdk/engine/game_object.h"
-#include "sdk/engine/json.h"
+#include "sdk/engine/json_fwd.h"
 #include "sdk/engine/object.h"
 #include "sdk/engine/routine.h"
 

@@ -12,6 +12,7 @@
 #include "game/content/game_card_equivalent.h"
 #include "game/content/multi_lang_game_card.h"
 #include "sdk/engine/data_path.h"
+#include "sdk/engine/json.h"
 
 namespace lumvero {
 namespace {

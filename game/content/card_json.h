@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "game/content/game_card.h"
-#include "sdk/engine/json.h"
+#include "sdk/engine/json_fwd.h"
 
 namespace lumvero {
 

@@ -9,6 +9,7 @@
 #include "game/screens/animation_helper.h"
 #include "game/service/server.h"
 #include "sdk/engine/application.h"
+#include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/scene.h"
 

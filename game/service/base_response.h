@@ -2,7 +2,7 @@
 // BaseResponse: the head of every reply of the game service.
 #include <string>
 
-#include "sdk/engine/json.h"
+#include "sdk/engine/json_fwd.h"
 
 namespace lumvero {
 

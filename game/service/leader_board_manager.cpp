@@ -2,6 +2,7 @@
 
 #include "game/platform/bounded_text.h"
 #include "sdk/engine/application.h"
+#include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/scene.h"
 

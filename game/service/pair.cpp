@@ -1,5 +1,7 @@
 #include "game/service/pair.h"
 
+#include "sdk/engine/json.h"
+
 namespace lumvero {
 
 std::string Pair::ToString() const { return "\"" + first + "\":\"" + second + "\""; }

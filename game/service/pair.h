@@ -2,7 +2,7 @@
 // Pair: one form field, `first` its name and `second` its value.
 #include <string>
 
-#include "sdk/engine/json.h"
+#include "sdk/engine/json_fwd.h"
 
 namespace lumvero {
 

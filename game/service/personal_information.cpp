@@ -5,6 +5,7 @@
 
 #include "game/platform/android_utility.h"
 #include "game/platform/bounded_text.h"
+#include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/service/pair.h"
-#include "sdk/engine/json.h"
+#include "sdk/engine/json_fwd.h"
 
 namespace lumvero {
 

@@ -3,6 +3,7 @@
 #include "game/platform/android_utility.h"
 #include "game/service/requests.h"
 #include "sdk/engine/application.h"
+#include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/l10n/localization_manager.h"

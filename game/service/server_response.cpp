@@ -1,5 +1,7 @@
 #include "game/service/server_response.h"
 
+#include "sdk/engine/json.h"
+
 #include <cstdlib>
 
 namespace lumvero {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/service/base_response.h"
-#include "sdk/engine/json.h"
+#include "sdk/engine/json_fwd.h"
 
 namespace lumvero {
 

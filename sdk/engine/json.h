@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+#include "sdk/engine/json_fwd.h"
 
-using Json = nlohmann::ordered_json;
+namespace engine {
 
 // Parses text; nullopt when it is not valid JSON.
 std::optional<Json> ParseJson(const std::string& text);
@@ -51,13 +51,7 @@ class PreparsedJson {
   friend std::optional<Json> ParseJson(const std::string& text);
 };
 
-// Reads j[key] into out when present and of a fitting type; returns whether it did.
-bool ReadField(const Json& j, const char* key, int& out);
-bool ReadField(const Json& j, const char* key, long long& out);
-bool ReadField(const Json& j, const char* key, float& out);
-bool ReadField(const Json& j, const char* key, double& out);
-bool ReadField(const Json& j, const char* key, bool& out);
-bool ReadField(const Json& j, const char* key, std::string& out);
+// ReadField of plain values is declared in json_fwd.h.
 // A record: a type with `void Read(const engine::Json&)`.
 template <class R>
 auto ReadField(const Json& j, const char* key, R& out) -> decltype(out.Read(j), bool()) {

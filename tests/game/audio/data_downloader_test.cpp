@@ -14,6 +14,7 @@
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/asset_bundle.h"
+#include "sdk/engine/json.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"
 #include "sdk/engine/web.h"
@@ -48,6 +49,7 @@ class DataDownloaderTest : public testing_support::SceneFixture {
  protected:
   void SetUp() override {
     SceneFixture::SetUp();
+    engine::AssetBundle::UnloadAllAssetBundles(true);
     engine::Application::SetDataFolder(dataFolder().string());
     engine::Application::SetReachabilityOverride(true);
     savedWeb_ = engine::WebRequest::settings();

@@ -14,6 +14,7 @@
 #include "game/content/game_card_blank_word.h"
 #include "game/content/game_card_equivalent.h"
 #include "game/content/multi_lang_game_card.h"
+#include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 
 namespace {
