@@ -189,10 +189,10 @@ TEST(LanguageLook, APersianQuestionInEnglishIsTheShapedTextOfPersian) {
 }
 
 // The level map: the hero's name stays clear of the level buttons, on the first page (level 10
-// current) and on the last (level 200 current).
+// current) and on the last (level 400 current).
 TEST(RoughEdges, TheHeroNameIsClearOfTheLevelButtons) {
   TempFolder folder;
-  for (int finished : {9, 199}) {
+  for (int finished : {9, 399}) {
     Stored stored;
     stored.levelFinished = finished;
     stored.levelReached = finished + 1;
