@@ -20,6 +20,7 @@
 
 #include "game/service/requests.h"
 #include "sdk/engine/json.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -146,9 +147,8 @@ TEST(KillHarnessTest, ProgressSurvivesKillsAtRandomPointsWholeAndNeverBehind) {
   const unsigned seed = seedSource();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  const fs::path folder = fs::temp_directory_path() / ("lumvero-kill-" + std::to_string(seed));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const testing_support::TempFolder temp("lumvero-kill");
+  const fs::path folder = temp.path();
   const fs::path db = folder / "prefs.db";
 
   int acknowledged = 0;
@@ -198,6 +198,4 @@ TEST(KillHarnessTest, ProgressSurvivesKillsAtRandomPointsWholeAndNeverBehind) {
   }
   EXPECT_GT(acknowledged, 0) << "no kill came after a win: the harness tested nothing";
   RecordProperty("wins", acknowledged);
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }

@@ -8,8 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
+#include "tests/support/temp_folder.h"
 
 #ifdef LUMVERO_PROGRAM
 namespace {
@@ -29,9 +29,8 @@ TEST(SecondGameTest, AGameOnAFolderAnotherHoldsExitsWithAMessage) {
 #ifndef LUMVERO_PROGRAM
   GTEST_SKIP() << "the desktop program is not built";
 #else
-  std::random_device seed;
-  const fs::path folder = fs::temp_directory_path() / ("lumvero-second-" + std::to_string(seed()));
-  fs::create_directories(folder);
+  const testing_support::TempFolder temp("lumvero-second");
+  const fs::path folder = temp.path();
   const std::string lock = (folder / "prefs.db.lock").string();
   const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(fd, 0);
@@ -53,7 +52,5 @@ TEST(SecondGameTest, AGameOnAFolderAnotherHoldsExitsWithAMessage) {
   EXPECT_NE(errors.find("in use by another running game"), std::string::npos) << errors;
   EXPECT_NE(errors.find((folder / "prefs.db").string()), std::string::npos) << errors;
   EXPECT_FALSE(fs::exists(folder / "prefs.db")) << "the other game's folder is not written";
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 #endif
 }

@@ -18,8 +18,8 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/web.h"
-#include "tests/scenes/form_server.h"
 #include "tests/scenes/screens_fixture.h"
+#include "tests/support/scripted_server.h"
 #include "tests/support/service_process.h"
 
 namespace lumvero::testing {
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, RewardedVideoRun, ::testing::Values(AdsAdapte
                          [](const auto& info) { return std::string(scenes::AdsAdapterName(info.param)); });
 
 TEST_F(AdsScenes, TheMenuShowsItsSeasonsIconBannerAndTheExitDialogMakesRoomForItsBanner) {
-  FormServer service;
+  testing_support::ScriptedServer service;
   scenes::SetAdsAdapter(AdsAdapter::TapsellPlus);
   Online(service.host());
   AddLevels(3);
@@ -158,7 +158,7 @@ TEST_F(AdsScenes, WithoutABannerTheExitDialogShrinksToItsButtons) {
   };
   const ShrinkCase cases[] = {{"ads off", AdsAdapter::None, 1}, {"no fill", AdsAdapter::TapsellPlus, 0},
                               {"no fill, first generation", AdsAdapter::Tapsell, 0}};
-  FormServer service;
+  testing_support::ScriptedServer service;
   AddLevels(3);
   for (const ShrinkCase& c : cases) {
     ads::LocalAdNetwork::Reset();

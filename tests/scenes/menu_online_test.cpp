@@ -16,8 +16,8 @@
 #include "sdk/engine/json.h"
 #include "sdk/engine/web.h"
 #include "sdk/rtl/rtl_text_mesh.h"
-#include "tests/game/service/scripted_server.h"
 #include "tests/scenes/screens_fixture.h"
+#include "tests/support/scripted_server.h"
 
 namespace lumvero::testing {
 namespace {
@@ -70,7 +70,7 @@ class MenuOnlineTest : public ScreensRun {
   }
   static void Registered() { engine::PlayerPrefs::SetInt("is_registered", 1); }
 
-  service_testing::ScriptedServer server;
+  testing_support::ScriptedServer server;
 };
 
 TEST_F(MenuOnlineTest, AFreshDeviceRegistersAndOffersTheFriendsCodePageOnce) {

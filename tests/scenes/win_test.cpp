@@ -21,8 +21,8 @@
 #include "sdk/engine/animator.h"
 #include "scenes/advertise_prize.h"
 #include "sdk/rtl/rtl_fix.h"
-#include "tests/scenes/form_server.h"
 #include "tests/scenes/play_fixture.h"
+#include "tests/support/scripted_server.h"
 
 namespace lumvero::testing {
 namespace {
@@ -49,13 +49,13 @@ class WinTest : public PlayFixture {
   }
   // Steps frames, giving the local server's thread time to answer, until it has a form.
   // The forms of the level, without the advertising component's question for its video allowance.
-  static std::vector<PostedForm> LevelForms(const FormServer& server) {
-    std::vector<PostedForm> out;
-    for (const PostedForm& form : server.forms())
+  static std::vector<testing_support::Received> LevelForms(const testing_support::ScriptedServer& server) {
+    std::vector<testing_support::Received> out;
+    for (const testing_support::Received& form : server.received())
       if (form.endpoint != "HasVideoAdvertise") out.push_back(form);
     return out;
   }
-  std::vector<PostedForm> WaitForForms(FormServer& server, std::size_t count) {
+  std::vector<testing_support::Received> WaitForForms(testing_support::ScriptedServer& server, std::size_t count) {
     for (int i = 0; i < 2000 && LevelForms(server).size() < count; ++i) {
       Step(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -144,7 +144,7 @@ TEST_F(WinTest, TheCongratulationAndThePageAnimationFollowTheClip) {
 }
 
 TEST_F(WinTest, AReportIsPostedAtOnceWithNetworkWithTheDeviceLast) {
-  FormServer server;
+  testing_support::ScriptedServer server;
   Server::SetServiceHost(server.host());
   engine::Application::SetReachabilityOverride(true);
   PlayFirstOfTwoLevels();
@@ -402,7 +402,7 @@ TEST_F(WinTest, WithoutAnAdvertisingComponentTheButtonStaysUsable) {
 }
 
 TEST_F(WinTest, RatingOnlineMarksTheChosenStarAndLocksThemAll) {
-  FormServer server;
+  testing_support::ScriptedServer server;
   Server::SetServiceHost(server.host());
   PlayFirstOfTwoLevels();
   TypeLetters("abc");
@@ -440,7 +440,7 @@ TEST_F(WinTest, RatingOfflineKeepsTheRateAndChangesNoStar) {
 }
 
 TEST_F(WinTest, ARemarkGoesToTheServiceWithTheActiveLevel) {
-  FormServer server;
+  testing_support::ScriptedServer server;
   Server::SetServiceHost(server.host());
   AddCard("abc");
   AddCard("def");

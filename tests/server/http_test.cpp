@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/server/service_client.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -152,7 +153,8 @@ int RunService(std::vector<std::string> args) {
 }
 
 TEST(ServiceCommandLine, RefusesToServeWithoutTlsOrWithAnUnknownZone) {
-  const std::string db = (fs::temp_directory_path() / ("lumvero-cli-" + std::to_string(getpid()) + ".db")).string();
+  const testing_support::TempFolder temp("lumvero-cli");
+  const std::string db = (temp / "service.db").string();
   EXPECT_EQ(RunService({"serve", "--db", db, "--port", "0"}), 2);
   EXPECT_EQ(RunService({"serve", "--db", db, "--plain-http", "--port", "0", "--time-zone", "Mars/Olympus"}), 2);
   EXPECT_EQ(RunService({"serve", "--db", db, "--plain-http", "--port", "70000"}), 2);

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -92,9 +91,8 @@ bool PostgresCluster::Start() {
     Why() = "PostgreSQL's initdb and pg_ctl are not installed (scripts/install-deps installs them)";
     return false;
   }
-  std::random_device rd;
-  folder_ = (fs::temp_directory_path() / ("lumvero-pg-" + std::to_string(getpid()) + "-" + std::to_string(rd())))
-                .string();
+  temp_ = std::make_unique<testing_support::TempFolder>("lumvero-pg");
+  folder_ = temp_->string();
   socketDir_ = folder_ + "/socket";
   fs::create_directories(socketDir_);
   if (geteuid() == 0) {
@@ -123,8 +121,6 @@ std::string PostgresCluster::NewDatabase() {
 
 PostgresCluster::~PostgresCluster() {
   if (started_) RunAsServerUser({bin_ + "/pg_ctl", "-D", folder_ + "/data", "-m", "immediate", "-s", "-w", "stop"});
-  std::error_code ec;
-  fs::remove_all(folder_, ec);
 }
 
 }  // namespace server_testing

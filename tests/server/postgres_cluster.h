@@ -3,7 +3,10 @@
 // packages' initdb and pg_ctl in a temporary folder, reachable only on a Unix socket there,
 // started on first use and removed when the program ends. When the tests run as root the
 // server runs as the "postgres" system user (initdb refuses root).
+#include <memory>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace server_testing {
 
@@ -21,6 +24,7 @@ class PostgresCluster {
  private:
   PostgresCluster() = default;
   bool Start();
+  std::unique_ptr<testing_support::TempFolder> temp_;  // removed once the cluster has stopped
   std::string bin_, folder_, socketDir_;
   int databases_ = 0;
   bool started_ = false;

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <thread>
 #include <atomic>
@@ -14,6 +13,7 @@
 #include "server/core/service.h"
 #include "server/storage/migrations.h"
 #include "tests/server/postgres_cluster.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -43,9 +43,6 @@ std::string Encode(const std::string& s) {
 class Storage : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    std::random_device rd;
-    folder_ = fs::temp_directory_path() / ("lumvero-storage-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
-    fs::create_directories(folder_);
     if (std::string(GetParam()) == "PostgreSQL") {
       auto* cluster = server_testing::PostgresCluster::Get();
       if (!cluster) GTEST_SKIP() << server_testing::PostgresCluster::why();
@@ -60,8 +57,6 @@ class Storage : public ::testing::TestWithParam<const char*> {
   void TearDown() override {
     svc_.reset();
     db_.reset();
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
   }
 
   void Open() {
@@ -98,7 +93,8 @@ class Storage : public ::testing::TestWithParam<const char*> {
 
   service::Settings settings;
   std::string peer;  // the client's address given with each call
-  fs::path folder_;
+  testing_support::TempFolder temp_{"lumvero-storage"};
+  fs::path folder_ = temp_.path();
   std::string url_;
   std::unique_ptr<service::Database> db_;
   std::unique_ptr<service::Service> svc_;

@@ -1,7 +1,6 @@
 #include "tests/support/scene_fixture.h"
 
 #include <cmath>
-#include <random>
 #include <stdexcept>
 
 #include "sdk/engine/application.h"
@@ -14,11 +13,8 @@ void SceneFixture::SetUp() {
   engine::Debug::SetEcho(false);
   engine::Engine::Reset();
   engine::Camera::SetScreenSize(static_cast<int>(engine::kCanvasWidth), static_cast<int>(engine::kCanvasHeight));
-  std::random_device rd;
-  dataFolder_ = std::filesystem::temp_directory_path() /
-                ("lumvero-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-  std::filesystem::create_directories(dataFolder_);
-  engine::Application::SetDataFolder(dataFolder_.string());  // never the user's own saves
+  dataFolder_ = std::make_unique<TempFolder>("lumvero-test");
+  engine::Application::SetDataFolder(dataFolder_->string());  // never the user's own saves
 }
 
 void SceneFixture::TearDown() {
@@ -26,8 +22,7 @@ void SceneFixture::TearDown() {
   engine::SetAudioBackend(nullptr);
   engine::Application::ClearReachabilityOverride();
   engine::PlayerPrefs::Close();
-  std::error_code ec;
-  std::filesystem::remove_all(dataFolder_, ec);
+  dataFolder_.reset();
 }
 
 void SceneFixture::BootScene(const std::string& name, std::function<void(engine::Scene&)> fn) {

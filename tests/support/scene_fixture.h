@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/ui.h"
+#include "tests/support/temp_folder.h"
 
 namespace testing_support {
 
@@ -26,7 +28,7 @@ class SceneFixture : public ::testing::Test {
   void Step(int frames = 1);
   void StepSeconds(double seconds);
   // A fresh folder for this test's files and preferences, removed afterwards.
-  const std::filesystem::path& dataFolder() const { return dataFolder_; }
+  const std::filesystem::path& dataFolder() const { return dataFolder_->path(); }
 
   engine::GameObject& Find(const std::string& name);
 
@@ -47,7 +49,7 @@ class SceneFixture : public ::testing::Test {
   engine::LogCapture log;
 
  private:
-  std::filesystem::path dataFolder_;
+  std::unique_ptr<TempFolder> dataFolder_;
 };
 
 }  // namespace testing_support

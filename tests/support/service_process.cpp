@@ -15,7 +15,6 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -25,16 +24,6 @@ namespace testing_support {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path MakeFolder(const std::string& prefix) {
-  std::random_device rd;
-  for (int i = 0; i < 100; ++i) {
-    fs::path p = fs::temp_directory_path() / (prefix + std::to_string(getpid()) + "-" + std::to_string(rd()));
-    std::error_code ec;
-    if (fs::create_directory(p, ec)) return p;
-  }
-  throw std::runtime_error("cannot make a temporary folder");
-}
 
 // Runs argv and waits; stdout into *out when given, else to /dev/null.
 int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
@@ -69,22 +58,18 @@ int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
 
 // The self-signed certificate of this test process, made on first use and removed at exit.
 struct Certificate {
-  fs::path folder;
-  Certificate() : folder(MakeFolder("lumvero-cert-")) {
+  TempFolder folder{"lumvero-cert"};
+  Certificate() {
     int rc = Run({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                   "-nodes", "-days", "7", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
                   "-keyout", (folder / "key.pem").string(), "-out", (folder / "cert.pem").string()});
     if (rc != 0) throw std::runtime_error("openssl could not make a certificate");
   }
-  ~Certificate() {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
 };
 
 const fs::path& CertificateFolder() {
   static const Certificate certificate;
-  return certificate.folder;
+  return certificate.folder.path();
 }
 
 bool Accepts(int port) {
@@ -105,15 +90,11 @@ std::string ServiceBinary() { return LUMVERO_SERVICE_BINARY; }
 
 ServiceProcess::ServiceProcess() : ServiceProcess(Options{}) {}
 
-ServiceProcess::ServiceProcess(Options options) : options_(std::move(options)), folder_(MakeFolder("lumvero-service-")) {
+ServiceProcess::ServiceProcess(Options options) : options_(std::move(options)), folder_("lumvero-service") {
   Start();
 }
 
-ServiceProcess::~ServiceProcess() {
-  Stop();
-  std::error_code ec;
-  fs::remove_all(folder_, ec);
-}
+ServiceProcess::~ServiceProcess() { Stop(); }
 
 std::string ServiceProcess::caFile() const { return (CertificateFolder() / "cert.pem").string(); }
 

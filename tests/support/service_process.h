@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace testing_support {
 
 class ServiceProcess {
@@ -40,7 +42,7 @@ class ServiceProcess {
   // The certificate to trust (the service's own, self-signed).
   std::string caFile() const;
   std::string dbPath() const { return (folder_ / "service.db").string(); }
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return folder_.path(); }
   std::string bundlesFolder() const;
 
   // Runs "lumvero-service admin --db <db> args..." and waits for it.
@@ -70,7 +72,7 @@ class ServiceProcess {
   void Start();
 
   Options options_;
-  std::filesystem::path folder_;
+  TempFolder folder_;
   int port_ = 0;
   pid_t pid_ = -1;
 };

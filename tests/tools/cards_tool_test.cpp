@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "game/content/game_card_blank_word.h"
 #include "game/content/multi_lang_game_card.h"
 #include "sdk/rtl/rtl_fix.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -41,13 +41,6 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class CardsToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    dir = fs::temp_directory_path() / ("lumvero-tool-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   ToolRun Tool(const std::string& args) {
     const std::string command = std::string("'") + LUMVERO_CARDS_TOOL + "' " + args + " >'" + (dir / "out").string() +
                                 "' 2>'" + (dir / "err").string() + "'";
@@ -64,7 +57,8 @@ class CardsToolTest : public ::testing::Test {
     std::ofstream(dir / name, std::ios::binary) << text;
   }
 
-  fs::path dir;
+  testing_support::TempFolder temp{"lumvero-tool"};
+  fs::path dir = temp.path();
 };
 
 // What play must show for each row of the table below.

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "game/content/utf16.h"
+#include "tests/support/temp_folder.h"
 #include "tools/cards/card_builder.h"
 #include "tools/cards/card_table.h"
 #include "tools/cards/content_rules.h"
@@ -109,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {80, "GameCard\t\tهمیشه خیس است و کارش حرف زدن است. آن چیست؟\tزبان\tزبانک\t\t"}},
                  {"level 20: the question writes «سربازها» without a zero-width non-joiner before «ها»",
                   "level 20: its note names «زبان», the answer of level 80"}},
+        RuleCase{"AKeypadThatTypesTheNote",
+                 100,
+                 {{14, "GameCard\t\tبیر آغاجیم وار، اون ایکی بوداغی وار. بو نه‌دیر؟\tایل\tایلسک\tسال\tMənim bir ağacım var. Bu nədir?"},
+                  {15, "GameCard\t\tگؤیدن گلیر، آغ پالتاردا. بو نه‌دیر؟\tقار\tقارلم\tبرف\tGöydən gəlir, ağ paltarda. Bu nədir?"}},
+                 {"level 14: its keypad also types its note «سال» in as many slots: a second answer that would be called "
+                  "wrong"}},
         RuleCase{"AnAnswerOfTwoWords",
                  100,
                  {{30, "GameCard\t\tآغ آت گلدی، قارا آت گئتدی. بو نه‌دیر؟\tگئجه گۆندۆز\tگئجهۆندز\t\tAğ at gəldi, qara at getdi. Bu nədir?"}},
@@ -166,12 +172,6 @@ TEST(Readings, GoToTheirFileAndBack) {
 // readings the build wrote beside the cards; --draft leaves the rules out.
 class ContentToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    dir = fs::temp_directory_path() / ("lumvero-rules-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   int Tool(const std::string& args, std::string* err = nullptr) {
     const std::string command = std::string("'") + LUMVERO_CARDS_TOOL + "' " + args + " >/dev/null 2>'" +
                                 (dir / "err").string() + "'";
@@ -186,7 +186,8 @@ class ContentToolTest : public ::testing::Test {
     std::ofstream(dir / name, std::ios::binary) << text;
     return "'" + (dir / name).string() + "'";
   }
-  fs::path dir;
+  testing_support::TempFolder temp{"lumvero-rules"};
+  fs::path dir = temp.path();
 };
 
 TEST_F(ContentToolTest, BuildRefusesNamingTheCardAndValidateReadsTheReadings) {

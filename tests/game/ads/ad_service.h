@@ -1,77 +1,24 @@
 #pragma once
-// AdService: a game service stand-in on 127.0.0.1 for the advertising tests. It records every
-// form and answers "HasVideoAdvertise" with the reply the test sets (an empty reply: HTTP 500,
-// so the callback never runs); everything else gets {"status":true,"message":""}.
-#include <httplib.h>
-
-#include <algorithm>
-#include <mutex>
+// AdService: the scripted game service for the advertising tests. "HasVideoAdvertise" answers
+// with the reply the test sets (an empty reply: HTTP 500, so the callback never runs);
+// everything else gets {"status":true,"message":""}.
 #include <string>
-#include <thread>
-#include <utility>
-#include <vector>
 
-#include "tests/support/form_fields.h"
+#include "tests/support/scripted_server.h"
 
 namespace lumvero::testing {
 
-class AdService {
+class AdService : public testing_support::ScriptedServer {
  public:
-  struct Form {
-    std::string endpoint;
-    std::vector<std::pair<std::string, std::string>> fields;
-  };
+  AdService() { SetHasVideoReply(R"({"status":true,"message":"","remained":4})"); }
 
-  AdService() {
-    server_.Post("(.*)", [this](const httplib::Request& req, httplib::Response& res) {
-      Form form{req.path.substr(req.path.rfind('/') + 1), testing_support::ParseForm(req.body)};
-      std::lock_guard lock(mutex_);
-      const bool hasVideo = form.endpoint == "HasVideoAdvertise";
-      forms_.push_back(std::move(form));
-      if (hasVideo && hasVideoReply_.empty()) {
-        res.status = 500;
-        return;
-      }
-      res.set_content(hasVideo ? hasVideoReply_ : R"({"status":true,"message":""})", "application/json");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~AdService() {
-    while (!server_.is_running()) std::this_thread::yield();
-    server_.stop();
-    thread_.join();
-  }
-  AdService(const AdService&) = delete;
-  AdService& operator=(const AdService&) = delete;
-
-  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
-  void SetHasVideoReply(std::string reply) {
-    std::lock_guard lock(mutex_);
-    hasVideoReply_ = std::move(reply);
-  }
-  std::vector<Form> forms() const {
-    std::lock_guard lock(mutex_);
-    return forms_;
+  void SetHasVideoReply(const std::string& reply) {
+    Script("HasVideoAdvertise", reply.empty() ? testing_support::Reply{500, ""} : testing_support::Reply{200, reply});
   }
   // How many forms went to the endpoint; with a type, how many "AddUserAdvertiseActivity" of it.
   int Count(const std::string& endpoint, const std::string& type = "") const {
-    std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(forms_.begin(), forms_.end(), [&](const Form& f) {
-      if (f.endpoint != endpoint) return false;
-      if (type.empty()) return true;
-      return std::find(f.fields.begin(), f.fields.end(), std::pair<std::string, std::string>{"type", type}) !=
-             f.fields.end();
-    }));
+    return type.empty() ? ScriptedServer::Count(endpoint) : ScriptedServer::Count(endpoint, "type", type);
   }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  mutable std::mutex mutex_;
-  std::vector<Form> forms_;
-  std::string hasVideoReply_ = R"({"status":true,"message":"","remained":4})";
 };
 
 }  // namespace lumvero::testing

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
 
 #include "game/content/card_json.h"
@@ -16,6 +15,7 @@
 #include "game/content/multi_lang_game_card.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -237,15 +237,9 @@ TEST(CardLoader, ABrokenSetNamesEveryFileOnce) {
 
 class CardFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device rd;  // tests run side by side in separate processes: no fixed seed
-    folder = std::filesystem::temp_directory_path() /
-             ("lumvero-cards-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(folder);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
   void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
-  std::filesystem::path folder;
+  testing_support::TempFolder temp{"lumvero-cards"};
+  std::filesystem::path folder = temp.path();
 };
 
 TEST_F(CardFolderTest, ReadsJsonFilesInNaturalOrder) {

@@ -16,10 +16,17 @@
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"
 #include "sdk/engine/web.h"
-#include "tests/game/service/scripted_server.h"
 #include "tests/support/scene_fixture.h"
+#include "tests/support/scripted_server.h"
 
 namespace service_testing {
+
+using testing_support::FormDecode;
+using testing_support::ParseForm;
+using testing_support::Received;
+using testing_support::RefusingPort;
+using testing_support::Reply;
+using testing_support::ScriptedServer;
 
 class ServiceFixture : public testing_support::SceneFixture {
  protected:

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "sdk/engine/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -62,17 +62,14 @@ class AssetBundleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = AssetBundle::limits();
-    std::random_device rd;
-    folder_ = fs::temp_directory_path() / ("lumvero-bundle-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(folder_);
   }
   void TearDown() override {
     AssetBundle::UnloadAllAssetBundles(true);
     AssetBundle::limits() = saved_;
-    fs::remove_all(folder_);
   }
   engine::AssetBundleLimits saved_;
-  fs::path folder_;
+  testing_support::TempFolder temp_{"lumvero-bundle"};
+  fs::path folder_ = temp_.path();
   engine::LogCapture log;
 };
 

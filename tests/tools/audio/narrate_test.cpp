@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sdk/engine/json.h"
+#include "tests/support/temp_folder.h"
 #include "tools/audio/sound/narrator.h"
 #include "tools/audio/sound/wav_file.h"
 
@@ -38,12 +39,9 @@ const char* kCards[][2] = {
 class NarrateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("lumvero-narrate-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
     fs::create_directories(cards());
     for (const auto& card : kCards) WriteCard(card[0], card[1]);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   fs::path cards() const { return root_ / "cards"; }
   fs::path out() const { return root_ / "narration"; }
@@ -75,7 +73,8 @@ class NarrateTest : public ::testing::Test {
     return ReadWav(wav).seconds();
   }
 
-  fs::path root_;
+  testing_support::TempFolder temp_{"lumvero-narrate"};
+  fs::path root_ = temp_.path();
 };
 
 TEST_F(NarrateTest, NarratesEveryCardThatIsSpokenWithItsTimings) {

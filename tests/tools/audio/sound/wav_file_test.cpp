@@ -1,3 +1,4 @@
+#include "tests/support/temp_folder.h"
 #include "tools/audio/sound/wav_file.h"
 
 #include <gtest/gtest.h>
@@ -18,19 +19,14 @@ namespace fs = std::filesystem;
 
 class WavFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("lumvero-wav-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   fs::path Write(const std::string& name, const std::string& bytes) {
     const fs::path file = folder_ / name;
     std::ofstream(file, std::ios::binary) << bytes;
     return file;
   }
 
-  fs::path folder_;
+  testing_support::TempFolder temp_{"lumvero-wav"};
+  fs::path folder_ = temp_.path();
 };
 
 std::string Le(std::uint32_t v, int bytes) {

@@ -1,0 +1,130 @@
+#include "tests/support/scripted_server.h"
+
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace testing_support {
+
+std::vector<std::string> Received::names() const {
+  std::vector<std::string> out;
+  for (const auto& f : fields) out.push_back(f.first);
+  return out;
+}
+
+std::string Received::field(const std::string& name) const {
+  for (const auto& f : fields)
+    if (f.first == name) return f.second;
+  return "";
+}
+
+int RefusingPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+struct ScriptedServer::State {
+  httplib::Server server;
+  int port = 0;
+  std::thread thread;
+  mutable std::mutex mutex;
+  std::condition_variable cv;
+  std::map<std::string, Reply> replies;
+  std::vector<Received> received;
+  bool released = false;
+  int inFlight = 0;
+  int maxInFlight = 0;
+
+  void Handle(const httplib::Request& req, httplib::Response& res) {
+    Reply reply;
+    {
+      std::unique_lock lock(mutex);
+      const std::string endpoint = req.path.substr(req.path.rfind('/') + 1);
+      received.push_back({endpoint, req.path, req.body, ParseForm(req.body)});
+      maxInFlight = std::max(maxInFlight, ++inFlight);
+      if (auto it = replies.find(endpoint); it != replies.end()) reply = it->second;
+      if (reply.held) cv.wait_for(lock, std::chrono::seconds(30), [this] { return released; });
+      --inFlight;
+    }
+    res.status = reply.status;
+    res.set_content(reply.body, "application/json");
+  }
+};
+
+ScriptedServer::ScriptedServer() : state_(std::make_unique<State>()) {
+  State* s = state_.get();
+  s->server.Post("(.*)", [s](const httplib::Request& req, httplib::Response& res) { s->Handle(req, res); });
+  s->server.set_keep_alive_max_count(1);  // one exchange per connection, so stop() need not wait
+  s->port = s->server.bind_to_any_port("127.0.0.1");
+  s->thread = std::thread([s] { s->server.listen_after_bind(); });
+}
+
+ScriptedServer::~ScriptedServer() {
+  Release();
+  while (!state_->server.is_running()) std::this_thread::yield();  // a stop before listening is lost
+  state_->server.stop();
+  state_->thread.join();
+}
+
+std::string ScriptedServer::host() const { return "127.0.0.1:" + std::to_string(state_->port); }
+std::string ScriptedServer::Url(const std::string& endpoint) const { return "http://" + host() + "/" + endpoint; }
+
+void ScriptedServer::Script(const std::string& endpoint, Reply reply) {
+  std::lock_guard lock(state_->mutex);
+  state_->replies[endpoint] = std::move(reply);
+}
+
+void ScriptedServer::Release() {
+  std::lock_guard lock(state_->mutex);
+  state_->released = true;
+  state_->cv.notify_all();
+}
+
+std::vector<Received> ScriptedServer::received() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->received;
+}
+
+std::size_t ScriptedServer::count() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->received.size();
+}
+
+std::vector<std::string> ScriptedServer::endpoints() const {
+  std::vector<std::string> out;
+  for (const auto& r : received()) out.push_back(r.endpoint);
+  return out;
+}
+
+int ScriptedServer::Count(const std::string& endpoint, const std::string& field, const std::string& value) const {
+  std::lock_guard lock(state_->mutex);
+  return static_cast<int>(std::count_if(state_->received.begin(), state_->received.end(), [&](const Received& r) {
+    if (r.endpoint != endpoint) return false;
+    if (field.empty()) return true;
+    return std::find(r.fields.begin(), r.fields.end(), std::pair<std::string, std::string>{field, value}) !=
+           r.fields.end();
+  }));
+}
+
+int ScriptedServer::maxInFlight() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->maxInFlight;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,63 @@
+#pragma once
+// ScriptedServer: a stand-in game service on 127.0.0.1 for tests. It records every POST it
+// receives (raw body and the form fields decoded in order) and answers each endpoint (the path's
+// last part) as the test scripts it: a status and body, optionally held back until Release().
+// cpp-httplib stays in scripted_server.cpp, compiled once.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/form_fields.h"
+
+namespace testing_support {
+
+struct Received {
+  std::string endpoint;  // the last part of the path
+  std::string path;
+  std::string body;  // as it came over the wire
+  FormFields fields;
+
+  std::vector<std::string> names() const;
+  // The value of the first field of that name; empty when there is none.
+  std::string field(const std::string& name) const;
+};
+
+struct Reply {
+  int status = 200;
+  std::string body = R"({"status":true,"message":""})";
+  bool held = false;  // answered only after Release()
+};
+
+// A port on 127.0.0.1 where nothing listens: a connection to it is refused.
+int RefusingPort();
+
+class ScriptedServer {
+ public:
+  ScriptedServer();
+  ~ScriptedServer();
+  ScriptedServer(const ScriptedServer&) = delete;
+  ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+  std::string host() const;  // "127.0.0.1:port"
+  std::string Url(const std::string& endpoint) const;
+
+  // How an endpoint answers from now on; unscripted ones answer with the default Reply.
+  void Script(const std::string& endpoint, Reply reply);
+  // Lets every held answer go, and those held later.
+  void Release();
+
+  std::vector<Received> received() const;
+  std::size_t count() const;
+  std::vector<std::string> endpoints() const;
+  // How many requests went to the endpoint; with a field, only those where it has that value.
+  int Count(const std::string& endpoint, const std::string& field = "", const std::string& value = "") const;
+  int maxInFlight() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace testing_support
