@@ -71,6 +71,11 @@ DesktopApp::~DesktopApp() {
 }
 
 void DesktopApp::EndProcess(int exitCode) {
+  // Requests on their way (a code just confirmed, a level report) get a moment to arrive.
+  for (int i = 0; i < 100 && engine::WebRequest::activeCount() > 0; ++i) {
+    engine::Engine::Get().RunFrameStartHooks();
+    SDL_Delay(10);
+  }
   engine::Engine::Reset();
   engine::PlayerPrefs::Close();
   std::fflush(stdout);

@@ -39,8 +39,9 @@ class DesktopApp {
 
   // Plays until the window closes or the game quits; the process's exit code.
   int Run();
-  // Ends the process the cheap way: the scenes end (their last saves run) and the saves are
-  // closed, but the sound device, the renderer and SDL are left for the system to take back.
+  // Ends the process the cheap way: requests under way are given up to a second, the scenes end
+  // (their last saves run) and the saves are closed, but the sound device, the renderer and SDL
+  // are left for the system to take back.
   [[noreturn]] void EndProcess(int exitCode);
 
  private:

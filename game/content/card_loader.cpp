@@ -7,6 +7,11 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "game/content/card_json.h"
 #include "game/content/extended_game_card.h"
@@ -242,7 +247,7 @@ std::unique_ptr<IndexedCardFolder> IndexedCardFolder::Open(const std::filesystem
       continue;
     }
     card->level = expected;
-    card->name = fs::path(file).stem().string();
+    card->name = file.substr(0, file.rfind('.'));  // the file name is plain: its stem
     set.cards.push_back(std::move(card));
     indexed->files_.push_back(file);
     indexed->bytes_.push_back(bytes);
@@ -251,12 +256,26 @@ std::unique_ptr<IndexedCardFolder> IndexedCardFolder::Open(const std::filesystem
   if (fs::exists(folder / CardFileName(static_cast<int>(set.cards.size()) + 1), ec)) return nullptr;
   if (set.cards.empty() && set.problems.empty()) set.problems.push_back(indexPath.string() + ": lists no cards");
   indexed->read_.assign(set.cards.size(), false);
-  // A card that is not as the index has it (another size, or not a plain file) is read now.
-  for (std::size_t i = 0; i < indexed->files_.size(); ++i) {
-    const fs::path path = folder / indexed->files_[i];
-    const bool plain = fs::is_regular_file(path, ec);
-    if (!plain || fs::file_size(path, ec) != indexed->bytes_[i] || ec) indexed->Read(i);
-  }
+  // A card that is not as the index has it (another size, or not a plain file) is read now. The
+  // sizes are looked up on a few threads: at thousands of cards the look-ups are most of the time.
+  const std::size_t count = indexed->files_.size();
+  std::vector<char> differs(count, 0);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  auto look = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      struct stat info {};
+      differs[i] = dir < 0 || ::fstatat(dir, indexed->files_[i].c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode) ||
+                   static_cast<std::uintmax_t>(info.st_size) != indexed->bytes_[i];
+    }
+  };
+  const std::size_t parts = std::clamp<std::size_t>(count / 2000, 1, 4);
+  std::vector<std::thread> helpers;
+  for (std::size_t p = 1; p < parts; ++p) helpers.emplace_back(look, count * p / parts, count * (p + 1) / parts);
+  look(0, count / parts);
+  for (std::thread& t : helpers) t.join();
+  if (dir >= 0) ::close(dir);
+  for (std::size_t i = 0; i < count; ++i)
+    if (differs[i]) indexed->Read(i);
   return indexed;
 }
 

@@ -46,6 +46,10 @@ class Engine {
   using Hook = std::function<void()>;
   void AddFrameStartHook(const std::string& key, Hook fn);
   void RemoveFrameStartHook(const std::string& key);
+  // Runs only those hooks, without a frame (a front end that is leaving lets transfers finish).
+  void RunFrameStartHooks() {
+    for (std::size_t i = 0; i < hooks_.size(); ++i) hooks_[i].second();
+  }
 
   // Queues a message for every object with this name; thread-safe; delivered in the next frame.
   void SendMessage(const std::string& objectName, const std::string& method, const std::string& argument);
