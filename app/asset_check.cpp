@@ -22,7 +22,7 @@ bool HoldsFileWithExtension(const fs::path& folder, const std::string& extension
 
 }  // namespace
 
-std::vector<std::string> AssetFolderProblems(const std::string& folder, bool gameScenes) {
+std::vector<std::string> AssetFolderProblems(const std::string& folder) {
   std::error_code ec;
   const fs::path root(folder);
   if (!fs::exists(root, ec)) return {folder + ": no such folder"};
@@ -35,7 +35,6 @@ std::vector<std::string> AssetFolderProblems(const std::string& folder, bool gam
     problems.push_back(art.string() + ": no art folder");
   else if (!HoldsFileWithExtension(art, ".svg"))
     problems.push_back(art.string() + ": holds no art (*.svg)");
-  if (!gameScenes) return problems;
 
   const fs::path terms = root / l10n::LocalizationManager::kTableAsset;
   if (!fs::is_regular_file(terms, ec)) problems.push_back(terms.string() + ": no term table");

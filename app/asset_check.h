@@ -6,8 +6,8 @@
 namespace app {
 
 // What the folder lacks, one line each naming the folder or file it concerns: the folder itself,
-// its art and, for the game's scenes, its term table and cards (every problem of the card set,
-// so that no level is missing or out of place). Empty when it can be played.
-std::vector<std::string> AssetFolderProblems(const std::string& folder, bool gameScenes);
+// its art, its term table and its cards (every problem of the card set, so that no level is
+// missing or out of place). Empty when it can be played.
+std::vector<std::string> AssetFolderProblems(const std::string& folder);
 
 }  // namespace app

@@ -1,8 +1,5 @@
 #include "app/build_list.h"
 
-#include "app/demo_scene.h"
-
-#ifdef LUMVERO_HAVE_SCENES
 #include <memory>
 #include <string>
 
@@ -14,7 +11,6 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
-#endif
 
 namespace app {
 
@@ -27,8 +23,6 @@ std::string& BundleHostSetting() {
 
 void SetBundleHost(std::string url) { BundleHostSetting() = std::move(url); }
 std::string BundleHost() { return BundleHostSetting(); }
-
-#ifdef LUMVERO_HAVE_SCENES
 
 namespace {
 
@@ -88,15 +82,6 @@ std::vector<engine::SceneEntry> GameBuildList() {
       };
   return list;
 }
-bool HasGameScenes() { return true; }
 std::vector<std::string> GameContentProblems() { return Content().cards().problems; }
-
-#else
-
-std::vector<engine::SceneEntry> GameBuildList() { return DemoBuildList(); }
-bool HasGameScenes() { return false; }
-std::vector<std::string> GameContentProblems() { return {}; }
-
-#endif
 
 }  // namespace app

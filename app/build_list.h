@@ -1,5 +1,5 @@
 #pragma once
-// The scenes the front end boots: the game's build list when it is linked in, else the demo.
+// The scenes the front end boots: the game's build list, with the content pack it plays.
 #include <string>
 #include <vector>
 
@@ -13,8 +13,6 @@ std::vector<engine::SceneEntry> GameBuildList();
 // the first GameBuildList.
 void SetBundleHost(std::string url);
 std::string BundleHost();
-// Whether GameBuildList gives the game's scenes (false: the demo).
-bool HasGameScenes();
 // The problems of the content pack GameBuildList plays (reading it the first time): one line per
 // problem, naming its file; empty when the set is whole.
 std::vector<std::string> GameContentProblems();

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   }
   // A folder that cannot be played is said so here, before any window opens.
   const std::string assets = app::ResolveAssetsFolder(parsed.options.assetsFolder);
-  if (const auto problems = app::AssetFolderProblems(assets, app::HasGameScenes()); !problems.empty()) {
+  if (const auto problems = app::AssetFolderProblems(assets); !problems.empty()) {
     std::fprintf(stderr, "lumvero: the assets folder %s cannot be played:\n", assets.c_str());
     for (const std::string& problem : problems) std::fprintf(stderr, "  %s\n", problem.c_str());
     return 1;
