@@ -139,6 +139,7 @@ class Checker {
         CheckAnswer(*card, t.answer);
       }
       CheckScript(*card, ToUtf16(card->shortDescription), "the note", true);
+      CheckNoteOnKeypad(*card);
       CheckNarration(*card);
     }
     CheckRepeatedAnswers();
@@ -225,6 +226,24 @@ class Checker {
                         ": ask for one word");
       return;
     } while (std::next_permutation(other.begin(), other.end()));
+  }
+
+  // A riddle's one-word note (an Azerbaijani answer's Persian word, a near answer) that fits the
+  // slots and can be typed is a second answer the game would call wrong.
+  void CheckNoteOnKeypad(const GameCard& card) {
+    if (!IsRiddle(card)) return;
+    const std::u16string note = ToUtf16(card.shortDescription);
+    if (RawWords(note).size() != 1) return;
+    std::u16string word;
+    for (char16_t c : note)
+      if (IsLetter(c)) word.push_back(c);
+    const std::vector<char16_t> answer = card.GetAnswer();
+    if (word.size() != answer.size() || word == std::u16string(answer.begin(), answer.end())) return;
+    const std::vector<char16_t>& keypad = card.GetKeypadChars();
+    if (std::all_of(word.begin(), word.end(),
+                    [&](char16_t c) { return std::find(keypad.begin(), keypad.end(), c) != keypad.end(); }))
+      Problem(card, "its keypad also types its note " + Quoted(word) +
+                        " in as many slots: a second answer that would be called wrong");
   }
 
   // The text the narrator speaks, or empty.

@@ -4,6 +4,7 @@
 //    Azerbaijani riddle and the word an equivalent card asks about);
 //  - no two near-identical questions (same words, once letters are normalised);
 //  - no win-page note that names the answer of a later card;
+//  - no riddle whose keypad types its one-word note in as many slots (a second answer);
 //  - an answer is one word of letters: no second word (another order of the words would be
 //    typed on the same keys) and no zero-width non-joiner (a compound is not an answer);
 //  - Persian-script texts hold no Arabic ي, ك, ة or ى, no vowel marks, a zero-width non-joiner only
