@@ -83,7 +83,8 @@ Content rules (build and validate; --draft skips them, for a set being written):
     equivalent card asks about count as its answers);
   - no two near-identical questions or sayings (normalised words; a note that repeats another
     card's question or saying counts);
-  - no win-page note naming the answer of a later card;
+  - no win-page note naming the answer of a later card, and no riddle whose keypad types its
+    one-word note in as many slots (a second answer that would be called wrong);
   - an answer is one word of letters: a second word could be typed in another order on the same
     keys, and a compound's zero-width non-joiner would be a key of its own;
   - Persian-script texts: no Arabic ي ك ة ى, no vowel marks; a zero-width non-joiner stands only
