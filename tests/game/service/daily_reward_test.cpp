@@ -2,6 +2,7 @@
 // by part.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct ClaimCase {
   bool clickable;
   std::vector<std::string> toasts;
 };
+void PrintTo(const ClaimCase& c, std::ostream* os) { *os << c.name; }
 class ClaimTest : public DailyRewardTest, public ::testing::WithParamInterface<ClaimCase> {};
 
 TEST_P(ClaimTest, CreditsWhatTheServiceGrants) {
@@ -128,6 +130,7 @@ struct VersionPair {
   const char* b;
   int order;
 };
+void PrintTo(const VersionPair& c, std::ostream* os) { *os << c.a << " vs " << c.b; }
 class VersionOrderTest : public ::testing::TestWithParam<VersionPair> {};
 
 TEST_P(VersionOrderTest, ComparesPartByPartAsNumbers) {

@@ -2,6 +2,7 @@
 // code, the payout for friends, and every step of the synchronisation reply.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct RegisterCase {
   bool friendPage;
   std::vector<std::string> toasts;
 };
+void PrintTo(const RegisterCase& c, std::ostream* os) { *os << c.name; }
 
 class RegisterTest : public InvitationSystemTest, public ::testing::WithParamInterface<RegisterCase> {};
 
@@ -95,6 +97,7 @@ struct FriendCase {
   bool pageOpen;
   std::vector<std::string> toasts;
 };
+void PrintTo(const FriendCase& c, std::ostream* os) { *os << c.name; }
 
 class FriendCodeTest : public InvitationSystemTest, public ::testing::WithParamInterface<FriendCase> {};
 
@@ -237,6 +240,7 @@ struct PenaltyCase {
   int money;
   int after;
 };
+void PrintTo(const PenaltyCase& c, std::ostream* os) { *os << c.money; }
 class PenaltyTest : public SyncTest, public ::testing::WithParamInterface<PenaltyCase> {};
 
 TEST_P(PenaltyTest, IsDeductedAfterTheConfirmationAndNeverBelowOneHundred) {
@@ -268,6 +272,7 @@ struct OfferCase {
   bool offered;
   int reached, finished, coins;  // after accepting
 };
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
 class OfferTest : public SyncTest, public ::testing::WithParamInterface<OfferCase> {};
 
 TEST_P(OfferTest, IsOfferedBeyondAFreshStartAndAppliedWholeAfterTheConfirmation) {
@@ -397,6 +402,7 @@ struct DonationCase {
   int active;
   std::string link;
 };
+void PrintTo(const DonationCase& c, std::ostream* os) { *os << c.name; }
 class DonationTest : public SyncTest, public ::testing::WithParamInterface<DonationCase> {};
 
 TEST_P(DonationTest, KeepsOnlyWebLinksWithAHost) {

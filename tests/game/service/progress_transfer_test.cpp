@@ -2,6 +2,7 @@
 // page, refusals get a clear toast, and an accepted code brings the offer at once.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ struct UseCase {
   std::vector<std::string> toasts;
   bool synchronises;
 };
+void PrintTo(const UseCase& c, std::ostream* os) { *os << c.name; }
 class UseCodeTest : public ProgressTransferTest, public ::testing::WithParamInterface<UseCase> {};
 
 TEST_P(UseCodeTest, TellsThePlayerAndSynchronisesWhenAccepted) {
