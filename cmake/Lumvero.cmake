@@ -8,11 +8,11 @@ function(lumvero_library name)
 endfunction()
 
 # lumvero_test_label(OUT): the CTest label of the tests in the current folder, by where it sits
-# under tests/: unit (sdk, game, app), scenes, e2e, tools, service (server, integration), reliability.
+# under tests/: unit (sdk, game, app, layers), scenes, e2e, tools, service (server, integration), reliability.
 function(lumvero_test_label out)
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" top "${relative}")
-  if(top MATCHES "^(sdk|game|app)$")
+  if(top MATCHES "^(sdk|game|app|layers)$")
     set(label unit)
   elseif(top MATCHES "^(server|integration)$")
     set(label service)
