@@ -92,5 +92,24 @@ TEST(KeypadMaker, AnswerLettersOncePlusDecoysOfTheSameScript) {
   EXPECT_EQ(lumvero::tools::MakeKeypad(answer, 100, 1).size(), 26u) << "decoys stop when the alphabet runs out";
 }
 
+// Decoys a player cannot rule out at a glance: the answer's look-alikes come first (one rare
+// letter among them at most), and the other rare letters (ث ذ ض ظ ژ) only once the rest are used up.
+TEST(KeypadMaker, DecoysLookLikeTheAnswerAndRareLettersComeLast) {
+  const std::u16string bread = u"نان";
+  const std::vector<char16_t> answer(bread.begin(), bread.end());
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    const auto keypad = lumvero::tools::MakeKeypad(answer, 4, seed);
+    for (char16_t k : keypad) {
+      if (k != u'ن' && k != u'ا') {
+        EXPECT_NE(std::u16string_view(u"بپتثیآ").find(k), std::u16string_view::npos) << seed;
+      }
+    }
+    const auto wide = lumvero::tools::MakeKeypad(answer, 20, seed);
+    int rare = 0;
+    for (char16_t k : wide) rare += std::u16string_view(u"ثذضظژ").find(k) != std::u16string_view::npos;
+    EXPECT_LE(rare, 1) << "20 decoys leave room enough for one rare letter at most, seed " << seed;
+  }
+}
+
 }  // namespace
 

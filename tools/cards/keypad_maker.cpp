@@ -14,6 +14,22 @@ constexpr std::u16string_view kAzerbaijaniLatin = u"çəğıöşü";
 
 bool Contains(std::u16string_view set, char16_t c) { return set.find(c) != std::u16string_view::npos; }
 
+// Letters a reader tells apart only by their dots or a small stroke.
+constexpr std::u16string_view kLookAlikes[] = {u"بپتثنی", u"جچحخ", u"دذ", u"رزژ", u"سش", u"صض", u"طظ", u"عغ",
+                                               u"فق", u"کگ", u"وؤۆۇ", u"اآ", u"یئ", u"bdpq", u"mnu", u"ceo",
+                                               u"ilt", u"vwy", u"sşz", u"cç", u"gğq", u"hk", u"aeə", u"iıl",
+                                               u"oöu", u"uü"};
+// Letters rare enough that a decoy of them gives nothing away.
+constexpr std::u16string_view kRare = u"ثذضظژ";
+
+bool LooksLikeAnswer(char16_t c, const std::vector<char16_t>& answerLetters) {
+  for (std::u16string_view group : kLookAlikes)
+    if (Contains(group, c))
+      for (char16_t a : answerLetters)
+        if (a != c && Contains(group, a)) return true;
+  return false;
+}
+
 std::u16string AlphabetFor(const std::vector<char16_t>& answer) {
   bool arabic = false, azerbaijani = false, upper = false;
   for (char16_t c : answer) {
@@ -41,15 +57,30 @@ std::vector<char16_t> MakeKeypad(const std::vector<char16_t>& answer, int decoys
   std::vector<char16_t> keypad;
   for (char16_t c : answer)
     if (std::find(keypad.begin(), keypad.end(), c) == keypad.end()) keypad.push_back(c);
+  const std::size_t distinct = keypad.size();
 
   std::mt19937 rng(seed);  // mt19937's sequence is fixed by the standard; only % is used on it
-  std::u16string pool;
-  for (char16_t c : AlphabetFor(answer))
-    if (std::find(keypad.begin(), keypad.end(), c) == keypad.end()) pool += c;
-  for (int i = 0; i < decoys && !pool.empty(); ++i) {
-    const std::size_t pick = rng() % pool.size();
-    keypad.push_back(pool[pick]);
-    pool.erase(pick, 1);
+  // Decoys in three tiers, each drawn in a seeded order: letters that look like the answer's,
+  // then the other letters, then the rare letters a player rules out at once (one of them may
+  // come earlier, with the look-alikes).
+  std::u16string looks, others, rare;
+  bool rareLook = false;
+  for (char16_t c : AlphabetFor(answer)) {
+    if (std::find(keypad.begin(), keypad.end(), c) != keypad.end()) continue;
+    const bool isRare = Contains(kRare, c);
+    if (LooksLikeAnswer(c, keypad) && (!isRare || !rareLook)) {
+      looks += c;
+      rareLook = rareLook || isRare;
+    } else {
+      (isRare ? rare : others) += c;
+    }
+  }
+  for (std::u16string* tier : {&looks, &others, &rare}) {
+    while (static_cast<int>(keypad.size() - distinct) < decoys && !tier->empty()) {
+      const std::size_t pick = rng() % tier->size();
+      keypad.push_back((*tier)[pick]);
+      tier->erase(pick, 1);
+    }
   }
   for (std::size_t i = keypad.size(); i > 1; --i) std::swap(keypad[i - 1], keypad[rng() % i]);
   return keypad;

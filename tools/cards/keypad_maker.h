@@ -1,6 +1,7 @@
 #pragma once
 // Keypads made from an answer: every distinct letter of the answer once, plus decoy letters of
-// the same script, in an order drawn from a seed. The same answer, count and seed always give the
+// the same script (first those that look like the answer's letters, rare letters last), in an
+// order drawn from a seed. The same answer, count and seed always give the
 // same keypad.
 #include <cstdint>
 #include <vector>
