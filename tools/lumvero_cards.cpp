@@ -96,7 +96,8 @@ Content rules (build and validate; --draft skips them, for a set being written):
 
 Options:
   --make-keypad     give cards with an empty keypad cell the answer's distinct letters plus
-                    decoy letters of the same script, shuffled; reproducible for a seed
+                    decoy letters of the same script (look-alikes of the answer's letters
+                    first, rare letters last), shuffled; reproducible for a seed
   --decoys N        decoy letters per keypad (default 4)
   --seed N          the set's seed (default 1); each card's keypad seed mixes in its level
   --draft           build, validate: only the checks the game makes when it loads the set
