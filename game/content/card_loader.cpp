@@ -3,21 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
-#include <sstream>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "game/content/card_json.h"
 #include "game/content/extended_game_card.h"
 #include "game/content/game_card_blank_word.h"
 #include "game/content/game_card_equivalent.h"
 #include "game/content/multi_lang_game_card.h"
+#include "sdk/engine/asset_files.h"
 #include "sdk/engine/data_path.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
@@ -61,14 +56,6 @@ void CheckTypable(const std::vector<char16_t>& answer, const std::vector<char16_
   std::string list;
   for (char16_t c : missing) list += (list.empty() ? "" : ", ") + Describe(c);
   problem("the answer cannot be typed from the keypad: it lacks " + list);
-}
-
-std::string ReadFile(const std::filesystem::path& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::ostringstream text;
-  if (ok) text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -121,15 +108,12 @@ CardSet LoadCardSet(const std::vector<CardDocument>& documents) {
 }
 
 CardSet LoadCardFolder(const std::filesystem::path& folder) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
+  if (!engine::IsAssetFolder(folder)) {
     CardSet set;
     set.problems.push_back(folder.string() + ": not a card folder");
     return set;
   }
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.path().extension() == ".json") names.push_back(entry.path().filename().string());
+  std::vector<std::string> names = engine::AssetFileNames(folder, ".json");
   std::sort(names.begin(), names.end(), NaturalLess);
 
   std::vector<CardDocument> documents;
@@ -137,10 +121,9 @@ CardSet LoadCardFolder(const std::filesystem::path& folder) {
   for (const std::string& name : names) {
     const std::filesystem::path path = folder / name;
     // A card file that cannot be read keeps its place, so that the cards after it keep theirs.
-    bool ok = std::filesystem::is_regular_file(path, ec);
-    std::string text = ok ? ReadFile(path, ok) : std::string();
-    if (!ok) unreadable.push_back(path.string() + ": cannot be read");
-    documents.push_back({path.string(), std::move(text)});
+    std::optional<std::string> text = engine::ReadAssetFile(path);
+    if (!text) unreadable.push_back(path.string() + ": cannot be read");
+    documents.push_back({path.string(), text ? std::move(*text) : std::string()});
   }
   CardSet set = LoadCardSet(documents);
   set.problems.insert(set.problems.begin(), unreadable.begin(), unreadable.end());
@@ -194,12 +177,10 @@ std::string CardIndexText(const std::vector<std::unique_ptr<GameCard>>& cards) {
 }
 
 std::unique_ptr<IndexedCardFolder> IndexedCardFolder::Open(const std::filesystem::path& folder) {
-  namespace fs = std::filesystem;
-  const fs::path indexPath = folder / kCardIndexFile;
-  std::error_code ec;
-  bool ok = false;
-  const std::string text = ReadFile(indexPath, ok);
-  if (!ok) return nullptr;
+  const std::filesystem::path indexPath = folder / kCardIndexFile;
+  const std::optional<std::string> indexText = engine::ReadAssetFile(indexPath);
+  if (!indexText) return nullptr;
+  const std::string& text = *indexText;
   auto indexed = std::unique_ptr<IndexedCardFolder>(new IndexedCardFolder());
   indexed->folder_ = folder;
   CardSet& set = indexed->set;
@@ -253,29 +234,13 @@ std::unique_ptr<IndexedCardFolder> IndexedCardFolder::Open(const std::filesystem
     indexed->bytes_.push_back(bytes);
   }
   // Cards added after the index was written: the folder is read whole.
-  if (fs::exists(folder / CardFileName(static_cast<int>(set.cards.size()) + 1), ec)) return nullptr;
+  if (engine::AssetExists(folder / CardFileName(static_cast<int>(set.cards.size()) + 1))) return nullptr;
   if (set.cards.empty() && set.problems.empty()) set.problems.push_back(indexPath.string() + ": lists no cards");
   indexed->read_.assign(set.cards.size(), false);
-  // A card that is not as the index has it (another size, or not a plain file) is read now. The
-  // sizes are looked up on a few threads: at thousands of cards the look-ups are most of the time.
-  const std::size_t count = indexed->files_.size();
-  std::vector<char> differs(count, 0);
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  auto look = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-      struct stat info {};
-      differs[i] = dir < 0 || ::fstatat(dir, indexed->files_[i].c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode) ||
-                   static_cast<std::uintmax_t>(info.st_size) != indexed->bytes_[i];
-    }
-  };
-  const std::size_t parts = std::clamp<std::size_t>(count / 2000, 1, 4);
-  std::vector<std::thread> helpers;
-  for (std::size_t p = 1; p < parts; ++p) helpers.emplace_back(look, count * p / parts, count * (p + 1) / parts);
-  look(0, count / parts);
-  for (std::thread& t : helpers) t.join();
-  if (dir >= 0) ::close(dir);
-  for (std::size_t i = 0; i < count; ++i)
-    if (differs[i]) indexed->Read(i);
+  // A card that is not as the index has it (another size, or not a plain file) is read now.
+  const auto sizes = engine::AssetFileSizes(folder, indexed->files_);
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    if (sizes[i] != indexed->bytes_[i]) indexed->Read(i);
   return indexed;
 }
 
@@ -285,12 +250,10 @@ std::vector<std::string> IndexedCardFolder::Read(std::size_t position) {
   read_[position] = true;
   GameCard& card = *set.cards[position];
   const std::filesystem::path path = folder_ / files_[position];
-  std::error_code ec;
-  bool ok = std::filesystem::is_regular_file(path, ec);
-  const std::string text = ok ? ReadFile(path, ok) : std::string();
-  if (!ok) {
+  const std::optional<std::string> text = engine::ReadAssetFile(path);
+  if (!text) {
     problems.push_back(path.string() + ": cannot be read");
-  } else if (std::unique_ptr<GameCard> fresh = CardFromText(text, path.string(), problems)) {
+  } else if (std::unique_ptr<GameCard> fresh = CardFromText(*text, path.string(), problems)) {
     if (fresh->level != card.level)
       problems.push_back(path.string() + ": level " + std::to_string(fresh->level) + " stands at position " +
                          std::to_string(position) + " of the set, where level " + std::to_string(card.level) +

@@ -31,7 +31,8 @@ std::vector<std::string> CheckCard(const GameCard& card, const std::string& file
 
 CardSet LoadCardSet(const std::vector<CardDocument>& documents);
 // The asset import of a folder: every *.json file in it, in natural order of file names
-// ("level_2.json" before "level_10.json"). This reads files; play code is handed the result.
+// ("level_2.json" before "level_10.json"), read through the engine's asset files; play code is
+// handed the result.
 CardSet LoadCardFolder(const std::filesystem::path& folder);
 
 // Gives the cards the narration the build recorded: manifestText is a JSON array of
