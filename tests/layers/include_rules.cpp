@@ -25,6 +25,10 @@ int LayerOf(const SourceTree& tree, const std::string& path) {
   return -1;
 }
 
+// The system headers of files and sockets, which game/ reaches only through the engine.
+const char* const kSystemIo[] = {"<fstream>", "<fcntl.h>", "<sys/stat.h>", "<unistd.h>", "<dirent.h>", "<sys/socket.h>",
+                                 "<netinet/in.h>", "<arpa/inet.h>", "<netdb.h>"};
+
 bool IsGame(const std::string& top) { return top == "sdk" || top == "game" || top == "scenes" || top == "app"; }
 
 // A quoted include as the build finds it: from the root, else beside the including file.
@@ -85,6 +89,8 @@ std::vector<std::string> Problems(const SourceTree& tree) {
       const bool sdl = include.target.rfind("<SDL", 0) == 0;
       const int layer = LayerOf(tree, include.file);
       if (sdl && IsGame(from) && (appLayer < 0 || layer != appLayer)) report(include, "only app/ includes SDL");
+      if (from == "game" && std::find(std::begin(kSystemIo), std::end(kSystemIo), include.target) != std::end(kSystemIo))
+        report(include, "game/ reads files and sockets through the engine");
       continue;
     }
     const std::string target = Resolve(tree, include);

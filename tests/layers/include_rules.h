@@ -1,7 +1,8 @@
 #pragma once
 // The include rules of the tree: a layer (a folder of the build, bottom first) includes only
 // itself and the layers below it; server/ includes nothing of the game and the game nothing of
-// server/; tools/ includes only sdk/, game/ and itself; below app/ nothing includes SDL.
+// server/; tools/ includes only sdk/, game/ and itself; below app/ nothing includes SDL; game/
+// includes no system header of files or sockets (it goes through the engine).
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -32,6 +32,7 @@ struct RuleCase {
   const char* file;
   const char* target;
   const char* why;  // empty: allowed
+  friend void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IncludeRule : public ::testing::TestWithParam<RuleCase> {};
@@ -69,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"SourceIncludesTests", "app/a.cpp", "tests/support/scene_fixture.h",
                  "sources include nothing of tests/"},
         RuleCase{"SdlInApp", "app/window.cpp", "<SDL.h>", ""},
-        RuleCase{"SdlBelowApp", "scenes/a.cpp", "<SDL_mixer.h>", "only app/ includes SDL"}),
+        RuleCase{"SdlBelowApp", "scenes/a.cpp", "<SDL_mixer.h>", "only app/ includes SDL"},
+        RuleCase{"GameOpensFiles", "game/content/a.cpp", "<fstream>", "game/ reads files and sockets through the engine"},
+        RuleCase{"GameOpensSockets", "game/play/a.cpp", "<sys/socket.h>",
+                 "game/ reads files and sockets through the engine"},
+        RuleCase{"EngineOpensFiles", "sdk/engine/a.cpp", "<fstream>", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IncludeRules, AFileOutsideEveryLayerIsNamed) {
