@@ -522,10 +522,11 @@ void PlayerPrefs::Transaction(std::function<void()> fn) {
     return;
   }
   // Earlier unsaved changes go along, unless this transaction has written their keys anew.
-  for (const auto& [key, v] : g_unsaved) {
+  for (const auto& entry : g_unsaved) {
     if (g_transactionFailed) break;
+    const std::string& key = entry.first;
     const bool rewritten = std::any_of(g_journal.begin(), g_journal.end(), [&](const auto& j) { return j.first == key; });
-    if (!rewritten && !Apply(store, key, v)) g_transactionFailed = true;
+    if (!rewritten && !Apply(store, key, entry.second)) g_transactionFailed = true;
   }
   const bool committed = !g_transactionFailed && store.Control("COMMIT");
   if (!committed && store.InTransaction()) store.Control("ROLLBACK");

@@ -269,7 +269,6 @@ struct HeavyReplyCase {
   const char* name;
   std::function<std::string(std::size_t)> make;  // a reply of about this many bytes
   bool shown;                                    // the reply's message reaches a toast
-  friend void PrintTo(const HeavyReplyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HeavyReplyTest : public FaultTest {};

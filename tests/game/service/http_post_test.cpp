@@ -286,7 +286,6 @@ struct ShapeCase {
   const char* name;
   std::string text;
   bool readable;
-  friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 }  // namespace
 
