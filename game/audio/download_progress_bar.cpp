@@ -42,8 +42,8 @@ void DownloadProgressBar::Update() {
   if (!busy) return;
   const std::size_t received = downloader->downloadedBytes();
   const long long total = downloader->expectedBytes();
-  float f = Fraction(received, total);
-  if (f < 0) {  // no size: a fill that grows and starts over
+  float f = received == 0 ? 0.0f : Fraction(received, total);  // nothing yet: empty, whatever the size
+  if (f < 0) {  // bytes without a size: a fill that grows and starts over
     sweep_ = std::fmod(sweep_ + engine::Time::deltaTime * 0.5f, 1.0f);
     f = std::min(1.0f, sweep_ + kSweepPiece);
   }

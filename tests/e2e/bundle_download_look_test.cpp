@@ -37,10 +37,10 @@ class HesitantHost {
                                  if (offset >= half)
                                    while (held_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
                                  const std::size_t end = offset < half ? half : body->size();
-                                 sink.write(body->data() + offset, end - offset);
-                                 return true;
+                                 return sink.write(body->data() + offset, end - offset);  // false: the game left
                                });
     });
+    server_.set_keep_alive_max_count(1);  // no connection lingers to hold up stop()
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }

@@ -71,12 +71,12 @@ class BundleHost {
                                    const std::size_t piece = std::min<std::size_t>(bytes->size() / 8 + 1,
                                                                                    bytes->size() - offset);
                                    if (!cut) std::this_thread::sleep_for(std::chrono::milliseconds(slowPauseMs_));
-                                   sink.write(bytes->data() + offset, piece);
-                                   return true;
+                                   return sink.write(bytes->data() + offset, piece);  // false: the client left
                                  });
       }
       --inFlight_;
     });
+    server_.set_keep_alive_max_count(1);  // no connection lingers to hold up stop()
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }

@@ -108,7 +108,7 @@ class DataDownloaderTest : public testing_support::SceneFixture {
     return StepUntil([&] { return post->finished && downloader().pendingDownloads() == 0; });
   }
 
-  // GetClip(index) until a clip arrives or everything has gone quiet.
+  // GetClip(index) until a clip arrives or everything has stayed quiet for some frames.
   engine::ClipRef Clip(int index) {
     engine::ClipRef got;
     bool called = false;
@@ -116,8 +116,12 @@ class DataDownloaderTest : public testing_support::SceneFixture {
       got = c;
       called = true;
     });
-    StepUntil([&] { return called; }, 5);
-    Idle();
+    auto* post = Find("Service").GetComponent<lumvero::HttpPost>();
+    int quiet = 0;
+    StepUntil([&] {
+      quiet = post->finished && downloader().pendingDownloads() == 0 ? quiet + 1 : 0;
+      return called || quiet > 10;
+    });
     return got;
   }
 

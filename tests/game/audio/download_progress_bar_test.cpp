@@ -1,0 +1,93 @@
+#include "game/audio/download_progress_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "sdk/engine/application.h"
+#include "sdk/engine/prefs.h"
+#include "sdk/engine/web.h"
+#include "tests/game/audio/bundle_host.h"
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+using lumvero::DownloadProgressBar;
+
+TEST(DownloadProgressBarText, FractionAndCaptionFollowTheBytes) {
+  struct Case {
+    std::size_t received;
+    long long total;
+    float fraction;
+    std::string caption;
+  };
+  for (const Case& c : std::vector<Case>{{0, 200, 0.0f, "دریافت موسیقی فصل ۰٪"},
+                                         {99, 200, 0.495f, "دریافت موسیقی فصل ۴۹٪"},
+                                         {200, 200, 1.0f, "دریافت موسیقی فصل ۱۰۰٪"},
+                                         {300, 200, 1.0f, "دریافت موسیقی فصل ۱۰۰٪"},
+                                         {50, -1, -1.0f, "دریافت موسیقی فصل…"},
+                                         {50, 0, -1.0f, "دریافت موسیقی فصل…"}}) {
+    EXPECT_FLOAT_EQ(DownloadProgressBar::Fraction(c.received, c.total), c.fraction) << c.received << "/" << c.total;
+    EXPECT_EQ(DownloadProgressBar::Caption(c.received, c.total), c.caption) << c.received << "/" << c.total;
+  }
+}
+
+class DownloadProgressBarTest : public testing_support::SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    engine::Application::SetDataFolder(dataFolder().string());
+    engine::Application::SetReachabilityOverride(true);
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    engine::AssetBundle::UnloadAllAssetBundles(true);  // the registry outlives the scene
+    engine::Application::ClearReachabilityOverride();
+    engine::PlayerPrefs::Close();
+    SceneFixture::TearDown();
+  }
+};
+
+TEST_F(DownloadProgressBarTest, ShowsOnlyWhileABundleDownloadsAndFillsAsItArrives) {
+  bundle_testing::BundleHost host;
+  std::string archive;
+  ASSERT_TRUE(engine::PackAssetBundle({{"song", 2, std::string(120000, 'x')}}, archive));
+  host.Serve("season_1", archive, bundle_testing::BundleHost::Mode::Slow);
+  host.SetSlowPause(15);
+  BootScene("Main Menu", [&](engine::Scene&) {
+    auto& holder = engine::GameObject::Create("Downloads");
+    auto& downloader = holder.AddComponent<lumvero::DataDownloader>();
+    downloader.baseUrl = host.assetUrl();
+    auto& card = engine::GameObject::Create("Card");
+    auto& fill = engine::GameObject::Create("Fill", &card).AddComponent<engine::Image>();
+    auto& label = engine::GameObject::Create("Caption", &card).AddComponent<rtl::RtlTextMesh>();
+    auto& bar = holder.AddComponent<DownloadProgressBar>();
+    bar.downloader = &downloader;
+    bar.panel = &card;
+    bar.fill = &fill;
+    bar.label = &label;
+  });
+  Step();
+  engine::GameObject& card = *engine::FindGameObject("Downloads")->GetComponent<DownloadProgressBar>()->panel;
+  auto& fill = *card.GetComponentInChildren<engine::Image>(true);
+  EXPECT_FALSE(card.activeSelf());
+
+  auto& downloader = *engine::FindGameObject("Downloads")->GetComponent<lumvero::DataDownloader>();
+  downloader.OnAssetBundleLoaded({"song", "ogg", "", "audio", "season_1"}, nullptr);
+  std::vector<float> fills;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (downloader.pendingDownloads() > 0 && std::chrono::steady_clock::now() < limit) {
+    Step();
+    if (card.activeSelf()) fills.push_back(fill.fillAmount);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  Step();
+  ASSERT_FALSE(fills.empty());
+  EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
+  EXPECT_GT(fills.back(), fills.front());
+  EXPECT_LT(fills.front(), 1.0f);
+  EXPECT_FALSE(card.activeSelf());  // gone once the bundle is in
+}
+
+}  // namespace
