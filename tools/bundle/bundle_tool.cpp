@@ -36,13 +36,18 @@ std::optional<double> OggVorbisLength(std::string_view bytes) {
     return std::nullopt;
   const std::uint64_t rate = LittleEndian(bytes, packet + 12, 4);
   if (rate == 0) return std::nullopt;
-  // The last page's granule position counts the samples of the whole stream.
-  std::size_t last = bytes.rfind("OggS");
-  while (last != std::string_view::npos && last + kPageHeader > bytes.size())
-    last = last == 0 ? std::string_view::npos : bytes.rfind("OggS", last - 1);
-  if (last == std::string_view::npos) return std::nullopt;
-  const std::uint64_t granule = LittleEndian(bytes, last + 6, 8);
-  if (granule == ~std::uint64_t{0}) return std::nullopt;
+  // Page by page to the last, whose granule position counts the samples of the whole stream.
+  std::uint64_t granule = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (at + kPageHeader > bytes.size() || bytes.substr(at, 4) != "OggS") return std::nullopt;
+    const std::size_t count = static_cast<unsigned char>(bytes[at + 26]);
+    if (at + kPageHeader + count > bytes.size()) return std::nullopt;
+    std::size_t body = 0;
+    for (std::size_t i = 0; i < count; ++i) body += static_cast<unsigned char>(bytes[at + kPageHeader + i]);
+    const std::uint64_t position = LittleEndian(bytes, at + 6, 8);
+    if (position != ~std::uint64_t{0}) granule = position;  // -1: no packet ends on this page
+    at += kPageHeader + count + body;
+  }
   return static_cast<double>(granule) / static_cast<double>(rate);
 }
 
