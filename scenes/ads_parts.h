@@ -39,7 +39,6 @@ class ExitDialogLayout : public engine::Component {
   void Awake() override;
   void Fit(bool withBanner);
   bool withBanner() const { return withBanner_; }
-  bool WantsUpdate() const override { return false; }
 
  private:
   bool withBanner_ = true;

@@ -15,7 +15,6 @@ class AdvertisePrize : public engine::Component, public IPrizeMultiplier {
   void Multiply(int multiplier) override {
     if (advertise) advertise->Multiply(multiplier);
   }
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero::scenes

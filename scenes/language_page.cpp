@@ -35,7 +35,6 @@ class LanguageMarks : public engine::Component {
     MarkChosen(gameObject());
   }
   void OnDisable() override { listener_.Release(); }
-  bool WantsUpdate() const override { return false; }
 
  private:
   engine::ScopedListener<> listener_;

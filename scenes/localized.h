@@ -43,7 +43,6 @@ class TutorialTips : public engine::Component {
   void Translate();
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   engine::ScopedListener<> listener_;

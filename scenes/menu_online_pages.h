@@ -25,7 +25,6 @@ class AlertNotice : public engine::Component, public INotice {
   void Show() override;
   void Close() override;
   void SetAction(std::function<void()> call) override;
-  bool WantsUpdate() const override { return false; }
 };
 
 // The service client pair ("Server"), made before anything that sends.

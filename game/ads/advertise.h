@@ -32,8 +32,6 @@ class Advertise : public engine::Component, public IAdvertise {
   // The reward feedback: the coin animation for "scene" 3 and the coin rain; no coins change.
   void OnReward();
 
-  bool WantsUpdate() const override { return false; }
-
  protected:
   // What the adapters do when a rewarded video pays: credit, save, then the feedback.
   void RewardCredit(int multiplier);

@@ -37,8 +37,6 @@ class BannerViewer : public engine::Component {
   // Heard each time the card is shown (the exit dialog makes room for it).
   engine::Event<> onShow;
 
-  bool WantsUpdate() const override { return false; }
-
  private:
   bool shown_ = false;
 };

@@ -108,7 +108,6 @@ class MusicPlayer : public engine::Component, public IMusicPlayer {
   Random& random() { return random_; }
 
   void Awake() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   bool IsFemale() const { return gender == kFemale; }

@@ -15,7 +15,6 @@ class OnClickPlay : public engine::Component {
   void OnClickKeypadSfx();
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   MusicPlayer* Player();

@@ -26,7 +26,6 @@ class AndroidReceiver : public engine::Component {
   void OnMessageReceived(const std::string& response);
 
   void OnMessage(const std::string& method, const std::string& argument) override;
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

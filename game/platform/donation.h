@@ -12,7 +12,6 @@ class Donation : public engine::Component {
   // Opens "DonationLink" (the maker's web site when none is stored), if it is an http(s)
   // address with a host.
   void OnClickDonate();
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -50,7 +50,6 @@ class NativeShare : public engine::Component {
 
   void Start() override;
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 
   // The preferences of a network's gift: given ("Used Instagram") and still owed.
   static std::string UsedKey(const std::string& network) { return "Used " + network; }

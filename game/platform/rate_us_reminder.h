@@ -11,7 +11,6 @@ class RateUsReminder : public engine::Component {
   static constexpr int kLastLevelWithout = 3;
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   void ShowReminder();

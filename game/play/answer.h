@@ -18,8 +18,6 @@ class Answer : public engine::Component {
   void SetAnswer(const std::u16string& answer);
   // The header, one space, and the word for level in the current language.
   void SetHeader(const std::string& header);
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

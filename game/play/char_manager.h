@@ -15,8 +15,6 @@ class CharManager : public engine::Component {
   void CharClear();
   void ErrorMode();
   void WinMode();
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

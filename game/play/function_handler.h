@@ -26,8 +26,6 @@ class FunctionHandler : public engine::Component {
   void PlayCoinRain();
 
   static constexpr int kGameFinishPrize = 100;
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -22,7 +22,6 @@ class GameStartHelp : public engine::Component {
   void ShowHelp();
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -14,8 +14,6 @@ class HelpBox : public engine::Component {
   engine::Ref<engine::Text> messageText;  // set in the scene
 
   void SetMessage(const std::string& message);
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -29,7 +29,6 @@ class HelpReminder : public engine::Component {
   void OnClose();
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   bool QuestionOpen() const;

@@ -91,7 +91,6 @@ class Lumvero : public engine::Component, public GameLogic {
   int HintPrice(int level) const;
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   Questioner& ConcreteQuestioner() const;

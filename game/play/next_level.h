@@ -11,8 +11,6 @@ class NextLevel : public engine::Component {
  public:
   // On the last level there is no next card: a warning is logged and nothing changes.
   void OnClick(Lumvero& game);
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

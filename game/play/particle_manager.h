@@ -18,8 +18,6 @@ class ParticleManager : public engine::Component {
   void Stop();
   // Turns every system in p to face winParticleTarget, when there is one.
   void SetTarget();
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

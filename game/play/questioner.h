@@ -93,8 +93,6 @@ class Questioner : public engine::Component, public IQuestioner {
   CharManager* Slot(int index) const;
   int SlotCount() const;
 
-  bool WantsUpdate() const override { return false; }
-
  private:
   void Talk(const IGameCard& card);
   void SetHead(bool open);

@@ -18,8 +18,6 @@ class RateButton : public engine::Component {
 
   // The fill takes its colour before the border.
   void Set(bool isRated);
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

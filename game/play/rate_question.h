@@ -19,8 +19,6 @@ class RateQuestion : public engine::Component {
   // Online: shows the chosen button alone as rated, locks every button and posts the rating.
   // Offline: keeps the rate under "level_<level>" and shows the no-internet toast.
   void SendQuestionRate(int rate);
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -30,8 +30,6 @@ class WinPage : public engine::Component {
   void StopAnimation();
   // Asks the player for a remark and sends it to the game service.
   void ReportLevel();
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

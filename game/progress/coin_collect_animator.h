@@ -9,7 +9,6 @@ class CoinCollectAnimator : public engine::Component {
   // Animator integer "scene" = the active scene's build index, then trigger "action".
   // Throws std::runtime_error when no animator is beside it.
   void Play();
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -38,7 +38,6 @@ class Setting : public engine::Component {
   void SetTikeAtmax(bool status);
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -51,7 +51,6 @@ class State : public engine::Component {
   void Start() override;
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   static void LoadPlayerPreferences();

@@ -46,7 +46,6 @@ class Store : public engine::Component {
   engine::Ref<CoinCollectAnimator> coinCollectAnimator;
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   const Store* Adapter() const;

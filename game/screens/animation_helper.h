@@ -16,7 +16,6 @@ class AnimationHelper : public engine::Component {
   void SetBoolFalse(const std::string& parameter);
 
   void Awake() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   engine::Animator* Target();

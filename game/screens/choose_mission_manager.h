@@ -47,7 +47,6 @@ class ChooseMissionManager : public engine::Component {
   void OnClickPrevPage();
 
   void Start() override;  // CreateSeasons, LoadLastSession, maxPage, CheckTransactionButtons
-  bool WantsUpdate() const override { return false; }
 
  private:
   int LevelsPerPage() const;

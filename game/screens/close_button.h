@@ -13,7 +13,6 @@ class CloseButton : public engine::Component {
   void Close();
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   void Hook();  // the flag-flipping listener, added once

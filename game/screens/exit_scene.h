@@ -13,8 +13,6 @@ class ExitScene : public engine::Component {
   // Nothing when cb says the dialog is open; otherwise triggers "Action" on every animator of
   // the dialog's active objects, the root included, and sets cb.closed to false.
   void Show(CloseButton& cb);
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

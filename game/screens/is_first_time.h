@@ -8,7 +8,6 @@ namespace lumvero {
 class IsFirstTime : public engine::Component {
  public:
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

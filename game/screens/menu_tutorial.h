@@ -36,8 +36,6 @@ class MenuTutorial : public engine::Component {
 
   // The scene wires this to the tutorial's controls with the group's key.
   void GoToNext(const std::string& groupKey);
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

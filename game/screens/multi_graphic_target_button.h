@@ -16,7 +16,6 @@ class MultiGraphicTargetButton : public engine::Component {
   void SetIntractable(const engine::Button& button);
 
   void Start() override;  // with the button on its own object
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -27,8 +27,6 @@ class MyButton : public engine::Component {
   void SetLevelNumber(int index);
   // The button's click handler.
   void OnClickSelectGameCard();
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -40,7 +40,6 @@ class ReverseMask : public engine::Component {
   }
 
   void Start() override;  // measures the overlay, logs "(W,H)" and lays the panels out
-  bool WantsUpdate() const override { return false; }
 
  private:
   void PlaceHelpBox();

@@ -36,7 +36,6 @@ class SceneFader : public engine::Component, public ISceneChangeEffect {
   static SceneFader* Find();
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 };
 
 // A fader whose animation also moves two side panels; the code leaves them to the animation.

@@ -37,8 +37,6 @@ class SeasonChanger : public engine::Component, public ISeasonChanger {
 
   // index clamped to 0 .. count - 1, for choices from a list of count entries (count > 0).
   static int ClampIndex(int index, int count);
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -25,8 +25,6 @@ class SwitchSession : public engine::Component {
   void Open();
   void Close();
 
-  bool WantsUpdate() const override { return false; }
-
  private:
   void Stagger(bool open);
   static engine::Routine SetOpenLater(engine::Ref<engine::Animator> animator, double delay, bool open);

@@ -17,8 +17,6 @@ class Window : public engine::Component, public IWindow {
   void Show() override;
   // Closes through the close button; an already closed window is left alone.
   void Close() override;
-
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -25,8 +25,6 @@ class FreeDailyReward : public engine::Component, public IDailyReward {
   void DailyReward(const std::string& uniqueId, std::function<void(const std::string&)> action) override;
   void DailyRewardResponse(const std::string& response);
 
-  bool WantsUpdate() const override { return false; }
-
  private:
   std::string dailyRewardUrl_ = "DailyReward";
 };

@@ -73,8 +73,6 @@ class HttpPost : public engine::Component {
   // whether the service answered it with any HTTP status. False (nothing sent) when offline.
   bool Resend(const std::string& url, DataList dataList, FinishAction onAnswered);
 
-  bool WantsUpdate() const override { return false; }
-
  private:
   void Store(const std::string& url, const DataList& dataList, const std::string& requestKey);
   void Post(Request request);

@@ -103,7 +103,6 @@ class InvitationSystem : public engine::Component, public IInviteSystem {
   static bool IsSettled(int actionId);
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   void Send(const std::string& endpoint, std::vector<Pair> fields, Action action);

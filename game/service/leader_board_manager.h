@@ -44,7 +44,6 @@ class Player : public engine::Component {
 
   // Rank and level in decimal, the name and the money as sent (each bounded to one short line).
   void Synchronize(const LeaderBoardResponse::Player& player);
-  bool WantsUpdate() const override { return false; }
 };
 
 class LeaderBoardManager : public engine::Component {
@@ -64,7 +63,6 @@ class LeaderBoardManager : public engine::Component {
   void LoadPlayers(const std::vector<LeaderBoardResponse::Player>& players, engine::GameObject* holder);
 
   void Start() override { Load(); }
-  bool WantsUpdate() const override { return false; }
 
  private:
   void OnReply(const std::string& reply, int ask);

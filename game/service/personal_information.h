@@ -43,7 +43,6 @@ class PersonalInformation : public engine::Component {
   // Asks the service once whether it knows the player ("dataGathered" still 0): a reply
   // without a gender opens the window, one with a gender fills the preferences.
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
  protected:
   bool ValidateBase();

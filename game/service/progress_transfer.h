@@ -45,8 +45,6 @@ class ProgressTransfer : public engine::Component {
   // letters in capitals.
   static std::string NormalizeCode(const std::string& typed);
 
-  bool WantsUpdate() const override { return false; }
-
  private:
   void Send(const std::string& endpoint, std::vector<Pair> fields, void (ProgressTransfer::*handler)(const std::string&));
   static void Toast(const std::string& message, const char* fallbackTerm);

@@ -52,7 +52,6 @@ class Server : public engine::Component {
   void UseAdvertise();
 
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 
   // From the first start on, a save that fails shows the toast "save_failed" once a run; the
   // game plays on. True once the player has been told.

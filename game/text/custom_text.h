@@ -22,7 +22,6 @@ class CustomText : public engine::Component, public ICustomText {
   void SetText(const std::string& input) override;
   // The number in decimal, through SetText(string).
   void SetText(int number) override;
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -23,7 +23,6 @@ class FontHandler : public engine::Component {
   // Persian and Fazari: rtl and rtlRatio; Azerbaijani, Turkish and English: ltr and ltrRatio;
   // any other name, none included: no change. Resizeable labels get ratio x fontDefaultSize.
   void UpdateFont();
-  bool WantsUpdate() const override { return false; }
 };
 
 class RTLFontHandler : public engine::Component {
@@ -34,7 +33,6 @@ class RTLFontHandler : public engine::Component {
 
   // "fa" or "faz" in the preference "language": rtl; "az", "tr" or "en": ltr; else no change.
   void Start() override;
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

@@ -24,7 +24,6 @@ class InputRtlChecker : public engine::Component {
   void Check(engine::InputField& input);
   // Runs Check on every edit of the field.
   void Watch(engine::InputField& input);
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

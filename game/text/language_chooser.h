@@ -11,7 +11,6 @@ class LanguageChooser : public engine::Component {
   void Start() override;
   // Wired to the control that changes the language; runs after the language is current.
   void OnChangeLanguage();
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace lumvero

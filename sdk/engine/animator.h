@@ -98,7 +98,6 @@ class ParticleSystem : public Component {
   int playCount() const { return playCount_; }
   // Seconds since the last Play (the front end draws from it).
   double age() const;
-  bool WantsUpdate() const override { return false; }
 
  private:
   double startedAt_ = -1;

@@ -67,7 +67,6 @@ class AudioSource : public Component {
 
   void Awake() override;
   void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   bool mute_ = false;

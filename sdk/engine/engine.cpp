@@ -154,7 +154,7 @@ void Engine::RunUpdates() {
   std::vector<Component*> due;
   auto collect = [&](GameObject& g) {
     for (auto& c : g.components_)
-      if (c->started_ && c->enabled_ && !c->destroying_ && c->WantsUpdate()) due.push_back(c.get());
+      if (c->started_ && c->enabled_ && !c->destroying_ && c->updates_) due.push_back(c.get());
   };
   survivors_->Walk(collect, false);
   active_->Walk(collect, false);

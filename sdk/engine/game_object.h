@@ -29,6 +29,8 @@ class Component : public Object {
   void set_enabled(bool on);
   // Enabled and on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
+  // Whether the frame calls Update: its class overrides Update (AddComponent tells at compile time).
+  bool updatesEachFrame() const { return updates_; }
 
   template <class T> T* GetComponent() const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -57,9 +59,6 @@ class Component : public Object {
   virtual void OnApplicationPause(bool /*paused*/) {}
   // An engine message addressed to this object by name (the platform bridge's answers).
   virtual void OnMessage(const std::string& /*method*/, const std::string& /*argument*/) {}
-  // Whether Update is worth calling; components that override Update need not touch this.
-  virtual bool WantsUpdate() const { return true; }
-
  private:
   friend class GameObject;
   friend class Engine;
@@ -71,6 +70,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroying_ = false;
+  bool updates_ = true;  // the class overrides Update (AddComponent tells)
 };
 
 // A prefab is a factory that fills a fresh object; Instantiate makes it the last child of a parent.
@@ -158,7 +158,10 @@ GameObject& Instantiate(const Prefab& prefab, GameObject& parent);
 template <class T, class... A>
 T& GameObject::AddComponent(A&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
-  return static_cast<T&>(Attach(std::make_unique<T>(std::forward<A>(args)...)));
+  auto component = std::make_unique<T>(std::forward<A>(args)...);
+  // The frame calls Update only on components whose class overrides it.
+  component->updates_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  return static_cast<T&>(Attach(std::move(component)));
 }
 
 template <class T>

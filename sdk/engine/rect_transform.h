@@ -43,8 +43,6 @@ class RectTransform : public Component {
   Vector2 lossyScale() const;
   float totalRotation() const;
 
-  bool WantsUpdate() const override { return false; }
-
   // Convenience for the hierarchy, in the vocabulary of transforms.
   RectTransform* parent() const;
   int childCount() const { return gameObject().childCount(); }

@@ -15,7 +15,6 @@ class Graphic : public Component {
  public:
   Color color = Color::white();
   bool raycastTarget = true;  // whether taps stop at it
-  bool WantsUpdate() const override { return false; }
 };
 
 class Image : public Graphic {
@@ -44,7 +43,6 @@ class Selectable : public Component {
   Color normalColor = Color::white();
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
-  bool WantsUpdate() const override { return false; }
 };
 
 class Button : public Selectable {

@@ -17,7 +17,6 @@ class LocalizationParams : public engine::Component {
   void SetParameterValue(const std::string& name, const std::string& value);
   std::string GetParameterValue(const std::string& name) const;  // empty when unset
   const Parameters& parameters() const { return parameters_; }
-  bool WantsUpdate() const override { return false; }
 
  private:
   Parameters parameters_;
@@ -35,7 +34,6 @@ class Localize : public engine::Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  bool WantsUpdate() const override { return false; }
 
  private:
   engine::ScopedListener<> listener_;
@@ -46,7 +44,6 @@ class SetLanguage : public engine::Component {
  public:
   std::string language;  // set in the scene
   void ApplyLanguage();
-  bool WantsUpdate() const override { return false; }
 };
 
 }  // namespace l10n

@@ -19,7 +19,6 @@ class CountingWindow : public engine::Component, public lumvero::IWindow {
   int shown = 0;
   void Show() override { ++shown; }
   void Close() override {}
-  bool WantsUpdate() const override { return false; }
 };
 
 struct DonationCase {

@@ -36,7 +36,6 @@ class RecordingNotice : public engine::Component, public lumvero::INotice {
     actions.clear();
     for (auto& a : run) a();
   }
-  bool WantsUpdate() const override { return false; }
 };
 
 class OnlineFixture : public ServiceFixture {

@@ -27,7 +27,6 @@ class CountingWindow : public engine::Component, public lumvero::IWindow {
   int shown = 0, closed = 0;
   void Show() override { ++shown; }
   void Close() override { ++closed; }
-  bool WantsUpdate() const override { return false; }
 };
 
 void LoadTerms() {

@@ -205,3 +205,26 @@ TEST_F(LifecycleTest, PauseAndResumeReachEveryComponent) {
   Engine::Get().SetPaused(false);
   EXPECT_EQ(Find("p").GetComponent<Pausable>()->seen, (std::vector<bool>{true, false}));
 }
+
+namespace {
+struct Quiet : Component {
+  void Start() override { g_calls.push_back("Start quiet"); }
+};
+struct QuietRecorder : Recorder {  // inherits Recorder's Update
+  QuietRecorder() : Recorder("inherited") {}
+};
+}  // namespace
+
+TEST_F(LifecycleTest, UpdateRunsOnlyForClassesThatOverrideIt) {
+  BootScene("S", [](Scene&) {
+    auto& a = GameObject::Create("a");
+    EXPECT_FALSE(a.AddComponent<Quiet>().updatesEachFrame());
+    EXPECT_TRUE(a.AddComponent<Recorder>("own").updatesEachFrame());
+    EXPECT_TRUE(a.AddComponent<QuietRecorder>().updatesEachFrame());
+    EXPECT_FALSE(a.AddComponent<RectTransform>().updatesEachFrame());
+  });
+  g_calls.clear();
+  Step(2);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Start quiet", "Start own", "Start inherited", "Update own",
+                                               "Update inherited", "Update own", "Update inherited"}));
+}
