@@ -77,10 +77,11 @@ TEST(BundleDownloadLook, TheProgressCardWhileTheSeasonMusicArrivesThenTheCache) 
   const std::vector<std::string> online = {"--server", service.host(), "--ca-file", service.caFile(),
                                            "--bundles", host.url(), "--frames", "1"};
 
-  // Frames run as fast as they draw: these see the list come and half the bundle, and the game
+  // Frames run as fast as they draw; the host holds the rest back for as long as the game runs, so
+  // these see the list come and half the bundle whatever the machine's load, and the game
   // quits with the rest still held back.
   std::vector<std::string> args = online;
-  args.insert(args.end(), {"--screenshot", (folder / "quit.png").string(), "--script", "wait 1500; shot " + shot});
+  args.insert(args.end(), {"--screenshot", (folder / "quit.png").string(), "--script", "wait 8000; shot " + shot});
   ProgramRun first = RunLumvero(LUMVERO_PROGRAM, folder / "device", args);
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_TRUE(first.Says("season_1 downloading...")) << first.output;
@@ -107,7 +108,7 @@ TEST(BundleDownloadLook, TheProgressCardWhileTheSeasonMusicArrivesThenTheCache) 
   // The next start downloads it whole and keeps it.
   host.Release();
   args = online;
-  args.insert(args.end(), {"--screenshot", (folder / "done.png").string(), "--script", "wait 3000"});
+  args.insert(args.end(), {"--screenshot", (folder / "done.png").string(), "--script", "wait 8000"});
   ProgramRun second = RunLumvero(LUMVERO_PROGRAM, folder / "device", args);
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_TRUE(second.Says("season_1 saved to data folder.")) << second.output;
@@ -116,7 +117,7 @@ TEST(BundleDownloadLook, TheProgressCardWhileTheSeasonMusicArrivesThenTheCache) 
   // And the one after that takes it from the device.
   const int asked = host.requests();
   args = online;
-  args.insert(args.end(), {"--screenshot", (folder / "again.png").string(), "--script", "wait 1500"});
+  args.insert(args.end(), {"--screenshot", (folder / "again.png").string(), "--script", "wait 8000"});
   ProgramRun third = RunLumvero(LUMVERO_PROGRAM, folder / "device", args);
   ASSERT_EQ(third.exitCode, 0) << third.output;
   EXPECT_EQ(host.requests(), asked);
@@ -143,7 +144,7 @@ TEST(BundleDownloadLook, TheProgressCardInTheMapAndThePlayScene) {
     ProgramRun run = RunLumvero(LUMVERO_PROGRAM, folder / c.scene,
                                 {"--server", service.host(), "--ca-file", service.caFile(), "--bundles", host.url(),
                                  "--scene", c.scene, "--frames", "1", "--screenshot", (folder / "quit.png").string(),
-                                 "--script", "wait 1500; shot " + shot});
+                                 "--script", "wait 8000; shot " + shot});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Picture picture = Picture::Load(shot);
     ASSERT_FALSE(picture.empty()) << c.scene;
