@@ -103,6 +103,8 @@ TEST_F(BundleDownloadTest, FirstNeedDownloadsWithProgressAndTheNextStartPlaysFro
   Host("season_1", "season_music_1", {{"season_music_1", 40, std::string(300000, 'a')}});
   Host("season_2", "season_music_2", {{"season_music_2", 32, std::string(300000, 'b')}});
   StartGame();
+  // The downloader talks through the menu's own service client, not one more of its own.
+  EXPECT_EQ(engine::FindObjectsOfType<Server>(true).size(), 1u);
   ASSERT_TRUE(WaitFor([] { return PlaysFromBundle("season_music_1"); }));
   EXPECT_TRUE(progressShown_);
   EXPECT_EQ(*MusicSource().clip->data, std::string(300000, 'a'));
@@ -119,6 +121,7 @@ TEST_F(BundleDownloadTest, FirstNeedDownloadsWithProgressAndTheNextStartPlaysFro
   Step(5);
   EXPECT_EQ(MusicSource().clip, menuClip);
   EXPECT_TRUE(MusicSource().isPlaying());
+  EXPECT_EQ(engine::FindObjectsOfType<Server>(true).size(), 1u);  // the map has none but the downloader's
 
   // Next start: the host no longer has the file, yet the music plays from the device.
   fs::remove(fs::path(service.bundlesFolder()) / "season_1");
