@@ -34,6 +34,12 @@ std::string Server::BaseUrl() const {
   return scheme + "://" + Host() + kServicePath;
 }
 
+std::string Server::CurrentAddress(const std::string& storedUrl) const {
+  const std::size_t path = storedUrl.find(kServicePath);
+  if (path == std::string::npos) return storedUrl;
+  return BaseUrl() + storedUrl.substr(path + std::char_traits<char>::length(kServicePath));
+}
+
 Pair Server::UniqueId() { return Pair("unique_id", engine::SystemInfo::deviceUniqueIdentifier()); }
 
 void Server::Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey) {
@@ -127,7 +133,7 @@ void Server::Start() {
     return;
   }
   for (const Requests::Request& r : stored.requests) {
-    const bool sent = post->Resend(r.url, r.data, [entry = r](bool answered) {
+    const bool sent = post->Resend(CurrentAddress(r.url), r.data, [entry = r](bool answered) {
       if (answered) Requests::Forget(entry);
     });
     if (!sent) break;

@@ -34,6 +34,9 @@ class Server : public engine::Component {
 
   // "https" from API level 20 up, else "http"; then "://", the host and the service path.
   std::string BaseUrl() const;
+  // A stored request's address on today's service host: the service may have moved since it was
+  // stored (a new port, another host); addresses outside the service path are kept.
+  std::string CurrentAddress(const std::string& storedUrl) const;
   HttpPost* GetHttp() const { return post.get(); }
 
   // Appends "unique_id" to the caller's list, then sends it without a callback.

@@ -267,10 +267,10 @@ class ResendOutcomeTest : public ServerTest, public ::testing::WithParamInterfac
 // Any HTTP answer delivers an entry; a send without an answer keeps it for the next start, and
 // within one start nothing goes out twice.
 TEST_P(ResendOutcomeTest, AnEntryIsForgottenOnlyWhenAnswered) {
-  const std::string down = "127.0.0.1:" + std::to_string(service_testing::RefusingPort());
-  StoreEntries({"first", "second"}, GetParam().status == 0 ? down : "");
+  StoreEntries({"first", "second"});
   server.Script("first", {GetParam().status, "oops"});
   const std::string url = ServiceUrl("first");
+  if (GetParam().status == 0) Server::SetServiceHost("127.0.0.1:" + std::to_string(service_testing::RefusingPort()));
   BootService();
   Step(1);
   ASSERT_TRUE(StepUntil([&] { return Idle(); }));
@@ -315,6 +315,17 @@ TEST_F(ServerTest, AStoredRequestWhoseSendFailsIsDeliveredAtTheNextStart) {
   BootService();
   Settle();
   EXPECT_EQ(server.count(), 2u) << "once delivered, never again";
+}
+
+// The service's port or host may change between runs: stored requests go to today's service.
+TEST_F(ServerTest, StoredRequestsGoToTheServiceHostOfToday) {
+  const std::string gone = "127.0.0.1:" + std::to_string(service_testing::RefusingPort());
+  StoreEntries({"first", "second"}, gone);
+  BootService();
+  Step(1);
+  ASSERT_TRUE(StepUntil([&] { return server.count() == 2 && Idle(); }));
+  EXPECT_EQ(server.endpoints(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(Stored(), "{}");
 }
 
 // A request stored offline under the key of one in flight replaces it in the list and is kept
