@@ -1,5 +1,6 @@
 #include "server/admin/admin.h"
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -69,15 +70,18 @@ void SetSetting(Connection& c, const std::string& name, const std::string& value
          {name, value});
 }
 
+// Whole numbers joined by single dots: "1", "1.3", "1.2.10".
+bool IsDottedVersion(const std::string& v) {
+  if (v.empty() || v.size() > 32 || v.front() == '.' || v.back() == '.') return false;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '.' ? v[i + 1] == '.' : !std::isdigit(static_cast<unsigned char>(v[i]))) return false;
+  }
+  return true;
+}
+
 int SetVersion(Database& db, Args& a, std::ostream& out, std::ostream& err) {
   const std::string newest = a.Get("--newest");
-  try {
-    std::size_t used = 0;
-    std::stod(newest, &used);
-    if (used != newest.size()) throw std::invalid_argument("junk");
-  } catch (const std::exception&) {
-    return err << "--newest needs a version number such as 1.3\n", 2;
-  }
+  if (!IsDottedVersion(newest)) return err << "--newest needs a version number such as 1.3 or 1.2.10\n", 2;
   if (a.Has("--force") && a.Has("--no-force")) return err << "--force or --no-force, not both\n", 2;
   if (!IsValidUtf8(a.Get("--message"))) return err << "--message must be UTF-8\n", 2;
   db.Transaction([&](Connection& c) {

@@ -119,7 +119,13 @@ Json InvitationsPaid(Context& x) {
 Json VersionRecord(const std::map<std::string, std::string>& s) {
   auto newest = s.find("newest_version");
   Json r = Base(newest != s.end(), s.count("update_message") ? s.at("update_message") : "");
-  r["version_code"] = newest == s.end() ? 0.0 : std::stod(newest->second);
+  // A version of one dot goes out as a number, as older clients read it; "1.2.10" as its text.
+  if (newest == s.end())
+    r["version_code"] = 0.0;
+  else if (std::count(newest->second.begin(), newest->second.end(), '.') <= 1)
+    r["version_code"] = std::stod(newest->second);
+  else
+    r["version_code"] = newest->second;
   r["force_update"] = s.count("force_update") && s.at("force_update") == "1";
   return r;
 }

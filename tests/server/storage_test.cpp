@@ -206,6 +206,10 @@ TEST_P(Storage, VersionAndDonationSettingsReachEverySync) {
   EXPECT_EQ(r["donation_setting"]["link"], "https://example.org/give");
   Admin({"version", "--newest", "1.4", "--no-force"});
   EXPECT_EQ(Sync("a")["check_version_response"]["force_update"], false);
+  // A version of two dots reaches the client as its text, which it compares part by part.
+  Admin({"version", "--newest", "1.2.10"});
+  EXPECT_EQ(Sync("a")["check_version_response"]["version_code"], "1.2.10");
+  Admin({"version", "--newest", "1..2"}, 2);
 }
 
 TEST_P(Storage, DailyRewardOncePerCalendarDayInTehran) {
