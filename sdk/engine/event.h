@@ -1,10 +1,14 @@
 #pragma once
 // Event<Args...>: ordered listeners with ids; Invoke runs the listeners present when it began.
+// A listener may belong to an owner object: it is dropped once the owner has been destroyed.
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <memory>
-#include <vector>
+#include <type_traits>
+#include <utility>
+
+#include "sdk/engine/object.h"
 
 namespace engine {
 
@@ -15,41 +19,100 @@ class Event {
  public:
   using Listener = std::function<void(Args...)>;
 
-  ListenerId AddListener(Listener fn) {
-    auto entry = std::make_shared<Entry>(Entry{++lastId_, std::move(fn), true});
-    entries_.push_back(entry);
-    return entry->id;
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+  ~Event() {
+    if (destroyed_) *destroyed_ = true;  // an Invoke under way stops touching this event
+  }
+
+  ListenerId AddListener(Listener fn) { return Add(std::move(fn), Handle{}); }
+
+  // owner.method(args...) while owner lives; the listener goes once owner has been destroyed.
+  template <class T, class... M>
+  ListenerId AddListener(T& owner, void (T::*method)(M...)) {
+    static_assert(std::is_base_of_v<Object, T>, "an owner is an engine object");
+    T* target = &owner;
+    return Add([target, method](Args... args) { (target->*method)(args...); }, owner.handle());
   }
 
   // Removing during Invoke is safe: a removed listener that has not run yet is skipped.
   void RemoveListener(ListenerId id) {
     for (auto& e : entries_)
-      if (e->id == id) e->live = false;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [id](const auto& e) { return e->id == id; }),
-                   entries_.end());
+      if (e.id == id) e.live = false;
+    Compact();
   }
 
   void RemoveAllListeners() {
-    for (auto& e : entries_) e->live = false;
-    entries_.clear();
+    for (auto& e : entries_) e.live = false;
+    Compact();
   }
 
   void Invoke(Args... args) {
-    auto snapshot = entries_;
-    for (auto& e : snapshot)
-      if (e->live) e->fn(args...);
+    Call call(*this);
+    // Listeners added during the call stand after `count`; entries stay in place until the
+    // outermost Invoke ends (a deque keeps them where they are as others are added).
+    const std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      Entry& e = entries_[i];
+      if (!e.live) continue;
+      if (e.owned && !Object::Alive(e.owner)) {
+        e.live = false;
+        continue;
+      }
+      e.fn(args...);
+      if (call.destroyed) return;
+    }
   }
 
-  std::size_t listenerCount() const { return entries_.size(); }
+  // Listeners not yet removed (those of destroyed owners count until an Invoke drops them).
+  std::size_t listenerCount() const {
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.live; }));
+  }
 
  private:
   struct Entry {
     ListenerId id;
     Listener fn;
+    Handle owner;
+    bool owned;
     bool live;
   };
-  std::vector<std::shared_ptr<Entry>> entries_;
+
+  // One Invoke under way, also when a listener throws: the outermost compacts at its end.
+  struct Call {
+    explicit Call(Event& e) : event(e), outer(e.destroyed_) {
+      event.destroyed_ = &destroyed;
+      ++event.depth_;
+    }
+    ~Call() {
+      if (destroyed) {
+        if (outer) *outer = true;
+        return;
+      }
+      --event.depth_;
+      event.destroyed_ = outer;
+      event.Compact();
+    }
+    Event& event;
+    bool* outer;
+    bool destroyed = false;
+  };
+
+  ListenerId Add(Listener fn, Handle owner) {
+    entries_.push_back(Entry{++lastId_, std::move(fn), owner, owner.index != 0, true});
+    return lastId_;
+  }
+  void Compact() {
+    if (depth_ > 0) return;
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.live; }),
+                   entries_.end());
+  }
+
+  std::deque<Entry> entries_;
   ListenerId lastId_ = 0;
+  int depth_ = 0;
+  bool* destroyed_ = nullptr;  // set while an Invoke runs: tells it the event has gone
 };
 
 // Releases its listener when it goes out of scope.
