@@ -101,12 +101,13 @@ TEST_F(AdsScreensTest, TheX5ButtonPlaysTheHouseVideoAndPaysOnce) {
   testing_support::ServiceProcess service;
   const fs::path win = Shot("win_x5_button"), video = Shot("video_playing"), earned = Shot("video_reward_earned"),
                  after = Shot("after_video");
-  // To the first level, the answer typed, the win page; "x5"; two seconds of the video; its end;
-  // the close button.
-  const std::string script = "tap PlayButton; wait 75; tap Level_1; wait 75" + typing + "; wait 120; shot " +
+  // From the level map (the menu's own exchanges with the service would race the taps) to the
+  // first level, the answer typed, the win page; "x5"; two seconds of the video; its end; the
+  // close button.
+  const std::string script = "wait 30; tap Level_1; wait 75" + typing + "; wait 120; shot " +
                              win.string() + "; tap MultiplyAdsButton; wait 60; shot " + video.string() +
                              "; wait 330; shot " + earned.string() + "; tap 960 1800; wait 60";
-  ProgramRun run = Online(service, {"--screenshot", after.string(), "--script", script});
+  ProgramRun run = Online(service, {"--scene", "Choose Mission", "--screenshot", after.string(), "--script", script});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_TRUE(run.Says("win new level")) << run.output;
   EXPECT_TRUE(run.Says("has video")) << run.output;
