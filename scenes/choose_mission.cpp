@@ -136,13 +136,8 @@ void BuildChooseMission(engine::Scene& /*scene*/, const GameContent& content) {
   manager.prevButton = &prev;
   manager.levelsLayoutTemplate = {"Page", BuildPage};
   manager.layoutPositions = MapLayouts(static_cast<int>(content.cards.size()));
-  Ref<ChooseMissionManager> managerRef(manager);
-  next.onClick.AddListener([managerRef] {
-    if (managerRef) managerRef->OnClickNextPage();
-  });
-  prev.onClick.AddListener([managerRef] {
-    if (managerRef) managerRef->OnClickPrevPage();
-  });
+  next.onClick.AddListener(manager, &ChooseMissionManager::OnClickNextPage);
+  prev.onClick.AddListener(manager, &ChooseMissionManager::OnClickPrevPage);
 
   auto& changer = map.AddComponent<ChooseMissionSeasonChanger>();
   changer.totalSeasons = kMapSeasons;

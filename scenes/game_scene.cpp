@@ -403,10 +403,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   LocalizePopup(helpWindow, "help_title", "help_text");
   LocalizePopup(startHelp, "start_help_title", "start_help_text");
   // The question mark explains the hint: tapped, it opens the help window about the bulb.
-  Ref<Alert> helpWindowRef(helpWindow);
-  questionMark.AddComponent<engine::Button>().onClick.AddListener([helpWindowRef] {
-    if (helpWindowRef) helpWindowRef->Show();
-  });
+  questionMark.AddComponent<engine::Button>().onClick.AddListener(helpWindow, &Alert::Show);
 
   TermButton("ShowQuestionButton", play, At(380, 735, 220, 100), "play_show_question", [gameRef] {
     // Opens the panel of the season's page, the one the controller was handed.
@@ -443,10 +440,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
 
   // Settings: the four switches on their popup.
   Alert& settings = Popup("SettingsWindow", popups, "تنظیمات", "");
-  Ref<Alert> settingsRef(settings);
-  settingsButton.onClick.AddListener([settingsRef] {
-    if (settingsRef) settingsRef->Show();
-  });
+  settingsButton.onClick.AddListener(settings, &Alert::Show);
   AddSoundSwitches(setting, settings);
   // A new language replays the level, so that the card, its direction and its slots follow.
   CompleteSettings(settings, popups, [] {

@@ -124,10 +124,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
 
   GameObject& popups = Node("Popups", &canvas, Fill());
   Alert& settings = Popup("SettingsWindow", popups, "تنظیمات", "");
-  Ref<Alert> settingsRef(settings);
-  settingsButton.onClick.AddListener([settingsRef] {
-    if (settingsRef) settingsRef->Show();
-  });
+  settingsButton.onClick.AddListener(settings, &Alert::Show);
   AddSoundSwitches(setting, settings);
   CompleteSettings(settings, popups);
 

@@ -240,10 +240,7 @@ void AddDailyRewardPage(GameObject& pages, InvitationSystem& system) {
   auto& claim = TermButton("DailyRewardClaim", frame, At(-180, -320, 320, 120), "دریافت", "daily_reward_claim");
   auto& reward = claim.gameObject().AddComponent<FreeDailyReward>();
   reward.button = &claim;
-  Ref<FreeDailyReward> rewardRef(reward);
-  claim.onClick.AddListener([rewardRef] {
-    if (rewardRef) rewardRef->OnClickDailyReward();
-  });
+  claim.onClick.AddListener(reward, &FreeDailyReward::OnClickDailyReward);
   frame.FindChild("CloseButton")->transform().anchoredPosition = {180, -320};
   system.dailyRewardPage = &page.gameObject();
 }

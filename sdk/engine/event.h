@@ -29,9 +29,10 @@ class Event {
   ListenerId AddListener(Listener fn) { return Add(std::move(fn), Handle{}); }
 
   // owner.method(args...) while owner lives; the listener goes once owner has been destroyed.
-  template <class T, class... M>
-  ListenerId AddListener(T& owner, void (T::*method)(M...)) {
-    static_assert(std::is_base_of_v<Object, T>, "an owner is an engine object");
+  template <class O, class T, class... M>
+  ListenerId AddListener(O& owner, void (T::*method)(M...)) {
+    static_assert(std::is_base_of_v<Object, O>, "an owner is an engine object");
+    static_assert(std::is_base_of_v<T, O>, "the method is one of the owner's");
     T* target = &owner;
     return Add([target, method](Args... args) { (target->*method)(args...); }, owner.handle());
   }
