@@ -8,6 +8,7 @@
 
 #include "sdk/engine/audio.h"
 #include "sdk/engine/scene.h"
+#include "scenes/play_sounds.h"
 
 namespace lumvero {
 class GameCard;
@@ -16,24 +17,6 @@ class GameCard;
 namespace lumvero::scenes {
 
 inline constexpr const char* kGameSceneName = "Game Scene";
-
-// The fixed sounds of the game and the voice sets, as the music player holds them.
-struct PlaySounds {
-  engine::ClipRef buttonClick, keypadClick, winCoin, successfulPurchase, spendCoin, error, exit, noise, coinRain;
-  engine::ClipRef helpBlink;  // the help reminder's blink
-  std::vector<engine::ClipRef> maleCongratulations, femaleCongratulations;
-  std::vector<engine::ClipRef> maleWrongAnswers, femaleWrongAnswers;
-  std::vector<engine::ClipRef> maleTeasing, femaleTeasing;
-  std::vector<engine::ClipRef> seasonMusic;  // one clip for every 50 levels
-  // The voice source's mixer, with the snapshots "vocal" and "default"; it outlives the scenes
-  // because the music player survives them.
-  std::shared_ptr<engine::AudioMixer> mixer;
-};
-
-// The game's sounds: those the sound manifest lists (a JSON array of {"name", "path", "length"},
-// as the build makes it under audio/), and for any it lacks the clip audio/<name>.ogg with a
-// typical length in seconds.
-PlaySounds DefaultPlaySounds(const std::string& manifestText = "");
 
 // The values an editor would set on the play scene.
 struct GameSceneValues {
