@@ -13,6 +13,7 @@
 #include "sdk/engine/asset_bundle.h"
 #include "sdk/engine/web.h"
 #include "tests/scenes/screens_fixture.h"
+#include "tests/support/online/online_client.h"
 #include "tests/support/service_process.h"
 
 namespace lumvero::testing {
@@ -26,10 +27,7 @@ class BundleDownloadTest : public ScreensRun {
     ScreensRun::SetUp();
     AddLevels(3);
     android_->sdkInt = 30;  // https, as the desktop client always is
-    savedWeb_ = engine::WebRequest::settings();
-    engine::WebRequest::settings().caFile = service.caFile();
-    engine::WebRequest::settings().connectTimeoutSeconds = 5;
-    engine::WebRequest::settings().timeoutSeconds = 20;
+    web_.Use(service.caFile());
     Server::SetServiceHost(service.host());
     SetReachable(true);
     content_.seasonDownloads = scenes::DownloadedSeasonMusic(content_.sounds);
@@ -37,7 +35,7 @@ class BundleDownloadTest : public ScreensRun {
   void TearDown() override {
     engine::Engine::Reset();
     engine::AssetBundle::UnloadAllAssetBundles(true);
-    engine::WebRequest::settings() = savedWeb_;
+    web_.Restore();
     ScreensRun::TearDown();
   }
 
@@ -55,14 +53,9 @@ class BundleDownloadTest : public ScreensRun {
   }
 
   bool WaitFor(const std::function<bool()>& done, double wallSeconds = 20) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      Step(1);
+    return StepUntilReal(done, wallSeconds, [this] {
       if (engine::GameObject* card = ProgressCard()) progressShown_ |= card->activeInHierarchy();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    });
   }
   // The scene's progress card, shown or not.
   static engine::GameObject* ProgressCard() {
@@ -96,7 +89,7 @@ class BundleDownloadTest : public ScreensRun {
   bool progressShown_ = false;
 
  private:
-  engine::WebSettings savedWeb_;
+  testing_support::ServiceWebSettings web_;
 };
 
 TEST_F(BundleDownloadTest, FirstNeedDownloadsWithProgressAndTheNextStartPlaysFromTheCache) {

@@ -13,6 +13,7 @@
 #include "sdk/engine/ui.h"
 #include "sdk/engine/web.h"
 #include "tests/scenes/screens_fixture.h"
+#include "tests/support/online/online_client.h"
 #include "tests/support/service_process.h"
 
 namespace lumvero::testing {
@@ -24,16 +25,13 @@ class OnlineStartTest : public ScreensRun {
     ScreensRun::SetUp();
     AddLevels(12);
     android_->sdkInt = 30;  // https, as the desktop client always is
-    savedWeb_ = engine::WebRequest::settings();
-    engine::WebRequest::settings().caFile = service.caFile();
-    engine::WebRequest::settings().connectTimeoutSeconds = 5;
-    engine::WebRequest::settings().timeoutSeconds = 20;
+    web_.Use(service.caFile());
     Server::SetServiceHost(service.host());
     SetReachable(true);
   }
   void TearDown() override {
     engine::Engine::Reset();
-    engine::WebRequest::settings() = savedWeb_;
+    web_.Restore();
     ScreensRun::TearDown();
   }
 
@@ -49,19 +47,8 @@ class OnlineStartTest : public ScreensRun {
     engine::PlayerPrefs::SetInt("IsFirstTimeStartGame", 1);
   }
 
-  static bool Quiet() {
-    auto* post = engine::FindObjectOfType<HttpPost>();
-    return post && post->finished && post->requests.empty() && engine::WebRequest::activeCount() == 0;
-  }
-  bool WaitFor(const std::function<bool()>& done, double wallSeconds = 20) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      Step(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
+  static bool Quiet() { return testing_support::ServiceQuiet(); }
+  bool WaitFor(const std::function<bool()>& done, double wallSeconds = 20) { return StepUntilReal(done, wallSeconds); }
   // Frames until the menu's exchanges are over (and a few more for their replies' pages).
   void WaitQuiet() {
     for (int i = 0; i < 3; ++i) {
@@ -92,7 +79,7 @@ class OnlineStartTest : public ScreensRun {
   testing_support::ServiceProcess service;
 
  private:
-  engine::WebSettings savedWeb_;
+  testing_support::ServiceWebSettings web_;
 };
 
 TEST_F(OnlineStartTest, FriendsPrizesAndAMovedProgress) {

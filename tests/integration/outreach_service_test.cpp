@@ -18,6 +18,7 @@
 #include "sdk/engine/web.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 #include "tests/scenes/screens_fixture.h"
+#include "tests/support/online/online_client.h"
 #include "tests/support/service_process.h"
 
 namespace lumvero::testing {
@@ -29,16 +30,13 @@ class OutreachServiceTest : public ScreensRun {
     ScreensRun::SetUp();
     AddLevels(12);
     android_->sdkInt = 30;  // https, as the desktop client always is
-    savedWeb_ = engine::WebRequest::settings();
-    engine::WebRequest::settings().caFile = service.caFile();
-    engine::WebRequest::settings().connectTimeoutSeconds = 5;
-    engine::WebRequest::settings().timeoutSeconds = 20;
+    web_.Use(service.caFile());
     Server::SetServiceHost(service.host());
     SetReachable(true);
   }
   void TearDown() override {
     engine::Engine::Reset();
-    engine::WebRequest::settings() = savedWeb_;
+    web_.Restore();
     ScreensRun::TearDown();
   }
 
@@ -54,19 +52,8 @@ class OutreachServiceTest : public ScreensRun {
     engine::PlayerPrefs::SetInt("IsFirstTimeStartGame", 1);
     engine::PlayerPrefs::SetInt(std::string("Tutorial") + scenes::kMenuTutorialGroup, 1);
   }
-  static bool Quiet() {
-    auto* post = engine::FindObjectOfType<HttpPost>();
-    return post && post->finished && post->requests.empty() && engine::WebRequest::activeCount() == 0;
-  }
-  bool WaitFor(const std::function<bool()>& done, double wallSeconds = 20) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      Step(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
+  static bool Quiet() { return testing_support::ServiceQuiet(); }
+  bool WaitFor(const std::function<bool()>& done, double wallSeconds = 20) { return StepUntilReal(done, wallSeconds); }
   void WaitQuiet() {
     for (int i = 0; i < 3; ++i) {
       ASSERT_TRUE(WaitFor([] { return Quiet(); }));
@@ -122,7 +109,7 @@ class OutreachServiceTest : public ScreensRun {
   testing_support::ServiceProcess service;
 
  private:
-  engine::WebSettings savedWeb_;
+  testing_support::ServiceWebSettings web_;
 };
 
 TEST_F(OutreachServiceTest, TheFormReachesTheServiceAndComesBackOnANewStart) {

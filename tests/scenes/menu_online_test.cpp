@@ -17,6 +17,7 @@
 #include "sdk/engine/web.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 #include "tests/scenes/screens_fixture.h"
+#include "tests/support/online/online_client.h"
 #include "tests/support/scripted_server.h"
 
 namespace lumvero::testing {
@@ -31,21 +32,8 @@ class MenuOnlineTest : public ScreensRun {
     SetReachable(true);
   }
 
-  bool WaitFor(const std::function<bool()>& done, double wallSeconds = 15) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      Step(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  void Settle(int frames = 20) {
-    for (int i = 0; i < frames; ++i) {
-      Step(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    }
-  }
+  bool WaitFor(const std::function<bool()>& done, double wallSeconds = 15) { return StepUntilReal(done, wallSeconds); }
+  void Settle(int frames = 20) { SettleReal(frames, 3); }
   std::size_t CountOf(const std::string& endpoint) const {
     std::size_t n = 0;
     for (const std::string& e : server.endpoints()) n += e == endpoint;
@@ -57,10 +45,7 @@ class MenuOnlineTest : public ScreensRun {
     ASSERT_TRUE(WaitFor([&] { return server.count() >= exchanges && Quiet(); }));
     Settle();
   }
-  static bool Quiet() {
-    auto* post = engine::FindObjectOfType<HttpPost>();
-    return post && post->finished && post->requests.empty() && engine::WebRequest::activeCount() == 0;
-  }
+  static bool Quiet() { return testing_support::ServiceQuiet(); }
   bool Open(const std::string& page) {
     auto* close = Find(page).GetComponentInChildren<CloseButton>();
     return close && !close->closed;

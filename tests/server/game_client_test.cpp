@@ -13,6 +13,7 @@
 #include "sdk/engine/json.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/web.h"
+#include "tests/support/online/online_client.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/service_process.h"
 
@@ -22,32 +23,13 @@ class GameClientAgainstService : public testing_support::SceneFixture {
  protected:
   void SetUp() override {
     SceneFixture::SetUp();
-    engine::Application::SetDataFolder(dataFolder().string());
-    engine::Application::SetReachabilityOverride(true);
-    savedWeb_ = engine::WebRequest::settings();
-    engine::WebRequest::settings().connectTimeoutSeconds = 5;
-    engine::WebRequest::settings().timeoutSeconds = 20;
-    auto recording = std::make_unique<android::RecordingBackend>();
-    recording->sdkInt = 30;  // https
-    android::SetBackend(std::move(recording));
-    lumvero::AndroidHelper::DestroyInstance();
-    savedHost_ = lumvero::Server::ServiceHost();
-    lumvero::Server::SetServiceHost(service.host());
-    BootScene("Main Menu", [](engine::Scene&) {
-      auto& holder = engine::GameObject::Create("Service");
-      auto& post = holder.AddComponent<lumvero::HttpPost>();
-      holder.AddComponent<lumvero::Server>().post = &post;
-    });
+    world_.Begin(dataFolder(), service.host(), 30);  // https
+    BootScene("Main Menu", [](engine::Scene&) { testing_support::CreateServiceObject(); });
   }
 
   void TearDown() override {
     engine::Engine::Reset();
-    lumvero::Server::SetServiceHost(savedHost_);
-    engine::WebRequest::settings() = savedWeb_;
-    lumvero::AndroidHelper::DestroyInstance();
-    android::SetBackend(nullptr);
-    engine::Application::ClearReachabilityOverride();
-    engine::PlayerPrefs::Close();
+    world_.End();
     SceneFixture::TearDown();
   }
 
@@ -82,8 +64,7 @@ class GameClientAgainstService : public testing_support::SceneFixture {
   testing_support::ServiceProcess service;
 
  private:
-  engine::WebSettings savedWeb_;
-  std::string savedHost_;
+  testing_support::ServiceClientWorld world_;
 };
 
 TEST_F(GameClientAgainstService, RegistersOverTlsWithTheServicesCertificate) {

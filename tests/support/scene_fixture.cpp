@@ -1,7 +1,9 @@
 #include "tests/support/scene_fixture.h"
 
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 #include "sdk/engine/application.h"
 #include "sdk/engine/audio.h"
@@ -35,6 +37,25 @@ void SceneFixture::Step(int frames) {
 }
 
 void SceneFixture::StepSeconds(double seconds) { Step(static_cast<int>(std::ceil(seconds / kFrame - 1e-9))); }
+
+bool SceneFixture::StepUntilReal(const std::function<bool()>& done, double wallSeconds,
+                                 const std::function<void()>& eachFrame) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    Step(1);
+    if (eachFrame) eachFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+void SceneFixture::SettleReal(int frames, int sleepMilliseconds) {
+  for (int i = 0; i < frames; ++i) {
+    Step(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(sleepMilliseconds));
+  }
+}
 
 engine::GameObject& SceneFixture::Find(const std::string& name) {
   engine::GameObject* found = nullptr;

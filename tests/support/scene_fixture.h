@@ -27,6 +27,12 @@ class SceneFixture : public ::testing::Test {
   // Steps frames of 1/30 s, or enough of them to cover seconds.
   void Step(int frames = 1);
   void StepSeconds(double seconds);
+  // Steps frames with real time passing for the network until done(), or false after wallSeconds;
+  // eachFrame runs after every step.
+  bool StepUntilReal(const std::function<bool()>& done, double wallSeconds,
+                     const std::function<void()>& eachFrame = {});
+  // Steps frames with a little real time between them, for checks that something did not happen.
+  void SettleReal(int frames, int sleepMilliseconds);
   // A fresh folder for this test's files and preferences, removed afterwards.
   const std::filesystem::path& dataFolder() const { return dataFolder_->path(); }
 

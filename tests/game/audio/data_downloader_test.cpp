@@ -19,6 +19,7 @@
 #include "sdk/engine/scene.h"
 #include "sdk/engine/web.h"
 #include "tests/game/audio/bundle_host.h"
+#include "tests/support/online/online_client.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -50,28 +51,13 @@ class DataDownloaderTest : public testing_support::SceneFixture {
   void SetUp() override {
     SceneFixture::SetUp();
     engine::AssetBundle::UnloadAllAssetBundles(true);
-    engine::Application::SetDataFolder(dataFolder().string());
-    engine::Application::SetReachabilityOverride(true);
-    savedWeb_ = engine::WebRequest::settings();
-    engine::WebRequest::settings().connectTimeoutSeconds = 5;
-    engine::WebRequest::settings().timeoutSeconds = 20;
-    auto recording = std::make_unique<android::RecordingBackend>();
-    recording->sdkInt = 19;  // plain http for the local host
-    android::SetBackend(std::move(recording));
-    lumvero::AndroidHelper::DestroyInstance();
-    savedHost_ = lumvero::Server::ServiceHost();
-    lumvero::Server::SetServiceHost(host.host());
+    world_.Begin(dataFolder(), host.host(), 19);  // plain http for the local host
     Boot();
   }
   void TearDown() override {
     engine::Engine::Reset();
     engine::AssetBundle::UnloadAllAssetBundles(true);
-    lumvero::Server::SetServiceHost(savedHost_);
-    engine::WebRequest::settings() = savedWeb_;
-    lumvero::AndroidHelper::DestroyInstance();
-    android::SetBackend(nullptr);
-    engine::Application::ClearReachabilityOverride();
-    engine::PlayerPrefs::Close();
+    world_.End();
     SceneFixture::TearDown();
   }
 
@@ -79,29 +65,14 @@ class DataDownloaderTest : public testing_support::SceneFixture {
   // (which finds the client by itself).
   void Boot() {
     BootScene("Main Menu", [](engine::Scene&) {
-      auto& service = engine::GameObject::Create("Service");
-      auto& post = service.AddComponent<lumvero::HttpPost>();
-      service.AddComponent<lumvero::Server>().post = &post;
+      testing_support::CreateServiceObject();
       engine::GameObject::Create("Downloader").AddComponent<DataDownloader>();
     });
   }
   DataDownloader& downloader() { return *Find("Downloader").GetComponent<DataDownloader>(); }
 
-  bool StepUntil(const std::function<bool()>& done, double wallSeconds = 15) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      Step(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  void Settle(int frames = 30) {
-    for (int i = 0; i < frames; ++i) {
-      Step(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    }
-  }
+  bool StepUntil(const std::function<bool()>& done, double wallSeconds = 15) { return StepUntilReal(done, wallSeconds); }
+  void Settle(int frames = 30) { SettleReal(frames, 4); }
   // Waits until the downloader has nothing left to do: no list request, no download.
   bool Idle() {
     auto* post = Find("Service").GetComponent<lumvero::HttpPost>();
@@ -136,8 +107,7 @@ class DataDownloaderTest : public testing_support::SceneFixture {
   BundleHost host;
 
  private:
-  engine::WebSettings savedWeb_;
-  std::string savedHost_;
+  testing_support::ServiceClientWorld world_;
 };
 
 TEST(DataDownloaderNames, BundleNameCarriesTheVariantAfterADot) {

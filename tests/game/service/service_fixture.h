@@ -16,6 +16,7 @@
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"
 #include "sdk/engine/web.h"
+#include "tests/support/online/online_client.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/scripted_server.h"
 
@@ -32,38 +33,18 @@ class ServiceFixture : public testing_support::SceneFixture {
  protected:
   void SetUp() override {
     SceneFixture::SetUp();
-    engine::Application::SetDataFolder(dataFolder().string());
-    engine::Application::SetReachabilityOverride(true);
-    savedWeb_ = engine::WebRequest::settings();
-    engine::WebRequest::settings().connectTimeoutSeconds = 5;
-    engine::WebRequest::settings().timeoutSeconds = 20;
-    auto recording = std::make_unique<android::RecordingBackend>();
-    recording->sdkInt = 19;
-    android_ = recording.get();
-    android::SetBackend(std::move(recording));
-    lumvero::AndroidHelper::DestroyInstance();
-    savedHost_ = lumvero::Server::ServiceHost();
-    lumvero::Server::SetServiceHost(server.host());
+    android_ = &world_.Begin(dataFolder(), server.host(), 19);
   }
 
   void TearDown() override {
     engine::Engine::Reset();  // ends uploads in flight before the server goes
-    lumvero::Server::SetServiceHost(savedHost_);
-    engine::WebRequest::settings() = savedWeb_;
-    lumvero::AndroidHelper::DestroyInstance();
-    android::SetBackend(nullptr);
-    engine::Application::ClearReachabilityOverride();
-    engine::PlayerPrefs::Close();
+    world_.End();
     SceneFixture::TearDown();
   }
 
   // Boots "Main Menu" with one object holding the queue and the client (wired together).
   void BootService() {
-    BootScene("Main Menu", [](engine::Scene&) {
-      auto& holder = engine::GameObject::Create("Service");
-      auto& post = holder.AddComponent<lumvero::HttpPost>();
-      holder.AddComponent<lumvero::Server>().post = &post;
-    });
+    BootScene("Main Menu", [](engine::Scene&) { testing_support::CreateServiceObject(); });
   }
   lumvero::HttpPost& post() { return *Find("Service").GetComponent<lumvero::HttpPost>(); }
   lumvero::Server& client() { return *Find("Service").GetComponent<lumvero::Server>(); }
@@ -71,22 +52,9 @@ class ServiceFixture : public testing_support::SceneFixture {
   static void SetOnline(bool online) { engine::Application::SetReachabilityOverride(online); }
 
   // Steps frames, letting real time pass for the network, until done() or a generous limit.
-  bool StepUntil(const std::function<bool()>& done, double wallSeconds = 15) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
-      Step(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
+  bool StepUntil(const std::function<bool()>& done, double wallSeconds = 15) { return StepUntilReal(done, wallSeconds); }
   // Steps a few frames over a little real time, for checks that something did not happen.
-  void Settle(int frames = 25) {
-    for (int i = 0; i < frames; ++i) {
-      Step(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(4));
-    }
-  }
+  void Settle(int frames = 25) { SettleReal(frames, 4); }
   bool Idle() { return post().finished && post().requests.empty() && engine::WebRequest::activeCount() == 0; }
 
   static std::string Stored() { return engine::PlayerPrefs::GetString("requests", "<absent>"); }
@@ -98,8 +66,7 @@ class ServiceFixture : public testing_support::SceneFixture {
   android::RecordingBackend* android_ = nullptr;
 
  private:
-  engine::WebSettings savedWeb_;
-  std::string savedHost_;
+  testing_support::ServiceClientWorld world_;
 };
 
 }  // namespace service_testing
