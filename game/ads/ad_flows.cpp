@@ -1,6 +1,9 @@
 #include "game/ads/ad_flows.h"
 
+#include "game/ads/advertise.h"
 #include "game/platform/android_utility.h"
+#include "game/service/server_response.h"
+#include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/scene.h"
 #include "sdk/l10n/localization_manager.h"
@@ -23,6 +26,36 @@ Server* FindServer(const engine::Ref<Server>& set) {
 void ShowRefusalToast(const std::string& message) {
   AndroidUtility::ShowToast(message.empty() ? l10n::LocalizationManager::GetTranslation("rewarded_advertise_finished")
                                             : message);
+}
+
+void ScheduleAtStart(Advertise& ad, const std::function<void()>& hasVideo) {
+  const int scene = engine::SceneManager::GetActiveScene().buildIndex();
+  if (scene == 2) {
+    hasVideo();
+    ad.Invoke("GetExitNativeBanner", 0.5, [&ad] { ad.GetExitNativeBanner(); });
+  } else if (scene == 0) {
+    ad.Invoke("GetExitNativeBanner", 1.2, [&ad] { ad.GetExitNativeBanner(); });
+    ad.Invoke("GetIconNativeBanner", 0.5, [&ad] { ad.GetIconNativeBanner(); });
+  }
+}
+
+void AskForVideo(const engine::Ref<Server>& server,
+                 std::function<void(bool allowed, const std::string& message)> onAnswer) {
+  Server* s = FindServer(server);
+  if (!s) return;
+  s->HasVideo([onAnswer = std::move(onAnswer)](const std::string& reply) {
+    if (auto videoAds = engine::ReadRecord<ServerResponse::VideoAds>(reply))
+      onAnswer(videoAds->status, videoAds->message);
+  });
+}
+
+bool VideoAllowed(bool hasVideo, const std::string& message) {
+  if (!hasVideo) {
+    ShowRefusalToast(message);
+    return false;
+  }
+  engine::Debug::Log("has video");
+  return true;
 }
 
 namespace {

@@ -4,10 +4,7 @@
 #include "game/audio/music_player.h"
 #include "game/platform/android_utility.h"
 #include "game/progress/state.h"
-#include "game/service/server_response.h"
-#include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
-#include "sdk/engine/scene.h"
 
 namespace lumvero {
 
@@ -20,14 +17,7 @@ constexpr const char* kNoAdToast = "در حال حاضر تبلیغی در تپ�
 void TapsellAdvertise::Start() {
   TapsellInitialize();
   if (!adsOn_) return;
-  const int scene = engine::SceneManager::GetActiveScene().buildIndex();
-  if (scene == 2) {
-    HasVideo();
-    Invoke("GetExitNativeBanner", 0.5, [this] { GetExitNativeBanner(); });
-  } else if (scene == 0) {
-    Invoke("GetExitNativeBanner", 1.2, [this] { GetExitNativeBanner(); });
-    Invoke("GetIconNativeBanner", 0.5, [this] { GetIconNativeBanner(); });
-  }
+  ad_flows::ScheduleAtStart(*this, [this] { HasVideo(); });
 }
 
 void TapsellAdvertise::TapsellInitialize() {
@@ -46,15 +36,12 @@ void TapsellAdvertise::SetRewardTapsellListener() {
 }
 
 void TapsellAdvertise::HasVideo() {
-  Server* s = ad_flows::FindServer(server);
-  if (!s) return;
   engine::Ref<TapsellAdvertise> self(this);
-  s->HasVideo([self](const std::string& reply) {
-    auto videoAds = engine::ReadRecord<ServerResponse::VideoAds>(reply);
-    if (!self || !videoAds) return;
-    self->hasVideo = videoAds->status;
-    self->message = videoAds->message;
-    if (videoAds->status) self->Request(tapsell::TapsellShowOptions{}, self->rewardBasedZoneId, true, false);
+  ad_flows::AskForVideo(server, [self](bool allowed, const std::string& message) {
+    if (!self) return;
+    self->hasVideo = allowed;
+    self->message = message;
+    if (allowed) self->Request(tapsell::TapsellShowOptions{}, self->rewardBasedZoneId, true, false);
   });
 }
 
@@ -84,11 +71,7 @@ void TapsellAdvertise::Request(const tapsell::TapsellShowOptions& tapsellShowOpt
 }
 
 void TapsellAdvertise::Multiply(int multiplier) {
-  if (!hasVideo) {
-    ad_flows::ShowRefusalToast(message);
-    return;
-  }
-  engine::Debug::Log("has video");
+  if (!ad_flows::VideoAllowed(hasVideo, message)) return;
   StartAdvertiseTimer();
   engine::Ref<TapsellAdvertise> self(this);
   tapsell::Tapsell::SetRewardListener([self, multiplier](const tapsell::TapsellAdFinishedResult& result) {

@@ -4,11 +4,8 @@
 #include <random>
 
 #include "game/ads/ad_flows.h"
-#include "game/service/server_response.h"
 #include "sdk/ads/tapsell_plus.h"
-#include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
-#include "sdk/engine/scene.h"
 
 namespace lumvero {
 
@@ -31,14 +28,7 @@ std::string FreshToken(int show) {
 void TapsellPlusAdvertise::Start() {
   TapsellInitialize();
   if (!adsOn_) return;
-  const int scene = engine::SceneManager::GetActiveScene().buildIndex();
-  if (scene == 2) {
-    HasVideo();
-    Invoke("GetExitNativeBanner", 0.5, [this] { GetExitNativeBanner(); });
-  } else if (scene == 0) {
-    Invoke("GetExitNativeBanner", 1.2, [this] { GetExitNativeBanner(); });
-    Invoke("GetIconNativeBanner", 0.5, [this] { GetIconNativeBanner(); });
-  }
+  ad_flows::ScheduleAtStart(*this, [this] { HasVideo(); });
 }
 
 void TapsellPlusAdvertise::TapsellInitialize() {
@@ -50,15 +40,12 @@ void TapsellPlusAdvertise::TapsellInitialize() {
 }
 
 void TapsellPlusAdvertise::HasVideo() {
-  Server* s = ad_flows::FindServer(server);
-  if (!s) return;
   engine::Ref<TapsellPlusAdvertise> self(this);
-  s->HasVideo([self](const std::string& reply) {
-    auto videoAds = engine::ReadRecord<ServerResponse::VideoAds>(reply);
-    if (!self || !videoAds) return;
-    self->hasVideo = videoAds->status;
-    self->message = videoAds->message;
-    if (videoAds->status) self->RequestRewardedVideo(kPreloadMultiplier, false);
+  ad_flows::AskForVideo(server, [self](bool allowed, const std::string& message) {
+    if (!self) return;
+    self->hasVideo = allowed;
+    self->message = message;
+    if (allowed) self->RequestRewardedVideo(kPreloadMultiplier, false);
   });
 }
 
@@ -92,11 +79,7 @@ void TapsellPlusAdvertise::Show(const std::string& zoneId) {
 }
 
 void TapsellPlusAdvertise::Multiply(int multiplier) {
-  if (!hasVideo) {
-    ad_flows::ShowRefusalToast(message);
-    return;
-  }
-  engine::Debug::Log("has video");
+  if (!ad_flows::VideoAllowed(hasVideo, message)) return;
   StartAdvertiseTimer();
   if (rewardAd) {
     Show(rewardBasedZoneId);
