@@ -405,7 +405,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   auto& startHelpController = GameObject::Create("GameStartHelp").AddComponent<GameStartHelp>();
   startHelpController.help = &startHelp;
   startHelpController.questioner = questioners.front();
-  startHelpController.button = questioners.front()->gameObject().FindChild("NarrateButton")->GetComponent<engine::Button>();
+  startHelpController.button = questioners.front()->gameObject().Child("NarrateButton").GetComponent<engine::Button>();
 }
 
 }  // namespace lumvero::scenes

@@ -67,7 +67,7 @@ engine::Text& Term(engine::Text& label, const char* term) {
 }
 
 engine::Text& CaptionOf(engine::Button& button) {
-  return *button.gameObject().FindChild("Caption")->GetComponent<engine::Text>();
+  return *button.gameObject().Child("Caption").GetComponent<engine::Text>();
 }
 
 engine::Button& TermButton(const std::string& name, GameObject& parent, const Box& box, const std::string& caption,
@@ -84,8 +84,8 @@ Alert& Page(const std::string& name, GameObject& parent, const std::string& titl
   Undimmed(page.gameObject());
   Term(*page.titleText->GetComponent<engine::Text>(), titleTerm);
   page.contentText->GetComponent<engine::Text>()->color = kInk;
-  engine::Text& close = *page.gameObject().FindChild("Frame")->FindChild("CloseButton")->FindChild("Caption")
-                             ->GetComponent<engine::Text>();
+  engine::Text& close =
+      *page.gameObject().Child("Frame").Child("CloseButton").Child("Caption").GetComponent<engine::Text>();
   if (auto* mesh = dynamic_cast<rtl::RtlTextMesh*>(&close)) mesh->SetText(closeCaption);
   Term(close, closeTerm);
   return page;
@@ -154,7 +154,7 @@ void AddFriendCodePage(GameObject& pages, InvitationSystem& system) {
   TermButton("FriendCodeConfirm", frame, At(-180, -320, 320, 120), "ثبت", "friend_code_confirm", [send, fieldRef] {
     if (fieldRef) send(*fieldRef);
   });
-  frame.FindChild("CloseButton")->transform().anchoredPosition = {180, -320};
+  frame.Child("CloseButton").transform().anchoredPosition = {180, -320};
   system.useFriendInvitationCodePage = &page.gameObject();
 }
 
@@ -241,7 +241,7 @@ void AddDailyRewardPage(GameObject& pages, InvitationSystem& system) {
   auto& reward = claim.gameObject().AddComponent<FreeDailyReward>();
   reward.button = &claim;
   claim.onClick.AddListener(reward, &FreeDailyReward::OnClickDailyReward);
-  frame.FindChild("CloseButton")->transform().anchoredPosition = {180, -320};
+  frame.Child("CloseButton").transform().anchoredPosition = {180, -320};
   system.dailyRewardPage = &page.gameObject();
 }
 

@@ -82,9 +82,9 @@ Alert& Page(const std::string& name, GameObject& parent, const std::string& titl
   LocalizePopup(page, titleTerm, "");
   GameObject& frame = FrameOf(page);
   frame.transform().sizeDelta = {w, h};
-  frame.FindChild("Title")->transform().anchoredPosition = {0, h * 0.5f - 150};
-  frame.FindChild("Title")->GetComponent<engine::Text>()->color = kInk;
-  frame.FindChild("CloseButton")->transform().anchoredPosition = {0, -h * 0.5f + 140};
+  frame.Child("Title").transform().anchoredPosition = {0, h * 0.5f - 150};
+  frame.Child("Title").GetComponent<engine::Text>()->color = kInk;
+  frame.Child("CloseButton").transform().anchoredPosition = {0, -h * 0.5f + 140};
   GameObject* content = frame.FindChild("Content");
   content->GetComponent<engine::Text>()->color = kInk;
   content->transform().sizeDelta = {w - 220, 160};
@@ -184,8 +184,8 @@ void AddPersonalInfoForm(GameObject& pages, OutreachKeys& keys) {
   };
   FormParts parts = AddFormParts(frame, form, 240, -70, send);
   form.sendButton = &TermButton("FormSendButton", frame, At(190, -510, 320, 120), "profile_send", send);
-  frame.FindChild("CloseButton")->transform().anchoredPosition = {-190, -510};
-  ShowTerm(*frame.FindChild("CloseButton")->FindChild("Caption"), "popup_later");
+  frame.Child("CloseButton").transform().anchoredPosition = {-190, -510};
+  ShowTerm(frame.Child("CloseButton").Child("Caption"), "popup_later");
   keys.fields.emplace_back(parts.alias);
   keys.fields.emplace_back(parts.age);
 }
@@ -194,7 +194,7 @@ void AddPersonalInfoForm(GameObject& pages, OutreachKeys& keys) {
 Alert& AddProfilePage(GameObject& pages, OutreachKeys& keys) {
   Alert& page = Page("ProfilePage", pages, "profile_title", 960, 1240);
   GameObject& frame = FrameOf(page);
-  frame.FindChild("Content")->SetActive(false);
+  frame.Child("Content").SetActive(false);
   auto& profile = page.gameObject().AddComponent<Profile>();
   Ref<Profile> ref(profile);
   auto send = [ref] {
@@ -212,7 +212,7 @@ Alert& AddProfilePage(GameObject& pages, OutreachKeys& keys) {
   profile.male = parts.male;
   profile.female = parts.female;
   profile.sendButton = &TermButton("ProfileSendButton", frame, At(190, -440, 320, 120), "profile_send", send);
-  frame.FindChild("CloseButton")->transform().anchoredPosition = {-190, -440};
+  frame.Child("CloseButton").transform().anchoredPosition = {-190, -440};
   keys.fields.emplace_back(parts.alias);
   keys.fields.emplace_back(parts.age);
   keys.fields.emplace_back(&phone);
@@ -258,7 +258,7 @@ class BoardTabs : public engine::Component {
 Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
   Alert& page = Page("LeaderBoardPage", pages, "leaderboard_title", 980, 1560);
   GameObject& frame = FrameOf(page);
-  frame.FindChild("Content")->SetActive(false);
+  frame.Child("Content").SetActive(false);
 
   GameObject& boards = Node("Boards", &frame, Fill());
   boards.SetActive(false);  // asks the service when the page first opens
@@ -312,13 +312,13 @@ void AddShareSheet(GameObject& pages) {
   if (auto* mesh = dynamic_cast<rtl::RtlTextMesh*>(content.GetComponent<engine::Text>())) mesh->set_useHinduNumbers(false);
   auto& share = sheet.gameObject().AddComponent<ShareSheet>();
   share.window = &sheet;
-  share.titleText = frame.FindChild("Title")->GetComponent<CustomText>();
+  share.titleText = frame.Child("Title").GetComponent<CustomText>();
   share.messageText = content.GetComponent<CustomText>();
   Ref<ShareSheet> ref(share);
   TermButton("CopyButton", frame, At(190, -640, 320, 120), "share_copy", [ref] {
     if (ref) ref->OnClickCopy();
   });
-  frame.FindChild("CloseButton")->transform().anchoredPosition = {-190, -640};
+  frame.Child("CloseButton").transform().anchoredPosition = {-190, -640};
 }
 
 // The rate-us reminder: an action alert whose button opens the market's rate page.

@@ -89,7 +89,7 @@ ExitDialog AddExitDialog(GameObject& canvas) {
   auto& layout = root.AddComponent<ExitDialogLayout>();
   layout.banner = &banner;
   layout.frame = &frame.transform();
-  layout.question = &frame.FindChild("Question")->transform();
+  layout.question = &frame.Child("Question").transform();
   layout.confirm = &confirm.transform();
   layout.cancel = &cancel.transform();
   return {dialog, closeButton, banner, confirm};

@@ -1,6 +1,7 @@
 #include "sdk/engine/game_object.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
@@ -163,6 +164,11 @@ GameObject* GameObject::FindChild(const std::string& name) const {
     if (GameObject* d = c->FindChild(name)) return d;
   }
   return nullptr;
+}
+
+GameObject& GameObject::Child(const std::string& name) const {
+  if (GameObject* child = FindChild(name)) return *child;
+  throw std::logic_error("'" + name_ + "' has no child '" + name + "'");
 }
 
 void GameObject::Walk(const std::function<void(GameObject&)>& fn, bool includeInactive) {

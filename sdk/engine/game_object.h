@@ -109,6 +109,8 @@ class GameObject : public Object {
   void SetParent(GameObject* newParent);
   // The direct or deeper child with this name, depth first; nullptr if none.
   GameObject* FindChild(const std::string& name) const;
+  // The same for a child that must be there: throws std::logic_error naming both when it is not.
+  GameObject& Child(const std::string& name) const;
   Scene& scene() const { return *scene_; }
 
   RectTransform& transform() const { return *rect_; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "sdk/engine/engine.h"
 #include "sdk/engine/rect_transform.h"
 #include "tests/support/scene_fixture.h"
@@ -227,4 +229,20 @@ TEST_F(LifecycleTest, UpdateRunsOnlyForClassesThatOverrideIt) {
   Step(2);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"Start quiet", "Start own", "Start inherited", "Update own",
                                                "Update inherited", "Update own", "Update inherited"}));
+}
+
+TEST_F(LifecycleTest, ChildFindsADeepChildOrSaysWhichIsMissing) {
+  BootScene("S", [](Scene&) {
+    auto& frame = GameObject::Create("Frame");
+    GameObject::Create("Caption", &GameObject::Create("CloseButton", &frame));
+  });
+  GameObject& frame = Find("Frame");
+  EXPECT_EQ(frame.Child("Caption").name(), "Caption");
+  EXPECT_EQ(&frame.Child("CloseButton").Child("Caption"), frame.FindChild("Caption"));
+  try {
+    frame.Child("Title");
+    ADD_FAILURE() << "a missing child was found";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "'Frame' has no child 'Title'");
+  }
 }
