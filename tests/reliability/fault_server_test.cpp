@@ -175,7 +175,12 @@ class FaultTest : public testing_support::SceneFixture, public ::testing::WithPa
     }
   }
 
-  static void StoreEntries(const std::string& url) {
+  // Stores two requests for this address, and points the service client at its scheme and host,
+  // where a start sends stored requests.
+  void StoreEntries(const std::string& url) {
+    const std::size_t hostStart = url.find("://") + 3;
+    android_->sdkInt = url.rfind("https", 0) == 0 ? 30 : 19;
+    Server::SetServiceHost(url.substr(hostStart, url.find('/', hostStart) - hostStart));
     Requests r;
     r.requests.push_back({"level_1", url, {{"level", "1"}}});
     r.requests.push_back({"level_2", url, {{"level", "2"}}});
@@ -265,6 +270,7 @@ TEST_P(FaultTest, StoredRequestsSurviveTheFaultAndReachTheServiceOnceWhenItIsBac
   EXPECT_EQ(engine::PlayerPrefs::GetString("requests"), "{}");
   EXPECT_LT(longestFrame, kFrameBoundSeconds) << "a frame waited on the network";
   RecordProperty("longest_frame_ms", static_cast<int>(longestFrame * 1000));
+  Server::SetServiceHost(Server::kDefaultServiceHost);
 }
 
 INSTANTIATE_TEST_SUITE_P(
