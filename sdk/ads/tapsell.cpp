@@ -20,6 +20,24 @@ Gen1& State() {
   return state;
 }
 
+// An outcome other than a fill, told to the handler that listens for it.
+template <class Handlers>
+void TellUnfilled(const Handlers& h, ads::Outcome outcome, const ads::AdUnit& unit, const std::string& error) {
+  switch (outcome) {
+    case ads::Outcome::Filled:
+      break;
+    case ads::Outcome::NoFill:
+      if (h.onNoAdAvailable) h.onNoAdAvailable(unit.zoneId);
+      break;
+    case ads::Outcome::NoNetwork:
+      if (h.onNoNetwork) h.onNoNetwork(unit.zoneId);
+      break;
+    case ads::Outcome::Error:
+      if (h.onError) h.onError(error);
+      break;
+  }
+}
+
 }  // namespace
 
 void Tapsell::Reset() { State() = Gen1{}; }
@@ -35,22 +53,9 @@ void Tapsell::RequestAd(const std::string& zoneId, bool cached, RequestHandlers 
   LocalAdNetwork::Get().Request(
       zoneId, ads::AdKind::RewardedVideo, cached,
       [shared](ads::Outcome outcome, const ads::AdUnit& unit, const std::string& error) {
-        const TapsellAd ad{unit.adId, unit.zoneId};
-        switch (outcome) {
-          case ads::Outcome::Filled:
-            State().requests[unit.adId] = *shared;
-            if (shared->onAdAvailable) shared->onAdAvailable(ad);
-            break;
-          case ads::Outcome::NoFill:
-            if (shared->onNoAdAvailable) shared->onNoAdAvailable(unit.zoneId);
-            break;
-          case ads::Outcome::NoNetwork:
-            if (shared->onNoNetwork) shared->onNoNetwork(unit.zoneId);
-            break;
-          case ads::Outcome::Error:
-            if (shared->onError) shared->onError(error);
-            break;
-        }
+        if (outcome != ads::Outcome::Filled) return TellUnfilled(*shared, outcome, unit, error);
+        State().requests[unit.adId] = *shared;
+        if (shared->onAdAvailable) shared->onAdAvailable(TapsellAd{unit.adId, unit.zoneId});
       },
       [shared](const ads::AdUnit& unit) {
         if (shared->onExpiring) shared->onExpiring(TapsellAd{unit.adId, unit.zoneId});
@@ -84,31 +89,18 @@ void Tapsell::RequestNativeBannerAd(engine::Component& requester, const std::str
       zoneId, ads::AdKind::NativeBanner, true,
       [owner, shared](ads::Outcome outcome, const ads::AdUnit& unit, const std::string& error) {
         if (!owner) return;
-        switch (outcome) {
-          case ads::Outcome::Filled: {
-            TapsellNativeBannerAd ad{unit.adId,           unit.zoneId,         unit.native.title,
-                                     unit.native.description, unit.native.callToAction, unit.native.picture,
-                                     unit.native.icon};
-            LocalAdNetwork::Get().LoadNativePictures(
-                *owner, unit,
-                [shared, ad] {
-                  if (shared->onRequestFilled) shared->onRequestFilled(ad);
-                },
-                [shared](const std::string& why) {
-                  if (shared->onError) shared->onError(why);
-                });
-            break;
-          }
-          case ads::Outcome::NoFill:
-            if (shared->onNoAdAvailable) shared->onNoAdAvailable(unit.zoneId);
-            break;
-          case ads::Outcome::NoNetwork:
-            if (shared->onNoNetwork) shared->onNoNetwork(unit.zoneId);
-            break;
-          case ads::Outcome::Error:
-            if (shared->onError) shared->onError(error);
-            break;
-        }
+        if (outcome != ads::Outcome::Filled) return TellUnfilled(*shared, outcome, unit, error);
+        TapsellNativeBannerAd ad{unit.adId,           unit.zoneId,         unit.native.title,
+                                 unit.native.description, unit.native.callToAction, unit.native.picture,
+                                 unit.native.icon};
+        LocalAdNetwork::Get().LoadNativePictures(
+            *owner, unit,
+            [shared, ad] {
+              if (shared->onRequestFilled) shared->onRequestFilled(ad);
+            },
+            [shared](const std::string& why) {
+              if (shared->onError) shared->onError(why);
+            });
       });
 }
 
