@@ -27,10 +27,4 @@ std::string BoundedLine(std::string_view text, std::size_t maxCodePoints) {
   return engine::BoundText(rtl::EncodeUtf8(out), maxCodePoints, 1);
 }
 
-std::string CutToCodePoints(std::string_view text, std::size_t maxCodePoints) {
-  std::u32string decoded = rtl::DecodeUtf8(text);
-  if (decoded.size() > maxCodePoints) decoded.resize(maxCodePoints);
-  return rtl::EncodeUtf8(decoded);
-}
-
 }  // namespace lumvero

@@ -12,8 +12,4 @@ namespace lumvero {
 // label), and a text that was cut ends with "…" (the engine's bound for outside texts).
 std::string BoundedLine(std::string_view text, std::size_t maxCodePoints);
 
-// The first maxCodePoints code points of text, unchanged otherwise (a text the player typed,
-// sent as typed but never longer than its bound).
-std::string CutToCodePoints(std::string_view text, std::size_t maxCodePoints);
-
 }  // namespace lumvero

@@ -9,6 +9,7 @@
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"
+#include "sdk/engine/text_bounds.h"
 #include "sdk/l10n/localization_manager.h"
 #include "sdk/rtl/unicode.h"
 
@@ -62,8 +63,8 @@ void PersonalInformation::OnUserInfo(const std::string& reply) {
   engine::PlayerPrefs::Transaction([&] {
     engine::PlayerPrefs::SetInt("GenderType", gender);
     engine::PlayerPrefs::SetInt("age", info->age);
-    engine::PlayerPrefs::SetString("aliasName", CutToCodePoints(info->alias_name, kLongestStoredAlias));
-    engine::PlayerPrefs::SetString("phoneNumber", CutToCodePoints(info->phone_number, kLongestStoredPhone));
+    engine::PlayerPrefs::SetString("aliasName", engine::CutText(info->alias_name, kLongestStoredAlias));
+    engine::PlayerPrefs::SetString("phoneNumber", engine::CutText(info->phone_number, kLongestStoredPhone));
     engine::PlayerPrefs::SetInt("dataGathered", 1);
   });
 }

@@ -33,6 +33,17 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
   return length;
 }
 
+// Appends the code point at text[i] (U+FFFD for a malformed byte) and moves i past it.
+void AppendCodePoint(std::string_view text, std::size_t& i, std::string& out) {
+  if (std::size_t length = SequenceLength(text, i)) {
+    out.append(text.substr(i, length));
+    i += length;
+  } else {
+    out.append(kReplacement);
+    ++i;
+  }
+}
+
 void TrimTrailingSpaces(std::string& out) {
   while (!out.empty() && (out.back() == ' ' || out.back() == '\t' || out.back() == '\n')) out.pop_back();
 }
@@ -71,13 +82,7 @@ std::string BoundText(std::string_view text, std::size_t maxChars, std::size_t m
       cut = true;
       break;
     }
-    if (std::size_t length = SequenceLength(text, i)) {
-      out.append(text.substr(i, length));
-      i += length;
-    } else {
-      out.append(kReplacement);
-      ++i;
-    }
+    AppendCodePoint(text, i, out);
     if (out.back() == '\n') ++lines;
     ++chars;
   }
@@ -89,6 +94,12 @@ std::string BoundText(std::string_view text, std::size_t maxChars, std::size_t m
   }
   TrimTrailingSpaces(out);
   out.append(kEllipsis);
+  return out;
+}
+
+std::string CutText(std::string_view text, std::size_t maxChars) {
+  std::string out;
+  for (std::size_t i = 0, chars = 0; i < text.size() && chars < maxChars; ++chars) AppendCodePoint(text, i, out);
   return out;
 }
 

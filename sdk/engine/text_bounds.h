@@ -15,6 +15,9 @@ inline constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 // with an ellipsis, which counts within maxChars. Malformed UTF-8 becomes U+FFFD. Reads no more
 // of the text than the bound needs, so a text of megabytes costs no more than a short one.
 std::string BoundText(std::string_view text, std::size_t maxChars, std::size_t maxLines);
+// The first maxChars code points of the text, as they are (line breaks kept, no ellipsis), for a
+// text that is kept or sent rather than shown. Malformed UTF-8 becomes U+FFFD.
+std::string CutText(std::string_view text, std::size_t maxChars);
 
 // Whether the text is well-formed UTF-8 (no surrogates, no overlong forms).
 bool IsValidUtf8(std::string_view text);

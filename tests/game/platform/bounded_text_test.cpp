@@ -44,9 +44,4 @@ TEST(BoundedLine, AHugeTextCostsNoMoreThanItsBound) {
   EXPECT_EQ(rtl::DecodeUtf8(lumvero::BoundedLine(huge, 20)).size(), 20u);
 }
 
-TEST(CutToCodePoints, KeepsWholeCodePointsAsTheyAre) {
-  EXPECT_EQ(lumvero::CutToCodePoints("نیلوفر", 3), "نیل");
-  EXPECT_EQ(lumvero::CutToCodePoints("a\nb", 5), "a\nb");
-}
-
 }  // namespace

@@ -42,6 +42,16 @@ TEST(BoundText, CutsLengthAndLinesAndMarksTheCut) {
   }
 }
 
+TEST(CutText, KeepsWholeCodePointsAsTheyAre) {
+  EXPECT_EQ(engine::CutText("نیلوفر", 3), "نیل");
+  EXPECT_EQ(engine::CutText("a\nb", 5), "a\nb");
+  EXPECT_EQ(engine::CutText("a\r\nb", 3), "a\r\n");
+  EXPECT_EQ(engine::CutText("\xF0\x9F\x98\x80x", 1), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(engine::CutText("a\xff" "b", 5), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(engine::CutText("abc", 0), "");
+  EXPECT_EQ(engine::CutText(std::string(50'000'000, 'x'), 20), std::string(20, 'x'));
+}
+
 TEST(BoundText, AHugeTextComesBackWithinItsBounds) {
   std::string latin;
   while (latin.size() < 7 * 1024 * 1024) latin += "A long message from the service, line after line.\n";
