@@ -114,6 +114,14 @@ ActionAlert& ActionPage(const std::string& name, GameObject& parent, const std::
   return alert;
 }
 
+// The turning light behind a reward's coins, and the coins.
+void RewardLight(const char* name, GameObject& frame, const Box& at) {
+  Panel(name, frame, at, Color{1, 0.9f, 0.5f, 0.9f}, "ui/light").gameObject().AddComponent<RotationDailyRewardLight>();
+}
+void CoinsIcon(const char* name, GameObject& frame, const Box& at) {
+  Panel(name, frame, at, Color::white(), "ui/coins").preserveAspect = true;
+}
+
 AlertNotice& Notice(Alert& alert) {
   auto& notice = alert.gameObject().AddComponent<AlertNotice>();
   notice.alert = &alert;
@@ -162,10 +170,8 @@ void AddFriendCodePage(GameObject& pages, InvitationSystem& system) {
 void AddPayoutPage(GameObject& pages, InvitationSystem& system) {
   Alert& page = Page("PayoutPage", pages, "دوستان شما آمدند", "payout_title");
   GameObject& frame = FrameOf(page);
-  Panel("PayoutLight", frame, At(0, 120, 420, 420), Color{1, 0.9f, 0.5f, 0.9f}, "ui/light")
-      .gameObject()
-      .AddComponent<RotationDailyRewardLight>();
-  Panel("PayoutCoins", frame, At(0, 120, 230, 230), Color::white(), "ui/coins").preserveAspect = true;
+  RewardLight("PayoutLight", frame, At(0, 120, 420, 420));
+  CoinsIcon("PayoutCoins", frame, At(0, 120, 230, 230));
   engine::Text& coins = Label("CoinCount", frame, At(0, -90, 700, 90), "", 50);
   coins.color = kAccent;
   engine::Text& persons = Label("PlayerCount", frame, At(0, -180, 700, 80), "", 38);
@@ -230,10 +236,8 @@ void AddUpdate(GameObject& canvas, GameObject& pages, InvitationSystem& system, 
 void AddDailyRewardPage(GameObject& pages, InvitationSystem& system) {
   Alert& page = Page("DailyRewardPage", pages, "جایزه‌ی روزانه", "daily_reward_title", "بستن", "popup_close");
   GameObject& frame = FrameOf(page);
-  Panel("DailyRewardLight", frame, At(0, 110, 460, 460), Color{1, 0.9f, 0.5f, 0.9f}, "ui/light")
-      .gameObject()
-      .AddComponent<RotationDailyRewardLight>();
-  Panel("DailyRewardCoinIcon", frame, At(0, 130, 240, 240), Color::white(), "ui/coins").preserveAspect = true;
+  RewardLight("DailyRewardLight", frame, At(0, 110, 460, 460));
+  CoinsIcon("DailyRewardCoinIcon", frame, At(0, 130, 240, 240));
   engine::Text& coins = Label("DailyRewardCoins", frame, At(0, -70, 400, 110), "", 72);
   coins.color = kAccent;
   system.dailyRewardPageCoinText = coins.GetComponent<CustomText>();
@@ -311,7 +315,7 @@ InvitationSystem& AddOnlinePages(GameObject& canvas, Alert& settings) {
   system.messageAlert = &Notice(message);
   ActionAlert& prize = ActionPage("PrizePage", pages, "جایزه", "prize_title", "دریافت", "prize_claim");
   GameObject& prizeFrame = FrameOf(prize);
-  Panel("PrizeCoins", prizeFrame, At(0, 150, 240, 240), Color::white(), "ui/coins").preserveAspect = true;
+  CoinsIcon("PrizeCoins", prizeFrame, At(0, 150, 240, 240));
   prize.contentText->gameObject().transform().anchoredPosition = {0, -90};
   prize.contentText->gameObject().transform().sizeDelta = {680, 200};
   system.prizePage = &Notice(prize);
