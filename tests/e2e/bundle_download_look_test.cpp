@@ -65,12 +65,18 @@ class HesitantHost {
 
 const std::string kBundles = std::string(LUMVERO_BUILD_DIR) + "/assets/bundles";
 
+// Registers the build's first season bundle with the service.
+::testing::AssertionResult HostSeasonOne(testing_support::ServiceProcess& service) {
+  auto added = service.Admin("add-bundle", "--bundle", "season_1", "--clip", "season_music_1", "--file",
+                             kBundles + "/season_1");
+  if (added.exitCode == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "add-bundle: " << added.out;
+}
+
 TEST(BundleDownloadLook, TheProgressCardWhileTheSeasonMusicArrivesThenTheCache) {
   if (!engine::BundleFiles::Exists(kBundles + "/season_1")) GTEST_SKIP() << "this build made no season bundles";
   testing_support::ServiceProcess service;
-  auto added = service.Admin("add-bundle", "--bundle", "season_1", "--clip", "season_music_1", "--file",
-                             kBundles + "/season_1");
-  ASSERT_EQ(added.exitCode, 0) << added.out;
+  ASSERT_TRUE(HostSeasonOne(service));
   HesitantHost host(kBundles);
   TempFolder folder;
   const std::string shot = (folder / "downloading.png").string();
@@ -129,9 +135,7 @@ TEST(BundleDownloadLook, TheProgressCardWhileTheSeasonMusicArrivesThenTheCache) 
 TEST(BundleDownloadLook, TheProgressCardInTheMapAndThePlayScene) {
   if (!engine::BundleFiles::Exists(kBundles + "/season_1")) GTEST_SKIP() << "this build made no season bundles";
   testing_support::ServiceProcess service;
-  auto added = service.Admin("add-bundle", "--bundle", "season_1", "--clip", "season_music_1", "--file",
-                             kBundles + "/season_1");
-  ASSERT_EQ(added.exitCode, 0) << added.out;
+  ASSERT_TRUE(HostSeasonOne(service));
   HesitantHost host(kBundles);
   TempFolder folder;
   struct Case {

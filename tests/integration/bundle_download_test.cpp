@@ -12,31 +12,23 @@
 #include "scenes/season_downloads.h"
 #include "sdk/engine/asset_bundle.h"
 #include "sdk/engine/web.h"
-#include "tests/scenes/screens_fixture.h"
-#include "tests/support/online/online_client.h"
-#include "tests/support/service_process.h"
+#include "tests/integration/service_run.h"
 
 namespace lumvero::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-class BundleDownloadTest : public ScreensRun {
+class BundleDownloadTest : public ServiceRun {
  protected:
+  BundleDownloadTest() : ServiceRun(3) {}
   void SetUp() override {
-    ScreensRun::SetUp();
-    AddLevels(3);
-    android_->sdkInt = 30;  // https, as the desktop client always is
-    web_.Use(service.caFile());
-    Server::SetServiceHost(service.host());
-    SetReachable(true);
+    ServiceRun::SetUp();
     content_.seasonDownloads = scenes::DownloadedSeasonMusic(content_.sounds);
   }
   void TearDown() override {
-    engine::Engine::Reset();
     engine::AssetBundle::UnloadAllAssetBundles(true);
-    web_.Restore();
-    ScreensRun::TearDown();
+    ServiceRun::TearDown();
   }
 
   // Packs a bundle holding these clips and registers it with the service under `clip`.
@@ -85,11 +77,7 @@ class BundleDownloadTest : public ScreensRun {
   }
   fs::path Cached(const std::string& name) const { return dataFolder() / "bundles" / name; }
 
-  testing_support::ServiceProcess service;
   bool progressShown_ = false;
-
- private:
-  testing_support::ServiceWebSettings web_;
 };
 
 TEST_F(BundleDownloadTest, FirstNeedDownloadsWithProgressAndTheNextStartPlaysFromTheCache) {

@@ -1,6 +1,6 @@
 #pragma once
 // ServiceRun: the game's scenes headless against the real lumvero-service over TLS, with twelve
-// cards; a test moves the game between devices and waits for the menu's exchanges to end.
+// cards (or as many as a test asks); a test moves the game between devices and waits for the menu's exchanges to end.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,9 +14,10 @@ namespace lumvero::testing {
 
 class ServiceRun : public ScreensRun {
  protected:
+  explicit ServiceRun(int levels = 12) : levels_(levels) {}
   void SetUp() override {
     ScreensRun::SetUp();
-    AddLevels(12);
+    AddLevels(levels_);
     android_->sdkInt = 30;  // https, as the desktop client always is
     web_.Use(service.caFile());
     Server::SetServiceHost(service.host());
@@ -57,6 +58,7 @@ class ServiceRun : public ScreensRun {
   testing_support::ServiceProcess service;
 
  private:
+  int levels_;
   testing_support::ServiceWebSettings web_;
 };
 
