@@ -28,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -533,9 +534,9 @@ bool Walk(const Settings& settings, const std::string& assets, FILE* out) {
   return true;
 }
 
-// The walk in a child process; its "name value" lines.
-bool WalkInChild(const Settings& settings, const std::string& assets, std::map<std::string, double>& results,
-                 std::string& rendererName) {
+// Runs `write` in a child process, which prints its figures to `out`; the text it printed, and
+// whether it exited 0.
+bool RunInChild(const std::function<bool(FILE* out)>& write, std::string& text) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   pid_t pid = fork();
@@ -543,15 +544,22 @@ bool WalkInChild(const Settings& settings, const std::string& assets, std::map<s
   if (pid == 0) {
     close(fds[0]);
     FILE* out = fdopen(fds[1], "w");
-    _exit(out && Walk(settings, assets, out) ? 0 : 1);
+    _exit(out && write(out) ? 0 : 1);
   }
   close(fds[1]);
-  std::string text;
   char buffer[4096];
   for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The walk in a child process; its "name value" lines.
+bool WalkInChild(const Settings& settings, const std::string& assets, std::map<std::string, double>& results,
+                 std::string& rendererName) {
+  std::string text;
+  const bool ok = RunInChild([&](FILE* out) { return Walk(settings, assets, out); }, text);
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::size_t tab = line.rfind('\t');
@@ -561,7 +569,7 @@ bool WalkInChild(const Settings& settings, const std::string& assets, std::map<s
     else
       results[line.substr(0, tab)] = std::atof(line.c_str() + tab + 1);
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return ok;
 }
 
 bool BenchWalk(const Settings& settings, const std::string& manyLevelsAssets) {
@@ -685,27 +693,13 @@ bool Play(const Settings& settings, FILE* out) {
 }
 
 bool BenchPlay(const Settings& settings) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    close(fds[0]);
-    FILE* out = fdopen(fds[1], "w");
-    _exit(out && Play(settings, out) ? 0 : 1);
-  }
-  close(fds[1]);
   std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const bool ok = RunInChild([&](FILE* out) { return Play(settings, out); }, text);
   char name[64] = {};
   int typed = 0;
   double median = 0, p99 = 0, worst = 0;
   long peak = 0;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+  if (!ok ||
       std::sscanf(text.c_str(), "%63[^\t]\t%d\t%lf\t%lf\t%lf\t%ld", name, &typed, &median, &p99, &worst, &peak) != 6) {
     std::fprintf(stderr, "app_bench: the play scene could not be played\n");
     return false;
