@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -50,6 +51,22 @@ struct ScriptedServer::State {
   bool released = false;
   int inFlight = 0;
   int maxInFlight = 0;
+  struct File {
+    std::string bytes;
+    Delivery delivery;
+  };
+  std::map<std::string, File> files;
+  std::vector<std::string> downloads;
+  std::atomic<int> slowPauseMs{30};
+
+  void Enter() {
+    std::lock_guard lock(mutex);
+    maxInFlight = std::max(maxInFlight, ++inFlight);
+  }
+  void Leave() {
+    std::lock_guard lock(mutex);
+    --inFlight;
+  }
 
   void Handle(const httplib::Request& req, httplib::Response& res) {
     Reply reply;
@@ -65,11 +82,48 @@ struct ScriptedServer::State {
     res.status = reply.status;
     res.set_content(reply.body, "application/json");
   }
+
+  void HandleGet(const httplib::Request& req, httplib::Response& res) {
+    File file;
+    {
+      std::lock_guard lock(mutex);
+      downloads.push_back(req.path);
+      auto it = files.find(req.path);
+      if (it == files.end()) {
+        res.status = 404;
+        return;
+      }
+      file = it->second;
+    }
+    Enter();
+    if (file.delivery == Delivery::Error) {
+      res.status = 500;
+      res.set_content("server error", "text/plain");
+    } else if (file.delivery == Delivery::Whole) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      res.set_content(file.bytes, "application/octet-stream");
+    } else {
+      SendInPieces(std::make_shared<std::string>(std::move(file.bytes)), file.delivery == Delivery::CutShort, res);
+    }
+    Leave();
+  }
+
+  void SendInPieces(std::shared_ptr<std::string> bytes, bool cut, httplib::Response& res) {
+    res.set_content_provider(bytes->size(), "application/octet-stream",
+                             [this, bytes, cut](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               if (cut && offset >= bytes->size() / 2) return false;  // the connection drops
+                               const std::size_t piece =
+                                   std::min<std::size_t>(bytes->size() / 8 + 1, bytes->size() - offset);
+                               if (!cut) std::this_thread::sleep_for(std::chrono::milliseconds(slowPauseMs.load()));
+                               return sink.write(bytes->data() + offset, piece);  // false: the client left
+                             });
+  }
 };
 
 ScriptedServer::ScriptedServer() : state_(std::make_unique<State>()) {
   State* s = state_.get();
   s->server.Post("(.*)", [s](const httplib::Request& req, httplib::Response& res) { s->Handle(req, res); });
+  s->server.Get("(.*)", [s](const httplib::Request& req, httplib::Response& res) { s->HandleGet(req, res); });
   s->server.set_keep_alive_max_count(1);  // one exchange per connection, so stop() need not wait
   s->port = s->server.bind_to_any_port("127.0.0.1");
   s->thread = std::thread([s] { s->server.listen_after_bind(); });
@@ -125,6 +179,18 @@ int ScriptedServer::Count(const std::string& endpoint, const std::string& field,
 int ScriptedServer::maxInFlight() const {
   std::lock_guard lock(state_->mutex);
   return state_->maxInFlight;
+}
+
+void ScriptedServer::ServeFile(const std::string& path, std::string bytes, Delivery delivery) {
+  std::lock_guard lock(state_->mutex);
+  state_->files[path] = State::File{std::move(bytes), delivery};
+}
+
+void ScriptedServer::SetSlowPause(int milliseconds) { state_->slowPauseMs = milliseconds; }
+
+std::vector<std::string> ScriptedServer::downloads() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->downloads;
 }
 
 }  // namespace testing_support

@@ -18,14 +18,14 @@
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"
 #include "sdk/engine/web.h"
-#include "tests/game/audio/bundle_host.h"
 #include "tests/support/online/online_client.h"
 #include "tests/support/scene_fixture.h"
+#include "tests/support/scripted_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using bundle_testing::BundleHost;
+using testing_support::Delivery;
 using lumvero::DataDownloader;
 
 std::string BundleOf(const std::string& clip, const std::string& bytes = "OggS clip bytes") {
@@ -51,6 +51,7 @@ class DataDownloaderTest : public testing_support::SceneFixture {
   void SetUp() override {
     SceneFixture::SetUp();
     engine::AssetBundle::UnloadAllAssetBundles(true);
+    SetList(R"({"status":true,"message":"","musics":[]})");
     world_.Begin(dataFolder(), host.host(), 19);  // plain http for the local host
     Boot();
   }
@@ -104,7 +105,21 @@ class DataDownloaderTest : public testing_support::SceneFixture {
     return out;
   }
 
-  BundleHost host;
+  // The service's list and the bundles under the asset path, on one local server.
+  void SetList(std::string json, int status = 200) { host.Script("GetBundleList", {status, std::move(json)}); }
+  void Serve(const std::string& name, std::string bytes, Delivery delivery = Delivery::Whole) {
+    host.ServeFile(DataDownloader::kAssetPath + name, std::move(bytes), delivery);
+  }
+  std::string AssetUrl() const { return "http://" + host.host() + DataDownloader::kAssetPath; }
+  // The bundle names asked for, in order.
+  std::vector<std::string> Gets() const {
+    std::vector<std::string> names;
+    for (const std::string& path : host.downloads()) names.push_back(path.substr(path.rfind('/') + 1));
+    return names;
+  }
+  int ListRequests() const { return host.Count("GetBundleList"); }
+
+  testing_support::ScriptedServer host;
 
  private:
   testing_support::ServiceClientWorld world_;
@@ -138,22 +153,22 @@ TEST(DataDownloaderNames, ListReadsTheWireNamesAndRefusesANonObject) {
 
 TEST_F(DataDownloaderTest, AssetHostDefaultsToTheServiceHostWithTheBundlePath) {
   Step(1);
-  EXPECT_EQ(downloader().BaseUrl(), host.assetUrl());
+  EXPECT_EQ(downloader().BaseUrl(), AssetUrl());
   downloader().baseUrl = "https://cdn.example/x/";
   EXPECT_EQ(downloader().BaseUrl(), "https://cdn.example/x/");
 }
 
 TEST_F(DataDownloaderTest, GetClipFetchesTheListThenTheBundleAndHandsOverTheClipFromMemory) {
-  host.SetList(List({Entry("season_music_2", "season_2")}));
-  host.Serve("season_2", BundleOf("season_music_2", "OggS two"));
+  SetList(List({Entry("season_music_2", "season_2")}));
+  Serve("season_2", BundleOf("season_music_2", "OggS two"));
   engine::ClipRef clip = Clip(0);
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(clip->name, "season_music_2");
   ASSERT_NE(clip->data, nullptr);
   EXPECT_EQ(*clip->data, "OggS two");
   EXPECT_FLOAT_EQ(clip->length, 3.5f);
-  EXPECT_EQ(host.listRequests(), 1);
-  EXPECT_EQ(host.gets(), std::vector<std::string>{"season_2"});
+  EXPECT_EQ(ListRequests(), 1);
+  EXPECT_EQ(Gets(), std::vector<std::string>{"season_2"});
   EXPECT_TRUE(fs::exists(Stored("season_2")));
   EXPECT_EQ(fs::path(Stored("season_2")).parent_path(), dataFolder() / "bundles");
   ASSERT_TRUE(downloader().assets);
@@ -165,16 +180,16 @@ TEST_F(DataDownloaderTest, GetClipFetchesTheListThenTheBundleAndHandsOverTheClip
 }
 
 TEST_F(DataDownloaderTest, AVariantIsStoredAndFetchedUnderBundleDotVariant) {
-  host.SetList(List({Entry("song", "season_1", "hq")}));
-  host.Serve("season_1.hq", BundleOf("song"));
+  SetList(List({Entry("song", "season_1", "hq")}));
+  Serve("season_1.hq", BundleOf("song"));
   ASSERT_NE(Clip(0), nullptr);
-  EXPECT_EQ(host.gets(), std::vector<std::string>{"season_1.hq"});
+  EXPECT_EQ(Gets(), std::vector<std::string>{"season_1.hq"});
   EXPECT_TRUE(fs::exists(Stored("season_1.hq")));
 }
 
 TEST_F(DataDownloaderTest, ASecondLookupUsesTheLoadedBundleWithoutFileOrNetwork) {
-  host.SetList(List({Entry("song", "season_1")}));
-  host.Serve("season_1", BundleOf("song"));
+  SetList(List({Entry("song", "season_1")}));
+  Serve("season_1", BundleOf("song"));
   engine::ClipRef first = Clip(0);
   ASSERT_NE(first, nullptr);
   fs::remove(Stored("season_1"));
@@ -182,30 +197,30 @@ TEST_F(DataDownloaderTest, ASecondLookupUsesTheLoadedBundleWithoutFileOrNetwork)
   downloader().GetClip(0, [&](const engine::ClipRef& c) { second = c; });
   EXPECT_EQ(second, first);  // at once: list kept, bundle loaded
   Settle();
-  EXPECT_EQ(host.listRequests(), 1);
-  EXPECT_EQ(host.gets().size(), 1u);
+  EXPECT_EQ(ListRequests(), 1);
+  EXPECT_EQ(Gets().size(), 1u);
 }
 
 TEST_F(DataDownloaderTest, ABundleOnTheDeviceIsLoadedWithoutADownload) {
-  host.SetList(List({Entry("song", "season_1")}));
+  SetList(List({Entry("song", "season_1")}));
   ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("season_1"), BundleOf("song", "cached")));
   engine::ClipRef clip = Clip(0);
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(*clip->data, "cached");
-  EXPECT_TRUE(host.gets().empty());
+  EXPECT_TRUE(Gets().empty());
   EXPECT_TRUE(log.Contains("file " + Stored("season_1") + " found."));
 }
 
 TEST_F(DataDownloaderTest, DownloadAssetsFetchesOnlyMissingBundlesInOrderOneAtATime) {
-  host.SetList(List({Entry("a", "one"), Entry("b", "two"), Entry("c", "three")}));
-  host.Serve("one", BundleOf("a"));
-  host.Serve("two", BundleOf("b"));
-  host.Serve("three", BundleOf("c"));
+  SetList(List({Entry("a", "one"), Entry("b", "two"), Entry("c", "three")}));
+  Serve("one", BundleOf("a"));
+  Serve("two", BundleOf("b"));
+  Serve("three", BundleOf("c"));
   ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("two"), BundleOf("b")));
   downloader().DownloadAssets();
-  ASSERT_TRUE(StepUntil([&] { return host.gets().size() == 2 && downloader().pendingDownloads() == 0; }));
+  ASSERT_TRUE(StepUntil([&] { return Gets().size() == 2 && downloader().pendingDownloads() == 0; }));
   Idle();
-  EXPECT_EQ(host.gets(), (std::vector<std::string>{"one", "three"}));
+  EXPECT_EQ(Gets(), (std::vector<std::string>{"one", "three"}));
   EXPECT_EQ(host.maxInFlight(), 1);
   EXPECT_TRUE(fs::exists(Stored("one")));
   EXPECT_TRUE(fs::exists(Stored("three")));
@@ -214,20 +229,20 @@ TEST_F(DataDownloaderTest, DownloadAssetsFetchesOnlyMissingBundlesInOrderOneAtAT
 }
 
 TEST_F(DataDownloaderTest, AFailedDownloadLeavesNoFileAndTheNextRequestTriesAgain) {
-  host.SetList(List({Entry("song", "season_1")}));
-  host.Serve("season_1", BundleOf("song"), BundleHost::Mode::Error);
+  SetList(List({Entry("song", "season_1")}));
+  Serve("season_1", BundleOf("song"), Delivery::Error);
   EXPECT_EQ(Clip(0), nullptr);
   EXPECT_TRUE(log.Contains("HTTP 500"));
   EXPECT_TRUE(FilesIn(dataFolder() / "bundles").empty());
 
-  host.Serve("season_1", BundleOf("song"));
+  Serve("season_1", BundleOf("song"));
   EXPECT_NE(Clip(0), nullptr);
-  EXPECT_EQ(host.gets().size(), 2u);
+  EXPECT_EQ(Gets().size(), 2u);
 }
 
 TEST_F(DataDownloaderTest, ATruncatedDownloadIsNotSaved) {
-  host.SetList(List({Entry("song", "season_1")}));
-  host.Serve("season_1", BundleOf("song", std::string(40000, 'x')), BundleHost::Mode::Truncated);
+  SetList(List({Entry("song", "season_1")}));
+  Serve("season_1", BundleOf("song", std::string(40000, 'x')), Delivery::CutShort);
   EXPECT_EQ(Clip(0), nullptr);
   EXPECT_TRUE(FilesIn(dataFolder() / "bundles").empty());  // neither the bundle nor a partial file
   EXPECT_FALSE(fs::exists(Stored("season_1") + ".part"));
@@ -244,8 +259,8 @@ class DownloadMismatchTest : public DataDownloaderTest, public ::testing::WithPa
 
 TEST_P(DownloadMismatchTest, IsNotSaved) {
   const MismatchCase& c = GetParam();
-  host.SetList(List({Entry("song", "season_1", "", "audio", c.extra)}));
-  host.Serve("season_1", c.served);
+  SetList(List({Entry("song", "season_1", "", "audio", c.extra)}));
+  Serve("season_1", c.served);
   EXPECT_EQ(Clip(0), nullptr) << c.what;
   EXPECT_FALSE(fs::exists(Stored("season_1"))) << c.what;
   EXPECT_TRUE(log.Contains(c.logged)) << c.what;
@@ -277,10 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(DataDownloaderTest, AMatchingSizeAndChecksumAreAccepted) {
-  host.SetList(List({Entry("song", "season_1", "", "audio",
+  SetList(List({Entry("song", "season_1", "", "audio",
                            R"(,"size":)" + std::to_string(kGood.size()) + R"(,"sha256":")" +
                                engine::Sha256Hex(kGood) + "\"")}));
-  host.Serve("season_1", kGood);
+  Serve("season_1", kGood);
   EXPECT_NE(Clip(0), nullptr);
 }
 
@@ -295,12 +310,12 @@ TEST_P(BadNameTest, IsRefusedWithoutARequestOrAFile) {
   engine::Json list = {{"status", true}, {"message", ""},
                        {"musics", {{{"name", "song"}, {"extension", "ogg"}, {"variant", n.variant},
                                     {"type", "audio"}, {"bundle", n.bundle}}}}};
-  host.SetList(list.dump());
+  SetList(list.dump());
   EXPECT_EQ(Clip(0), nullptr);
   downloader().DownloadAssets();
   Settle();
   Idle();
-  EXPECT_TRUE(host.gets().empty());
+  EXPECT_TRUE(Gets().empty());
   EXPECT_TRUE(log.Contains("refused asset bundle name"));
   EXPECT_FALSE(fs::exists(dataFolder() / "bundles"));
   EXPECT_FALSE(fs::exists(dataFolder() / "prefs"));
@@ -317,10 +332,10 @@ TEST_F(DataDownloaderTest, NamesArePercentEncodedInTheAddress) {
   // '#' and a space would otherwise cut the address short; Persian letters pass as UTF-8.
   const std::string name = "موسیقی #1";
   engine::Json list = {{"musics", {{{"name", "song"}, {"variant", ""}, {"type", "audio"}, {"bundle", name}}}}};
-  host.SetList(list.dump());
-  host.Serve(name, BundleOf("song"));
+  SetList(list.dump());
+  Serve(name, BundleOf("song"));
   EXPECT_NE(Clip(0), nullptr);
-  EXPECT_EQ(host.gets(), std::vector<std::string>{name});
+  EXPECT_EQ(Gets(), std::vector<std::string>{name});
   EXPECT_TRUE(log.Contains("%23"));
   EXPECT_TRUE(fs::exists(Stored(name)));
 }
@@ -336,16 +351,16 @@ TEST_F(DataDownloaderTest, AnEntryThatIsNotAudioFailsAfterTheBundleIsLoaded) {
   EXPECT_EQ(downloader().loadedAssetBundle->name(), "pictures");
 
   // Through GetClip the failure is logged and the game goes on.
-  host.SetList(List({Entry("song", "pictures", "", "texture")}));
+  SetList(List({Entry("song", "pictures", "", "texture")}));
   EXPECT_EQ(Clip(0), nullptr);
   EXPECT_TRUE(log.Contains("not \"audio\""));
 }
 
 TEST_F(DataDownloaderTest, ABundleWithoutTheClipIsTriedOnceMoreAndGivenUp) {
-  host.SetList(List({Entry("wanted", "season_1")}));
-  host.Serve("season_1", BundleOf("other"));
+  SetList(List({Entry("wanted", "season_1")}));
+  Serve("season_1", BundleOf("other"));
   EXPECT_EQ(Clip(0), nullptr);
-  EXPECT_EQ(host.gets().size(), 1u);
+  EXPECT_EQ(Gets().size(), 1u);
   // Read after the download, then once more, and not for ever.
   EXPECT_EQ(log.Count("file " + Stored("season_1") + " found."), 2);
   EXPECT_TRUE(log.Contains("has no clip wanted"));
@@ -354,38 +369,38 @@ TEST_F(DataDownloaderTest, ABundleWithoutTheClipIsTriedOnceMoreAndGivenUp) {
 TEST_F(DataDownloaderTest, AnotherVariantLoadedByNameIsReplacedByTheEntrysOwnFile) {
   ASSERT_NE(engine::AssetBundle::LoadFromMemory("season_1.lq", BundleOf("other")), nullptr);
   ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("season_1.hq"), BundleOf("song", "hq bytes")));
-  host.SetList(List({Entry("song", "season_1", "hq")}));
+  SetList(List({Entry("song", "season_1", "hq")}));
   engine::ClipRef clip = Clip(0);
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(*clip->data, "hq bytes");
   EXPECT_EQ(downloader().loadedAssetBundle->name(), "season_1.hq");
-  EXPECT_TRUE(host.gets().empty());
+  EXPECT_TRUE(Gets().empty());
 }
 
 TEST_F(DataDownloaderTest, AStoredFileThatIsNotABundleIsMovedAsideAndFetchedOnce) {
   ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("season_1"), "half a zip"));
-  host.SetList(List({Entry("song", "season_1")}));
-  host.Serve("season_1", BundleOf("song", "fresh"));
+  SetList(List({Entry("song", "season_1")}));
+  Serve("season_1", BundleOf("song", "fresh"));
   engine::ClipRef clip = Clip(0);
   ASSERT_NE(clip, nullptr);
   EXPECT_EQ(*clip->data, "fresh");
-  EXPECT_EQ(host.gets().size(), 1u);
+  EXPECT_EQ(Gets().size(), 1u);
   EXPECT_EQ(engine::BundleFiles::Read(Stored("season_1") + ".bad", 100), "half a zip");
   EXPECT_TRUE(log.Contains("moved aside"));
 }
 
 TEST_F(DataDownloaderTest, GivesUpWhenTheFetchedFileIsNoBetter) {
   ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("season_1"), "half a zip"));
-  host.SetList(List({Entry("song", "season_1")}));
-  host.Serve("season_1", "still no zip");
+  SetList(List({Entry("song", "season_1")}));
+  Serve("season_1", "still no zip");
   EXPECT_EQ(Clip(0), nullptr);
-  EXPECT_EQ(host.gets().size(), 1u);
+  EXPECT_EQ(Gets().size(), 1u);
   Settle();
-  EXPECT_EQ(host.gets().size(), 1u);
+  EXPECT_EQ(Gets().size(), 1u);
 }
 
 TEST_F(DataDownloaderTest, NoListMeansNothingHappensAndANamedLookupHearsOfIt) {
-  host.SetList("", 500);
+  SetList("", 500);
   EXPECT_EQ(Clip(0), nullptr);
   EXPECT_FALSE(downloader().assets);
 
@@ -393,18 +408,18 @@ TEST_F(DataDownloaderTest, NoListMeansNothingHappensAndANamedLookupHearsOfIt) {
   downloader().GetClipNamed("song", [&](const engine::ClipRef&) { got = true; }, [&] { failed = true; });
   EXPECT_TRUE(StepUntil([&] { return failed; }));
   EXPECT_FALSE(got);
-  EXPECT_TRUE(host.gets().empty());
+  EXPECT_TRUE(Gets().empty());
 }
 
 TEST_F(DataDownloaderTest, NamedLookupFindsTheAudioEntryOfThatClip) {
-  host.SetList(List({Entry("song", "pictures", "", "texture"), Entry("song", "season_3"), Entry("x", "season_4")}));
-  host.Serve("season_3", BundleOf("song"));
+  SetList(List({Entry("song", "pictures", "", "texture"), Entry("song", "season_3"), Entry("x", "season_4")}));
+  Serve("season_3", BundleOf("song"));
   engine::ClipRef clip;
   bool failed = false;
   downloader().GetClipNamed("song", [&](const engine::ClipRef& c) { clip = c; }, [&] { failed = true; });
   ASSERT_TRUE(StepUntil([&] { return clip != nullptr || failed; }));
   EXPECT_NE(clip, nullptr);
-  EXPECT_EQ(host.gets(), std::vector<std::string>{"season_3"});
+  EXPECT_EQ(Gets(), std::vector<std::string>{"season_3"});
 
   bool missing = false;
   downloader().GetClipNamed("absent", nullptr, [&] { missing = true; });
@@ -412,20 +427,20 @@ TEST_F(DataDownloaderTest, NamedLookupFindsTheAudioEntryOfThatClip) {
 }
 
 TEST_F(DataDownloaderTest, TwoLookupsOfOneBundleShareOneDownload) {
-  host.SetList(List({Entry("song", "season_1")}));
-  host.Serve("season_1", BundleOf("song"));
+  SetList(List({Entry("song", "season_1")}));
+  Serve("season_1", BundleOf("song"));
   int got = 0;
   downloader().GetClip(0, [&](const engine::ClipRef& c) { got += c != nullptr; });
   downloader().GetClip(0, [&](const engine::ClipRef& c) { got += c != nullptr; });
   ASSERT_TRUE(StepUntil([&] { return got == 2; }));
-  EXPECT_EQ(host.listRequests(), 1);
-  EXPECT_EQ(host.gets().size(), 1u);
+  EXPECT_EQ(ListRequests(), 1);
+  EXPECT_EQ(Gets().size(), 1u);
 }
 
 TEST_F(DataDownloaderTest, ReportsProgressWhileABundleDownloads) {
   const std::string archive = BundleOf("song", std::string(200000, 'x'));
-  host.SetList(List({Entry("song", "season_1")}));
-  host.Serve("season_1", archive, BundleHost::Mode::Slow);
+  SetList(List({Entry("song", "season_1")}));
+  Serve("season_1", archive, Delivery::Slow);
   host.SetSlowPause(40);
   downloader().GetClip(0, nullptr);
   std::vector<std::size_t> seen;

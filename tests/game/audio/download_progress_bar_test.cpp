@@ -8,7 +8,7 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/web.h"
-#include "tests/game/audio/bundle_host.h"
+#include "tests/support/scripted_server.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -50,15 +50,16 @@ class DownloadProgressBarTest : public testing_support::SceneFixture {
 };
 
 TEST_F(DownloadProgressBarTest, ShowsOnlyWhileABundleDownloadsAndFillsAsItArrives) {
-  bundle_testing::BundleHost host;
+  testing_support::ScriptedServer host;
   std::string archive;
   ASSERT_TRUE(engine::PackAssetBundle({{"song", 2, std::string(120000, 'x')}}, archive));
-  host.Serve("season_1", archive, bundle_testing::BundleHost::Mode::Slow);
+  host.ServeFile(std::string(lumvero::DataDownloader::kAssetPath) + "season_1", archive,
+                 testing_support::Delivery::Slow);
   host.SetSlowPause(15);
   BootScene("Main Menu", [&](engine::Scene&) {
     auto& holder = engine::GameObject::Create("Downloads");
     auto& downloader = holder.AddComponent<lumvero::DataDownloader>();
-    downloader.baseUrl = host.assetUrl();
+    downloader.baseUrl = "http://" + host.host() + lumvero::DataDownloader::kAssetPath;
     auto& card = engine::GameObject::Create("Card");
     auto& fill = engine::GameObject::Create("Fill", &card).AddComponent<engine::Image>();
     auto& label = engine::GameObject::Create("Caption", &card).AddComponent<rtl::RtlTextMesh>();
