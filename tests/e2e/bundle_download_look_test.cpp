@@ -3,8 +3,6 @@
 // sends half of it and then holds back, so the picture catches the progress card half full and
 // the game quits mid-download; the next start fetches it whole, and the one after plays the
 // music from the device without asking the host again.
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -12,6 +10,7 @@
 
 #include "sdk/engine/asset_bundle.h"
 #include "tests/e2e/lumvero_program.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/service_process.h"
 
 namespace {
@@ -22,45 +21,38 @@ using namespace e2e;
 // more until released; once released, whole.
 class HesitantHost {
  public:
-  explicit HesitantHost(std::string folder) : folder_(std::move(folder)) {
-    server_.Get(R"(/b/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
-      ++requests_;
-      auto bytes = engine::BundleFiles::Read(folder_ + "/" + std::string(req.matches[1]), 64u << 20);
-      if (!bytes) {
-        res.status = 404;
-        return;
-      }
-      auto body = std::make_shared<std::string>(std::move(*bytes));
-      res.set_content_provider(body->size(), "application/octet-stream",
-                               [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                 const std::size_t half = body->size() / 2;
-                                 if (offset >= half)
-                                   while (held_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                                 const std::size_t end = offset < half ? half : body->size();
-                                 return sink.write(body->data() + offset, end - offset);  // false: the game left
-                               });
-    });
-    server_.set_keep_alive_max_count(1);  // no connection lingers to hold up stop()
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~HesitantHost() {
-    held_ = false;
-    while (!server_.is_running()) std::this_thread::yield();
-    server_.stop();
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/b/"; }
+  explicit HesitantHost(std::string folder)
+      : folder_(std::move(folder)), server_([this](httplib::Server& s) {
+          s.Get(R"(/b/(.+))", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
+        }) {}
+  ~HesitantHost() { held_ = false; }
+  std::string url() const { return server_.Url("/b/"); }
   int requests() const { return requests_; }
   void Release() { held_ = false; }
 
  private:
+  void Serve(const httplib::Request& req, httplib::Response& res) {
+    ++requests_;
+    auto bytes = engine::BundleFiles::Read(folder_ + "/" + std::string(req.matches[1]), 64u << 20);
+    if (!bytes) {
+      res.status = 404;
+      return;
+    }
+    auto body = std::make_shared<std::string>(std::move(*bytes));
+    res.set_content_provider(body->size(), "application/octet-stream",
+                             [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               const std::size_t half = body->size() / 2;
+                               if (offset >= half)
+                                 while (held_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                               const std::size_t end = offset < half ? half : body->size();
+                               return sink.write(body->data() + offset, end - offset);  // false: the game left
+                             });
+  }
+
   std::string folder_;
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
   std::atomic<int> requests_{0};
   std::atomic<bool> held_{true};
+  testing_support::LoopbackServer server_;  // last: it stops before the state its routes read goes
 };
 
 const std::string kBundles = std::string(LUMVERO_BUILD_DIR) + "/assets/bundles";

@@ -1,6 +1,7 @@
 #include "tests/support/scripted_server.h"
 
-#include <httplib.h>
+#include "tests/support/loopback_server.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -41,9 +42,6 @@ int RefusingPort() {
 }
 
 struct ScriptedServer::State {
-  httplib::Server server;
-  int port = 0;
-  std::thread thread;
   mutable std::mutex mutex;
   std::condition_variable cv;
   std::map<std::string, Reply> replies;
@@ -122,21 +120,18 @@ struct ScriptedServer::State {
 
 ScriptedServer::ScriptedServer() : state_(std::make_unique<State>()) {
   State* s = state_.get();
-  s->server.Post("(.*)", [s](const httplib::Request& req, httplib::Response& res) { s->Handle(req, res); });
-  s->server.Get("(.*)", [s](const httplib::Request& req, httplib::Response& res) { s->HandleGet(req, res); });
-  s->server.set_keep_alive_max_count(1);  // one exchange per connection, so stop() need not wait
-  s->port = s->server.bind_to_any_port("127.0.0.1");
-  s->thread = std::thread([s] { s->server.listen_after_bind(); });
+  server_ = std::make_unique<LoopbackServer>([s](httplib::Server& routes) {
+    routes.Post("(.*)", [s](const httplib::Request& req, httplib::Response& res) { s->Handle(req, res); });
+    routes.Get("(.*)", [s](const httplib::Request& req, httplib::Response& res) { s->HandleGet(req, res); });
+  });
 }
 
 ScriptedServer::~ScriptedServer() {
   Release();
-  while (!state_->server.is_running()) std::this_thread::yield();  // a stop before listening is lost
-  state_->server.stop();
-  state_->thread.join();
+  server_.reset();
 }
 
-std::string ScriptedServer::host() const { return "127.0.0.1:" + std::to_string(state_->port); }
+std::string ScriptedServer::host() const { return server_->host(); }
 std::string ScriptedServer::Url(const std::string& endpoint) const { return "http://" + host() + "/" + endpoint; }
 
 void ScriptedServer::Script(const std::string& endpoint, Reply reply) {

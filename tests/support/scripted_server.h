@@ -39,6 +39,8 @@ enum class Delivery {
   Error,     // a 500 answer
 };
 
+class LoopbackServer;
+
 // A port on 127.0.0.1 where nothing listens: a connection to it is refused.
 int RefusingPort();
 
@@ -74,6 +76,7 @@ class ScriptedServer {
  private:
   struct State;
   std::unique_ptr<State> state_;
+  std::unique_ptr<LoopbackServer> server_;  // after the state its routes use: it stops first
 };
 
 }  // namespace testing_support

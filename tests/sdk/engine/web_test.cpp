@@ -18,6 +18,7 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/web.h"
 #include "tests/reliability/test_certificate.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/scene_fixture.h"
 
 using namespace engine;
@@ -25,27 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A server on 127.0.0.1 for the length of one test.
-class TestServer {
- public:
-  explicit TestServer(const std::function<void(httplib::Server&)>& routes) {
-    routes(server_);
-    server_.set_keep_alive_max_count(1);  // no idle connection holds up stop()
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~TestServer() {
-    while (!server_.is_running()) std::this_thread::yield();
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
+using testing_support::LoopbackServer;
 
 // A port that is bound but never listened on, so connections to it are refused.
 class ClosedPort {
@@ -96,7 +77,7 @@ class WebTest : public testing_support::SceneFixture {
   }
 
   void Serve() {
-    server = std::make_unique<TestServer>([this](httplib::Server& s) {
+    server = std::make_unique<LoopbackServer>([this](httplib::Server& s) {
       s.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
         std::lock_guard lock(mutex);
         received.push_back(req.body);
@@ -134,7 +115,7 @@ class WebTest : public testing_support::SceneFixture {
     });
   }
 
-  std::unique_ptr<TestServer> server;
+  std::unique_ptr<LoopbackServer> server;
   std::mutex mutex;
   std::condition_variable wake;
   bool released = false;
@@ -154,7 +135,7 @@ TEST_F(WebTest, PostedFieldsArriveDecodedByteForByte) {
       {"empty", ""},
       {"emoji key ☃", "line\nbreak"},
   };
-  auto r = WebRequest::Post(server->url("/echo"), form);
+  auto r = WebRequest::Post(server->Url("/echo"), form);
   r->SendWebRequest();
   ASSERT_TRUE(StepUntilDone(*r));
   EXPECT_EQ(r->result(), WebRequest::Result::Success) << r->error();
@@ -171,7 +152,7 @@ TEST_F(WebTest, PostedFieldsArriveDecodedByteForByte) {
 
 TEST_F(WebTest, GetDeliversStatusAndBody) {
   Serve();
-  auto r = WebRequest::Get(server->url("/hello?q=") + WebRequest::Escape("چه خبر?&"));
+  auto r = WebRequest::Get(server->Url("/hello?q=") + WebRequest::Escape("چه خبر?&"));
   r->SendWebRequest();
   ASSERT_TRUE(StepUntilDone(*r));
   EXPECT_EQ(r->result(), WebRequest::Result::Success);
@@ -216,7 +197,7 @@ TEST_F(WebTest, FailuresAreReportedWithTheirKind) {
     SCOPED_TRACE(c.name);
     WebRequest::settings() = WebSettings{};
     c.settings(WebRequest::settings());
-    auto r = WebRequest::Get(c.path.empty() ? closed.url() : server->url(c.path));
+    auto r = WebRequest::Get(c.path.empty() ? closed.url() : server->Url(c.path));
     r->SendWebRequest();
     ASSERT_TRUE(StepUntilDone(*r));
     EXPECT_EQ(r->result(), c.result) << r->error();
@@ -234,7 +215,7 @@ TEST_F(WebTest, FailuresAreReportedWithTheirKind) {
 TEST_F(WebTest, WithoutNetworkARequestFailsInTheNextFrame) {
   Serve();
   Application::SetReachabilityOverride(false);
-  auto r = WebRequest::Post(server->url("/echo"), {{"a", "b"}});
+  auto r = WebRequest::Post(server->Url("/echo"), {{"a", "b"}});
   r->SendWebRequest();
   EXPECT_FALSE(r->isDone());
   Step();
@@ -248,7 +229,7 @@ TEST_F(WebTest, WithoutNetworkARequestFailsInTheNextFrame) {
 
 TEST_F(WebTest, CompletionWaitsForALaterFrame) {
   Serve();
-  auto r = WebRequest::Post(server->url("/echo"), {{"a", "b"}});
+  auto r = WebRequest::Post(server->Url("/echo"), {{"a", "b"}});
   r->SendWebRequest();
   EXPECT_FALSE(r->isDone());
   EXPECT_EQ(WebRequest::activeCount(), 1);
@@ -282,7 +263,7 @@ struct Fetcher : Component {
 
 TEST_F(WebTest, ARoutineAwaitsTheRequest) {
   Serve();
-  const std::string url = server->url("/hello?q=x");
+  const std::string url = server->Url("/hello?q=x");
   BootScene("Fetch", [url](Scene&) { GameObject::Create("fetcher").AddComponent<Fetcher>().url = url; });
   auto* fetcher = Find("fetcher").GetComponent<Fetcher>();
   for (int i = 0; i < 20000 && fetcher->result == WebRequest::Result::InProgress; ++i) {
@@ -296,7 +277,7 @@ TEST_F(WebTest, ARoutineAwaitsTheRequest) {
 
 TEST_F(WebTest, ARequestDestroyedInFlightLeavesNothingBehind) {
   Serve();
-  auto r = WebRequest::Get(server->url("/slow"));
+  auto r = WebRequest::Get(server->Url("/slow"));
   r->SendWebRequest();
   Step(3);
   EXPECT_EQ(WebRequest::activeCount(), 1);
@@ -305,7 +286,7 @@ TEST_F(WebTest, ARequestDestroyedInFlightLeavesNothingBehind) {
   Step(3);
 
   // A routine's request ends with its component when the engine is reset.
-  BootScene("Fetch", [this](Scene&) { GameObject::Create("f").AddComponent<Fetcher>().url = server->url("/slow"); });
+  BootScene("Fetch", [this](Scene&) { GameObject::Create("f").AddComponent<Fetcher>().url = server->Url("/slow"); });
   Step(3);
   EXPECT_EQ(WebRequest::activeCount(), 1);
   Engine::Reset();
@@ -315,7 +296,7 @@ TEST_F(WebTest, ARequestDestroyedInFlightLeavesNothingBehind) {
 
 TEST_F(WebTest, ARequestGoesOutOnce) {
   Serve();
-  auto r = WebRequest::Post(server->url("/echo"), {{"n", "1"}});
+  auto r = WebRequest::Post(server->Url("/echo"), {{"n", "1"}});
   r->SendWebRequest();
   r->SendWebRequest();
   ASSERT_TRUE(StepUntilDone(*r));
@@ -326,27 +307,6 @@ TEST_F(WebTest, ARequestGoesOutOnce) {
 }
 
 namespace {
-// A plain or TLS server on 127.0.0.1, listening for the length of one test.
-class Listening {
- public:
-  explicit Listening(std::unique_ptr<httplib::Server> server) : server_(std::move(server)) {
-    server_->set_keep_alive_max_count(1);
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-  }
-  ~Listening() {
-    while (!server_->is_running()) std::this_thread::yield();
-    server_->stop();
-    thread_.join();
-  }
-  int port() const { return port_; }
-
- private:
-  std::unique_ptr<httplib::Server> server_;
-  int port_ = 0;
-  std::thread thread_;
-};
-
 void RedirectTo(httplib::Server& s, const std::string& path, std::function<std::string()> target) {
   s.Post(path, [target](const httplib::Request&, httplib::Response& res) {
     res.status = 307;  // keeps the method and the form
@@ -372,8 +332,8 @@ TEST_F(WebTest, RedirectsFromHttpsGoOnlyToHttps) {
   RedirectTo(*secure, "/to-http", [&] { return "http://127.0.0.1:" + std::to_string(plainPort) + "/caught"; });
   RedirectTo(*secure, "/to-https", [&] { return "https://127.0.0.1:" + std::to_string(securePort) + "/landed"; });
   secure->Post("/landed", [](const httplib::Request& req, httplib::Response& res) { res.set_content(req.body, "text/plain"); });
-  Listening plainRunning(std::move(plain));
-  Listening secureRunning(std::move(secure));
+  LoopbackServer plainRunning(std::move(plain));
+  LoopbackServer secureRunning(std::move(secure));
   plainPort = plainRunning.port();
   securePort = secureRunning.port();
   const std::string secureBase = "https://127.0.0.1:" + std::to_string(securePort);
@@ -411,7 +371,7 @@ TEST_F(WebTest, RepliesAreCappedAtFourMebibytesByDefault) {
   for (const auto& [bytes, result] : {std::pair{std::size_t{4} << 20, WebRequest::Result::Success},
                                       std::pair{(std::size_t{4} << 20) + 1, WebRequest::Result::ConnectionError}}) {
     SCOPED_TRACE(bytes);
-    auto r = WebRequest::Get(server->url("/sized?n=" + std::to_string(bytes)));
+    auto r = WebRequest::Get(server->Url("/sized?n=" + std::to_string(bytes)));
     r->SendWebRequest();
     ASSERT_TRUE(StepUntilDone(*r));
     EXPECT_EQ(r->result(), result) << r->error();
