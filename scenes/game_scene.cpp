@@ -296,19 +296,17 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   GameObject& questionMark = Node("QuestionMark", &play, At(0, 735, 110, 110));
   BuildQuestionMark(questionMark);
 
+  using Grid = engine::GridLayoutDef;
   GameObject& answerPad = Node("AnswerPad", &play, At(0, -110, 1040, 250));
-  auto& answerGrid = answerPad.AddComponent<engine::GridLayoutGroup>();
-  answerGrid.cellSize = {110, 120};
-  answerGrid.spacing = {8, 10};
-  answerGrid.startCorner = engine::GridLayoutGroup::Corner::UpperRight;
+  answerPad.AddComponent<engine::GridLayoutGroup>().set_definition(
+      {.cellSize = {110, 120}, .spacing = {8, 10}, .startCorner = Grid::Corner::UpperRight});
 
   GameObject& keypad = Node("Keypad", &play, At(0, -560, 1040, 600));
-  auto& keypadGrid = keypad.AddComponent<engine::GridLayoutGroup>();
-  keypadGrid.cellSize = {150, 150};
-  keypadGrid.spacing = {20, 20};
-  keypadGrid.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
-  keypadGrid.constraintCount = 6;
-  keypadGrid.startCorner = engine::GridLayoutGroup::Corner::UpperRight;
+  keypad.AddComponent<engine::GridLayoutGroup>().set_definition({.cellSize = {150, 150},
+                                                                 .spacing = {20, 20},
+                                                                 .startCorner = Grid::Corner::UpperRight,
+                                                                 .constraint = Grid::Constraint::FixedColumnCount,
+                                                                 .constraintCount = 6});
 
   // The pages go under these, the popups over them.
   const PlayArea area{&keypad, &answerPad, questionMark.GetComponent<engine::Animator>()};

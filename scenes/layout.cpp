@@ -8,30 +8,18 @@
 
 namespace lumvero::scenes {
 
-Box At(float x, float y, float w, float h) {
-  Box box;
-  box.position = {x, y};
-  box.size = {w, h};
-  return box;
-}
+Box At(float x, float y, float w, float h) { return {.anchoredPosition = {x, y}, .sizeDelta = {w, h}}; }
 
 Box Fill(float left, float bottom, float right, float top) {
-  Box box;
-  box.anchorMin = {0, 0};
-  box.anchorMax = {1, 1};
-  box.position = {(left - right) / 2, (bottom - top) / 2};
-  box.size = {-(left + right), -(bottom + top)};
-  return box;
+  return {.anchorMin = {0, 0},
+          .anchorMax = {1, 1},
+          .anchoredPosition = {(left - right) / 2, (bottom - top) / 2},
+          .sizeDelta = {-(left + right), -(bottom + top)}};
 }
 
 engine::GameObject& Node(const std::string& name, engine::GameObject* parent, const Box& box) {
   engine::GameObject& object = engine::GameObject::Create(name, parent);
-  engine::RectTransform& rect = object.transform();
-  rect.anchorMin = box.anchorMin;
-  rect.anchorMax = box.anchorMax;
-  rect.pivot = box.pivot;
-  rect.anchoredPosition = box.position;
-  rect.sizeDelta = box.size;
+  object.transform().set_placement(box);
   return object;
 }
 

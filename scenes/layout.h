@@ -18,13 +18,7 @@ class Alert;
 namespace lumvero::scenes {
 
 // Where an object sits in its parent; a builder edits a copy before making the object.
-struct Box {
-  engine::Vector2 anchorMin{0.5f, 0.5f};
-  engine::Vector2 anchorMax{0.5f, 0.5f};
-  engine::Vector2 pivot{0.5f, 0.5f};
-  engine::Vector2 position{0, 0};
-  engine::Vector2 size{100, 100};
-};
+using Box = engine::RectPlacement;
 
 // Centred in the parent, offset by (x, y), of w x h.
 Box At(float x, float y, float w, float h);

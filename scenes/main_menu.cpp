@@ -45,10 +45,11 @@ void AddTutorial(GameObject& canvas) {
   tutorial.reverseMask = &mask;
   GameObject& hole = Node("Spotlight", &maskObject, At(0, -150, 460, 220));
   mask.transparent = &hole.transform();
-  Box left{{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 0}};
-  Box right{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {0, 0}};
-  Box top{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}};
-  Box bottom{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 0}};
+  // The four shades start empty; the mask sizes them around the spotlight.
+  const Box left{.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .pivot = {0, 0.5f}, .sizeDelta = {0, 0}};
+  const Box right{.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .pivot = {1, 0.5f}, .sizeDelta = {0, 0}};
+  const Box top{.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .sizeDelta = {0, 0}};
+  const Box bottom{.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .sizeDelta = {0, 0}};
   mask.left = &Panel("MaskLeft", maskObject, left, kDark).gameObject().transform();
   mask.right = &Panel("MaskRight", maskObject, right, kDark).gameObject().transform();
   mask.top = &Panel("MaskTop", maskObject, top, kDark).gameObject().transform();

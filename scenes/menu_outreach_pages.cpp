@@ -277,11 +277,11 @@ Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
                                      });
     tabs.tabs.emplace_back(tab.GetComponent<engine::Image>());
     GameObject& list = Node(listNames[i], &boards, At(0, -70, kRowWidth, kShownRows * 82.0f));
-    auto& grid = list.AddComponent<engine::GridLayoutGroup>();
-    grid.cellSize = {kRowWidth, 76};
-    grid.spacing = {0, 6};
-    grid.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
-    grid.constraintCount = 1;
+    list.AddComponent<engine::GridLayoutGroup>().set_definition(
+        {.cellSize = {kRowWidth, 76},
+         .spacing = {0, 6},
+         .constraint = engine::GridLayoutDef::Constraint::FixedColumnCount,
+         .constraintCount = 1});
     tabs.lists.emplace_back(&list);
   }
   manager.dayTopPlayersHolder = tabs.lists[0].get();

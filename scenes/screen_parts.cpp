@@ -116,12 +116,12 @@ BannerViewer& AddBannerView(const std::string& name, GameObject& parent, const B
   view.click = &card.AddComponent<engine::Button>();
   if (large) {
     // The picture on top, the texts below it, the call to action on a button of its own.
-    view.bannerImage = &Panel("Picture", card, At(0, 110, box.size.x - 40, box.size.y * 0.5f), Color::clear());
-    const float y = -box.size.y * 0.5f;
-    view.title = dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Title", card, At(60, y + 210, box.size.x - 180, 70), "", 44));
+    view.bannerImage = &Panel("Picture", card, At(0, 110, box.sizeDelta.x - 40, box.sizeDelta.y * 0.5f), Color::clear());
+    const float y = -box.sizeDelta.y * 0.5f;
+    view.title = dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Title", card, At(60, y + 210, box.sizeDelta.x - 180, 70), "", 44));
     view.description =
-        dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Description", card, At(60, y + 140, box.size.x - 180, 60), "", 34));
-    view.bannerIcon = &Panel("Icon", card, At(-box.size.x * 0.5f + 70, y + 175, 100, 100), Color::clear());
+        dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Description", card, At(60, y + 140, box.sizeDelta.x - 180, 60), "", 34));
+    view.bannerIcon = &Panel("Icon", card, At(-box.sizeDelta.x * 0.5f + 70, y + 175, 100, 100), Color::clear());
     engine::Image& action = Panel("CallToActionButton", card, At(0, y + 62, 300, 84), Color{1, 1, 1, 0}, "ui/button");
     action.raycastTarget = false;
     view.backgrounds.emplace_back(&action);
@@ -129,7 +129,7 @@ BannerViewer& AddBannerView(const std::string& name, GameObject& parent, const B
         dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("CallToAction", card, At(0, y + 64, 280, 70), "", 36));
   } else {
     view.bannerIcon = &Panel("Icon", card, Fill(10, 10, 10, 10), Color::clear());
-    view.title = dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Title", card, At(0, -box.size.y * 0.5f - 30, box.size.x + 60, 50), "", 28));
+    view.title = dynamic_cast<rtl::RtlTextMesh*>(&RtlLabel("Title", card, At(0, -box.sizeDelta.y * 0.5f - 30, box.sizeDelta.x + 60, 50), "", 28));
   }
   return view;
 }

@@ -34,9 +34,9 @@ DataDownloader* AddSeasonDownloads(SeasonChanger& changer, engine::GameObject& c
   engine::GameObject& card = Panel("DownloadProgress", canvas, box, engine::Color::white(), "ui/name_plate").gameObject();
   card.GetComponent<engine::Image>()->raycastTarget = false;
   // Both inside the plate's straight middle (its ends are pointed) and its inner rim.
-  const Box barBox = At(0, -box.size.y * 0.19f, box.size.x * 0.68f, box.size.y * 0.2f);
+  const Box barBox = At(0, -box.sizeDelta.y * 0.19f, box.sizeDelta.x * 0.68f, box.sizeDelta.y * 0.2f);
   engine::Text& caption =
-      RtlLabel("Caption", card, At(0, box.size.y * 0.15f, box.size.x * 0.72f, box.size.y * 0.34f), "", 38);
+      RtlLabel("Caption", card, At(0, box.sizeDelta.y * 0.15f, box.sizeDelta.x * 0.72f, box.sizeDelta.y * 0.34f), "", 38);
   caption.color = engine::Color{0.36f, 0.22f, 0.05f, 1};
   Panel("Track", card, barBox, engine::Color::white(), "ui/progress_track").raycastTarget = false;
   engine::Image& fill = Panel("Fill", card, barBox, engine::Color::white(), "ui/progress_fill");

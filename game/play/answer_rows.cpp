@@ -72,11 +72,11 @@ void AnswerRows::Layout() {
     const Place& p = places[i];
     const float start = -rowWidth[static_cast<std::size_t>(p.row)] / 2;  // centred rows
     const float fromStart = start + p.x + cellSize.x / 2;
-    cell.anchorMin = cell.anchorMax = {0.5f, 1.0f};
-    cell.pivot = {0.5f, 0.5f};
-    cell.sizeDelta = cellSize;
-    cell.anchoredPosition = {rightToLeft ? -fromStart : fromStart,
-                             -(p.row * (cellSize.y + spacing.y) + cellSize.y / 2)};
+    cell.set_placement({.anchorMin = {0.5f, 1.0f},
+                        .anchorMax = {0.5f, 1.0f},
+                        .anchoredPosition = {rightToLeft ? -fromStart : fromStart,
+                                             -(p.row * (cellSize.y + spacing.y) + cellSize.y / 2)},
+                        .sizeDelta = cellSize});
   }
 }
 

@@ -26,6 +26,22 @@ struct TemporaryObject {
   }
 };
 
+// The spotlight's way from one place to another: anchors, pivot and position blend, and the
+// size blends between the two rects as measured at the start.
+struct Flight {
+  engine::RectPlacement from, to;
+  engine::Rect fromRect, toRect;
+
+  void Place(engine::RectTransform& hole, float u) const {
+    hole.anchorMin = engine::Vector2::Lerp(from.anchorMin, to.anchorMin, u);
+    hole.anchorMax = engine::Vector2::Lerp(from.anchorMax, to.anchorMax, u);
+    hole.pivot = engine::Vector2::Lerp(from.pivot, to.pivot, u);
+    hole.anchoredPosition = engine::Vector2::Lerp(from.anchoredPosition, to.anchoredPosition, u);
+    hole.SetSizeWithCurrentAnchors(Axis::Vertical, fromRect.height + (toRect.height - fromRect.height) * u);
+    hole.SetSizeWithCurrentAnchors(Axis::Horizontal, fromRect.width + (toRect.width - fromRect.width) * u);
+  }
+};
+
 }  // namespace
 
 void ReverseMask::Start() {
@@ -78,13 +94,7 @@ engine::Routine ReverseMask::GoTo(MenuTutorial::Help::HelpItem item, double time
   const engine::RectTransform& source = *item.position;
   engine::GameObject& copy = engine::GameObject::Create(source.name(), root);
   engine::RectTransform& target = copy.transform();
-  target.anchorMin = source.anchorMin;
-  target.anchorMax = source.anchorMax;
-  target.pivot = source.pivot;
-  target.anchoredPosition = source.anchoredPosition;
-  target.sizeDelta = source.sizeDelta;
-  target.localScale = source.localScale;
-  target.rotationZ = source.rotationZ;
+  target.set_placement(source.placement());
   copy.SetAsFirstSibling();
   TemporaryObject temporary{engine::Ref<engine::GameObject>(&copy)};
 
@@ -92,12 +102,7 @@ engine::Routine ReverseMask::GoTo(MenuTutorial::Help::HelpItem item, double time
   if (!self || !transparent || !temporary.object) co_return;
 
   engine::RectTransform& hole = *transparent;
-  const engine::Vector2 position1 = hole.anchoredPosition;
-  const engine::Rect size1 = hole.rect();
-  const engine::Vector2 anchorMin1 = hole.anchorMin, anchorMax1 = hole.anchorMax, pivot1 = hole.pivot;
-  const engine::Vector2 position2 = target.anchoredPosition;
-  const engine::Rect size2 = target.rect();
-  const engine::Vector2 anchorMin2 = target.anchorMin, anchorMax2 = target.anchorMax, pivot2 = target.pivot;
+  const Flight flight{hole.placement(), target.placement(), hole.rect(), target.rect()};
 
   double remaining = time;
   while (remaining > 0) {
@@ -105,13 +110,7 @@ engine::Routine ReverseMask::GoTo(MenuTutorial::Help::HelpItem item, double time
     if (!self || !transparent) co_return;
     remaining = std::max(remaining - static_cast<double>(engine::Time::deltaTime), 0.0);
     if (remaining < 1e-6) remaining = 0;  // the last frame lands exactly on the target
-    const auto u = static_cast<float>(1 - remaining / time);
-    hole.anchorMin = engine::Vector2::Lerp(anchorMin1, anchorMin2, u);
-    hole.anchorMax = engine::Vector2::Lerp(anchorMax1, anchorMax2, u);
-    hole.pivot = engine::Vector2::Lerp(pivot1, pivot2, u);
-    hole.anchoredPosition = engine::Vector2::Lerp(position1, position2, u);
-    hole.SetSizeWithCurrentAnchors(Axis::Vertical, size1.height + (size2.height - size1.height) * u);
-    hole.SetSizeWithCurrentAnchors(Axis::Horizontal, size1.width + (size2.width - size1.width) * u);
+    flight.Place(hole, static_cast<float>(1 - remaining / time));
     UpdateMask();
   }
 

@@ -9,10 +9,9 @@ namespace engine {
 constexpr float kCanvasWidth = 1080;
 constexpr float kCanvasHeight = 1920;
 
-class RectTransform : public Component {
- public:
-  enum class Axis { Horizontal = 0, Vertical = 1 };
-
+// Where a rect sits in its parent, as one value: builders fill it with designated initialisers
+// ({.anchoredPosition = {0, 300}, .sizeDelta = {600, 170}}) and set it in one call.
+struct RectPlacement {
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 pivot{0.5f, 0.5f};
@@ -20,6 +19,15 @@ class RectTransform : public Component {
   Vector2 sizeDelta{100, 100};
   Vector2 localScale{1, 1};
   float rotationZ = 0;  // degrees, counter-clockwise
+};
+
+// The placement's fields are the transform's own (rect.anchorMin, rect.sizeDelta...).
+class RectTransform : public Component, public RectPlacement {
+ public:
+  enum class Axis { Horizontal = 0, Vertical = 1 };
+
+  RectPlacement placement() const { return *this; }
+  void set_placement(const RectPlacement& p) { static_cast<RectPlacement&>(*this) = p; }
 
   // The edges relative to the anchors (lower-left and upper-right).
   Vector2 offsetMin() const;

@@ -91,10 +91,8 @@ class Toggle : public Selectable {
   bool isOn_ = true;
 };
 
-// Places its active children in a grid from a start corner, rows first: the first cell touches
-// the start corner inside the padding, and each child is anchored to that corner.
-class GridLayoutGroup : public Component {
- public:
+// How a grid lays out its cells, as one value that a builder fills with designated initialisers.
+struct GridLayoutDef {
   enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
   enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
   Vector2 cellSize{100, 100};
@@ -103,6 +101,15 @@ class GridLayoutGroup : public Component {
   Constraint constraint = Constraint::Flexible;
   int constraintCount = 1;
   float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
+};
+
+// Places its active children in a grid from a start corner, rows first: the first cell touches
+// the start corner inside the padding, and each child is anchored to that corner. The
+// definition's fields are the grid's own (grid.cellSize, grid.startCorner...).
+class GridLayoutGroup : public Component, public GridLayoutDef {
+ public:
+  GridLayoutDef definition() const { return *this; }
+  void set_definition(const GridLayoutDef& d) { static_cast<GridLayoutDef&>(*this) = d; }
 
   // Positions the children now (the front end and tests call it; Update does too).
   void Layout();

@@ -19,17 +19,9 @@ void ExpectRect(const Rect& actual, const Rect& expected, const std::string& wha
   EXPECT_NEAR(actual.height, expected.height, 1e-3) << what << ".height";
 }
 
-struct Layout {
-  Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-};
+using Layout = RectPlacement;
 
-void Apply(RectTransform& t, const Layout& l) {
-  t.anchorMin = l.anchorMin;
-  t.anchorMax = l.anchorMax;
-  t.pivot = l.pivot;
-  t.anchoredPosition = l.anchoredPosition;
-  t.sizeDelta = l.sizeDelta;
-}
+void Apply(RectTransform& t, const Layout& l) { t.set_placement(l); }
 
 // A 400 x 200 panel in the middle of the canvas: its lower-left corner is at (340, 860).
 constexpr Layout kPanel{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}};
@@ -75,6 +67,24 @@ TEST_F(RectTransformTest, AnchorsPivotPositionAndSizePlaceTheRectInItsParent) {
     ExpectVector(child->offsetMin(), c.offsetMin, std::string(c.name) + " offsetMin");
     ExpectVector(child->offsetMax(), c.offsetMax, std::string(c.name) + " offsetMax");
   }
+}
+
+TEST_F(RectTransformTest, APlacementSetsEveryFieldInOneCallAndReadsBackWhole) {
+  child->localScale = {3, 3};
+  child->rotationZ = 45;
+  child->set_placement(
+      {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .pivot = {0, 1}, .anchoredPosition = {10, -20}, .sizeDelta = {50, 30}});
+  // What the value leaves out takes its default: the scale and the turn set before are gone.
+  ExpectVector(child->localScale, {1, 1}, "localScale");
+  EXPECT_EQ(child->rotationZ, 0);
+  ExpectRect(child->RectInParent(), {10, 150, 50, 30}, "in parent");
+
+  RectTransform& copy = GameObject::Create("copy", &panel->gameObject()).transform();
+  child->localScale = {2, 0.5f};
+  child->rotationZ = 30;
+  copy.set_placement(child->placement());
+  ExpectRect(copy.CanvasRect(), child->CanvasRect(), "copy on the canvas");
+  EXPECT_EQ(copy.totalRotation(), child->totalRotation());
 }
 
 TEST_F(RectTransformTest, RootsLiveOnTheReferenceCanvas) {

@@ -217,15 +217,15 @@ TEST_F(UiTest, GridPlacesActiveChildrenRowsFirstFromItsStartCorner) {
     auto& gridObject = GameObject::Create("grid");
     gridObject.transform().sizeDelta = {width, height};
     auto& grid = gridObject.AddComponent<GridLayoutGroup>();
-    grid.cellSize = {100, 80};
-    grid.spacing = {10, 20};
-    grid.paddingLeft = padLeft;
-    grid.paddingRight = padRight;
-    grid.paddingTop = padTop;
-    grid.paddingBottom = padBottom;
-    grid.constraint = GridLayoutGroup::Constraint::FixedColumnCount;
-    grid.constraintCount = 3;
-    grid.startCorner = c.corner;
+    grid.set_definition({.cellSize = {100, 80},
+                         .spacing = {10, 20},
+                         .startCorner = c.corner,
+                         .constraint = GridLayoutGroup::Constraint::FixedColumnCount,
+                         .constraintCount = 3,
+                         .paddingLeft = padLeft,
+                         .paddingRight = padRight,
+                         .paddingTop = padTop,
+                         .paddingBottom = padBottom});
     std::vector<RectTransform*> active;
     for (int i = 0; i < 6; ++i) {
       auto& cell = GameObject::Create("cell", &gridObject);
