@@ -35,7 +35,7 @@ void AddSwitch(engine::GameObject& frame, const std::string& name, float x, cons
 }  // namespace
 
 void AddDisplaySwitches(Alert& settings) {
-  engine::GameObject& frame = *settings.gameObject().FindChild("Frame");
+  engine::GameObject& frame = settings.gameObject().Child("Frame");
   const float side = InterfaceIsRightToLeft() ? -1.0f : 1.0f;  // the first switch where reading starts
   AddSwitch(frame, "LargerTextSwitch", -190 * side, "settings_larger_text", &DisplaySettings::LargerText,
             &DisplaySettings::SetLargerText);

@@ -54,7 +54,7 @@ const std::vector<LanguageOption>& LanguageOptions() {
 Alert& AddLanguagePage(engine::GameObject& popups, std::function<void()> afterChange) {
   Alert& page = Popup("LanguagePage", popups, "", "");
   LocalizePopup(page, "language_title", "");
-  engine::GameObject& frame = *page.gameObject().FindChild("Frame");
+  engine::GameObject& frame = page.gameObject().Child("Frame");
   frame.AddComponent<LanguageMarks>();
 
   float y = 230;
@@ -88,7 +88,7 @@ Alert& AddLanguagePage(engine::GameObject& popups, std::function<void()> afterCh
 }
 
 engine::Button& AddLanguageButton(Alert& settings, Alert& page) {
-  engine::GameObject& frame = *settings.gameObject().FindChild("Frame");
+  engine::GameObject& frame = settings.gameObject().Child("Frame");
   engine::Ref<Alert> pageRef(page);
   engine::Ref<Alert> settingsRef(settings);
   return TermButton("LanguageButton", frame, At(0, -180, 420, 100), "settings_language", [pageRef, settingsRef] {
@@ -103,7 +103,7 @@ namespace lumvero::scenes {
 
 Alert& CompleteSettings(Alert& settings, engine::GameObject& popups, std::function<void()> afterChange) {
   LocalizePopup(settings, "settings_title", "");
-  engine::GameObject& frame = *settings.gameObject().FindChild("Frame");
+  engine::GameObject& frame = settings.gameObject().Child("Frame");
   // The sound switches move up to make room for the look switches and the language button.
   if (engine::GameObject* sounds = frame.FindChild("Switches")) sounds->transform().anchoredPosition.y = 150;
   const char* captions[][2] = {{"MusicSwitchCaption", "settings_music"},

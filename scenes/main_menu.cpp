@@ -62,7 +62,7 @@ void AddTutorial(GameObject& canvas) {
   mask.helpBox = &box.transform();
 
   auto step = [&canvas](const char* target, const char* text) {
-    return MenuTutorial::Help::HelpItem{&canvas.FindChild(target)->transform(), text, std::nullopt};
+    return MenuTutorial::Help::HelpItem{&canvas.Child(target).transform(), text, std::nullopt};
   };
   MenuTutorial::Help menu{kMenuTutorialGroup, std::vector<MenuTutorial::Help::HelpItem>{}};
   menu.items->push_back(step("PlayButton", ""));

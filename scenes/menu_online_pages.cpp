@@ -91,7 +91,7 @@ Alert& Page(const std::string& name, GameObject& parent, const std::string& titl
   return page;
 }
 
-GameObject& FrameOf(Alert& page) { return *page.gameObject().FindChild("Frame"); }
+GameObject& FrameOf(Alert& page) { return page.gameObject().Child("Frame"); }
 
 // The same look with an action button ("<name>Action") beside the close button.
 ActionAlert& ActionPage(const std::string& name, GameObject& parent, const std::string& title, const char* titleTerm,
@@ -221,7 +221,7 @@ void AddUpdate(GameObject& canvas, GameObject& pages, InvitationSystem& system, 
     if (handlerRef) handlerRef->OnClickOpenGameUpdateLink();
   });
   GameObject& controls = Node("UpdateCloseControls", &frame, Fill());
-  GameObject& close = *frame.FindChild("CloseButton");
+  GameObject& close = frame.Child("CloseButton");
   close.SetParent(&controls);
   close.transform().anchoredPosition = {180, -320};
   TermButton("UpdateLater", controls, At(-180, -320, 320, 120), "یادآوری نکن", "update_dont_remind", [handlerRef] {
@@ -281,7 +281,7 @@ void AddTransferPage(GameObject& pages, Alert& settings, InvitationSystem& syste
   });
 
   // The settings window opens it from its corner, beside the title.
-  GameObject& settingsFrame = *settings.gameObject().FindChild("Frame");
+  GameObject& settingsFrame = settings.gameObject().Child("Frame");
   Ref<Alert> settingsRef(settings), pageRef(page);
   IconButton("TransferButton", settingsFrame, At(-300, 325, 100, 100), "ui/transfer", [settingsRef, pageRef] {
     if (settingsRef) settingsRef->Close();

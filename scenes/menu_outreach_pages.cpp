@@ -74,7 +74,7 @@ class WhenNothingOpen : public engine::Component, public IWindow {
   double startedAt_ = 0;
 };
 
-GameObject& FrameOf(Alert& popup) { return *popup.gameObject().FindChild("Frame"); }
+GameObject& FrameOf(Alert& popup) { return popup.gameObject().Child("Frame"); }
 
 // A popup whose frame is resized to w x h, its title near the top and its close button at the foot.
 Alert& Page(const std::string& name, GameObject& parent, const std::string& titleTerm, float w, float h) {
@@ -85,10 +85,10 @@ Alert& Page(const std::string& name, GameObject& parent, const std::string& titl
   frame.Child("Title").transform().anchoredPosition = {0, h * 0.5f - 150};
   frame.Child("Title").GetComponent<engine::Text>()->color = kInk;
   frame.Child("CloseButton").transform().anchoredPosition = {0, -h * 0.5f + 140};
-  GameObject* content = frame.FindChild("Content");
-  content->GetComponent<engine::Text>()->color = kInk;
-  content->transform().sizeDelta = {w - 220, 160};
-  content->transform().anchoredPosition = {0, h * 0.5f - 270};
+  GameObject& content = frame.Child("Content");
+  content.GetComponent<engine::Text>()->color = kInk;
+  content.transform().sizeDelta = {w - 220, 160};
+  content.transform().anchoredPosition = {0, h * 0.5f - 270};
   return page;
 }
 
@@ -172,7 +172,7 @@ Server* SceneServer() { return engine::FindObjectOfType<Server>(); }
 void AddPersonalInfoForm(GameObject& pages, OutreachKeys& keys) {
   Alert& window = Page("PersonalInfoWindow", pages, "personal_info_title", 960, 1300);
   GameObject& frame = FrameOf(window);
-  ShowTerm(*frame.FindChild("Content"), "personal_info_text");
+  ShowTerm(frame.Child("Content"), "personal_info_text");
   auto& form = window.gameObject().AddComponent<PersonalInformation>();
   auto& deferred = window.gameObject().AddComponent<WhenNothingOpen>();
   deferred.popup = &window;
@@ -303,7 +303,7 @@ Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
 void AddShareSheet(GameObject& pages) {
   Alert& sheet = Page("ShareSheet", pages, "", 980, 1640);
   GameObject& frame = FrameOf(sheet);
-  GameObject& content = *frame.FindChild("Content");
+  GameObject& content = frame.Child("Content");
   content.transform().sizeDelta = {740, 1080};
   content.transform().anchoredPosition = {0, 50};
   content.GetComponent<engine::Text>()->fontSize = 28;

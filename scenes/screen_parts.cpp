@@ -155,7 +155,7 @@ std::shared_ptr<const engine::AnimatorController> Curtain() {
 }  // namespace controllers
 
 void AddSoundSwitches(Setting& setting, Alert& window) {
-  engine::GameObject& switches = Node("Switches", window.gameObject().FindChild("Frame"), At(0, 0, 800, 200));
+  engine::GameObject& switches = Node("Switches", &window.gameObject().Child("Frame"), At(0, 0, 800, 200));
   engine::Ref<Setting> settingRef(setting);
   struct Switch {
     const char* name;
