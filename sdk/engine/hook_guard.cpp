@@ -1,0 +1,21 @@
+#include "sdk/engine/hook_guard.h"
+
+#include <exception>
+#include <typeinfo>
+
+#include "sdk/engine/game_object.h"
+#include "sdk/engine/log.h"
+
+namespace engine::detail {
+
+void RunGuarded(Component& c, const char* hook, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& ex) {
+    Debug::LogError(ShortTypeName(typeid(c)) + " on '" + c.name() + "' failed in " + hook + ": " + ex.what());
+  } catch (...) {
+    Debug::LogError(ShortTypeName(typeid(c)) + " on '" + c.name() + "' failed in " + hook);
+  }
+}
+
+}  // namespace engine::detail
