@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <typeinfo>
 
+#include "sdk/engine/hook_guard.h"
 #include "sdk/engine/log.h"
 
 namespace engine {
@@ -17,7 +17,6 @@ std::unique_ptr<Engine>& Instance() {
   static std::unique_ptr<Engine> e;
   return e;
 }
-constexpr double kEpsilon = 1e-6;
 }  // namespace
 
 Engine::Engine()
@@ -38,9 +37,7 @@ void Engine::Reset() {
     hooks = std::move(e->hooks_);
     e->active_.reset();
     e->survivors_.reset();
-    for (auto& r : e->routines_)
-      if (r->handle) r->handle.destroy();
-    e->routines_.clear();
+    e->routines_.Clear();
   }
   e.reset(new Engine());
   e->hooks_ = std::move(hooks);
@@ -67,9 +64,9 @@ void Engine::Step(double dt) {
   DeliverMessages();
   RunStarts();
   RunUpdates();
-  RunTimers();
-  RunRoutines(false);
-  RunRoutines(true);
+  timers_.RunDue(Time::time);
+  routines_.Resume(Routines::Pass::Frame);
+  routines_.Resume(Routines::Pass::EndOfFrame);
   RunDestruction();
   RunPendingLoad();
 }
@@ -83,28 +80,18 @@ void Engine::RemoveFrameStartHook(const std::string& key) {
   hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h.first == key; }), hooks_.end());
 }
 
-void Engine::RunGuarded(Component& c, const char* hook, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& ex) {
-    Debug::LogError(ShortTypeName(typeid(c)) + " on '" + c.name() + "' failed in " + hook + ": " + ex.what());
-  } catch (...) {
-    Debug::LogError(ShortTypeName(typeid(c)) + " on '" + c.name() + "' failed in " + hook);
-  }
-}
-
 // ---- lifecycle ----
 
 void Engine::Activate(Component& c) {
   if (c.destroying_) return;
   if (!c.awoken_) {
     c.awoken_ = true;
-    RunGuarded(c, "Awake", [&] { c.Awake(); });
+    detail::RunGuarded(c, "Awake", [&] { c.Awake(); });
   }
   if (!Object::Alive(c.handle()) || !c.enabled_ || !c.gameObject_->activeInHierarchy()) return;
   if (!c.enabledCalled_) {
     c.enabledCalled_ = true;
-    RunGuarded(c, "OnEnable", [&] { c.OnEnable(); });
+    detail::RunGuarded(c, "OnEnable", [&] { c.OnEnable(); });
   }
   if (!c.started_) QueueStart(c);
 }
@@ -112,9 +99,9 @@ void Engine::Activate(Component& c) {
 void Engine::Deactivate(Component& c) {
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
-    RunGuarded(c, "OnDisable", [&] { c.OnDisable(); });
+    detail::RunGuarded(c, "OnDisable", [&] { c.OnDisable(); });
   }
-  StopRoutines(c);
+  routines_.StopOwnedBy(c);
 }
 
 void Engine::AwakeTree(GameObject& root) {
@@ -145,7 +132,7 @@ void Engine::RunStarts() {
     }
     c->started_ = true;
     c->startQueued_ = false;
-    RunGuarded(*c, "Start", [c] { c->Start(); });
+    detail::RunGuarded(*c, "Start", [c] { c->Start(); });
   }
   startQueue_.insert(startQueue_.begin(), later.begin(), later.end());
 }
@@ -159,153 +146,7 @@ void Engine::RunUpdates() {
   survivors_->Walk(collect, false);
   active_->Walk(collect, false);
   for (Component* c : due)
-    if (c->isActiveAndEnabled()) RunGuarded(*c, "Update", [c] { c->Update(); });
-}
-
-// ---- timers ----
-
-void Engine::AddTimer(Component& owner, const std::string& name, double delay, double interval,
-                      std::function<void()> fn) {
-  timers_.push_back(Timer{Ref<Component>(&owner), name, Time::time + std::max(0.0, delay), interval, ++seq_,
-                          std::move(fn)});
-}
-
-void Engine::CancelTimers(const Component& owner, const std::string* name) {
-  for (auto& t : timers_)
-    if (t.owner.get() == &owner && (!name || t.name == *name)) t.cancelled = true;
-}
-
-bool Engine::HasTimer(const Component& owner, const std::string* name) const {
-  return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
-    return !t.cancelled && t.owner.get() == &owner && (!name || t.name == *name);
-  });
-}
-
-void Engine::RunTimers() {
-  std::vector<std::uint64_t> due;
-  std::vector<std::pair<double, std::uint64_t>> order;
-  for (auto& t : timers_)
-    if (!t.cancelled && t.due <= Time::time + kEpsilon) order.emplace_back(t.due, t.seq);
-  std::sort(order.begin(), order.end());
-  for (auto& [when, seq] : order) {
-    auto it = std::find_if(timers_.begin(), timers_.end(), [s = seq](const Timer& t) { return t.seq == s; });
-    if (it == timers_.end() || it->cancelled) continue;
-    Component* owner = it->owner.get();
-    if (!owner) {
-      it->cancelled = true;
-      continue;
-    }
-    auto fn = it->fn;  // the timer list may grow while it runs
-    if (it->interval < 0)
-      it->cancelled = true;
-    else
-      it->due += std::max(it->interval, kEpsilon);
-    RunGuarded(*owner, "Invoke", fn);
-  }
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                               [](const Timer& t) { return t.cancelled || !t.owner; }),
-                timers_.end());
-}
-
-// ---- routines ----
-
-Coroutine Engine::AddRoutine(Component& owner, Routine::Handle h, std::uint64_t parent) {
-  if (!h) return {};
-  h.promise().owner = &owner;
-  auto slot = std::make_unique<RoutineSlot>(RoutineSlot{++routineSeq_, Ref<Component>(&owner), h, parent});
-  RoutineSlot& ref = *slot;
-  routines_.push_back(std::move(slot));
-  ResumeRoutine(ref);
-  return Coroutine(ref.id);
-}
-
-bool Engine::RoutineRunning(std::uint64_t id) const {
-  return std::any_of(routines_.begin(), routines_.end(), [id](auto& r) { return r->id == id && !r->dead; });
-}
-
-void Engine::FinishRoutine(RoutineSlot& slot) {
-  if (slot.dead) return;
-  slot.dead = true;
-  // Children of a stopped routine stop too.
-  for (std::size_t i = 0; i < routines_.size(); ++i)
-    if (routines_[i]->parent == slot.id) FinishRoutine(*routines_[i]);
-  if (slot.handle && resuming_ != slot.id) {
-    slot.handle.destroy();
-    slot.handle = nullptr;
-  }
-}
-
-void Engine::StopRoutine(std::uint64_t id) {
-  for (std::size_t i = 0; i < routines_.size(); ++i)
-    if (routines_[i]->id == id) FinishRoutine(*routines_[i]);
-}
-
-void Engine::StopRoutines(const Component& owner) {
-  for (std::size_t i = 0; i < routines_.size(); ++i)
-    if (routines_[i]->owner.get() == &owner || !routines_[i]->owner) FinishRoutine(*routines_[i]);
-}
-
-void Engine::ResumeRoutine(RoutineSlot& slot) {
-  std::uint64_t id = slot.id;
-  Routine::Handle h = slot.handle;
-  Component* owner = slot.owner.get();
-  std::uint64_t outer = resuming_;
-  resuming_ = id;
-  h.promise().wait = {};
-  h.resume();
-  resuming_ = outer;
-  // The slot may have moved if the routine started others; find it again.
-  auto it = std::find_if(routines_.begin(), routines_.end(), [id](auto& r) { return r->id == id; });
-  RoutineSlot& s = **it;
-  if (h.promise().error) {
-    try {
-      std::rethrow_exception(h.promise().error);
-    } catch (const std::exception& ex) {
-      Debug::LogError(ShortTypeName(typeid(*owner)) + " on '" + owner->name() + "' failed in a routine: " + ex.what());
-    } catch (...) {
-      Debug::LogError(ShortTypeName(typeid(*owner)) + " on '" + owner->name() + "' failed in a routine");
-    }
-    h.promise().error = nullptr;
-    s.dead = true;
-  }
-  if (h.done()) s.dead = true;
-  if (s.dead && s.handle) {
-    s.handle.destroy();
-    s.handle = nullptr;
-  }
-  // A parent waiting on this routine carries on at once.
-  if (s.dead && s.parent != 0) {
-    auto p = std::find_if(routines_.begin(), routines_.end(), [&](auto& r) { return r->id == s.parent; });
-    if (p != routines_.end() && !(*p)->dead && (*p)->id != resuming_ && (*p)->handle &&
-        (*p)->handle.promise().wait.kind == WaitKind::Routine && (*p)->handle.promise().wait.ready())
-      ResumeRoutine(**p);
-  }
-}
-
-void Engine::RunRoutines(bool endOfFrame) {
-  std::size_t count = routines_.size();
-  for (std::size_t i = 0; i < count && i < routines_.size(); ++i) {
-    RoutineSlot& slot = *routines_[i];
-    if (slot.dead) continue;
-    if (!slot.owner) {
-      FinishRoutine(slot);
-      continue;
-    }
-    const RoutineWait& w = slot.handle.promise().wait;
-    bool ready = false;
-    switch (w.kind) {
-      case WaitKind::None: ready = !endOfFrame; break;
-      case WaitKind::Seconds: ready = !endOfFrame && Time::frameCount > w.frame && Time::time + kEpsilon >= w.until; break;
-      case WaitKind::NextFrame: ready = !endOfFrame && Time::frameCount > w.frame; break;
-      case WaitKind::EndOfFrame: ready = endOfFrame; break;
-      case WaitKind::Condition: ready = !endOfFrame && Time::frameCount > w.frame && w.ready(); break;
-      case WaitKind::Routine: ready = !endOfFrame && w.ready(); break;
-    }
-    if (ready) ResumeRoutine(*routines_[i]);
-  }
-  if (!endOfFrame) return;
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->dead; }),
-                  routines_.end());
+    if (c->isActiveAndEnabled()) detail::RunGuarded(*c, "Update", [c] { c->Update(); });
 }
 
 // ---- destruction and loading ----
@@ -321,9 +162,9 @@ void Engine::EndObjects(const std::vector<GameObject*>& objects) {
 
 void Engine::EndComponent(Component& c) {
   Deactivate(c);
-  if (c.awoken_) RunGuarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+  if (c.awoken_) detail::RunGuarded(c, "OnDestroy", [&] { c.OnDestroy(); });
   c.destroying_ = true;
-  CancelTimers(c, nullptr);
+  timers_.CancelAll(c);
 }
 
 void Engine::DestroyNow(GameObject& g) {
@@ -372,8 +213,7 @@ void Engine::RunPendingLoad() {
 void Engine::LoadNow(int buildIndex) {
   TearDown(*active_);
   RunDestruction();
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled || !t.owner; }),
-                timers_.end());
+  timers_.Compact();
   const SceneEntry& entry = buildList[buildIndex];
   active_ = std::make_unique<Scene>(entry.name, buildIndex);
   building_ = active_.get();
@@ -415,7 +255,7 @@ void Engine::DeliverMessages() {
         false);
     if (targets.empty()) Debug::LogWarning("No object named '" + m.object + "' for message " + m.method);
     for (Component* c : targets)
-      if (!c->destroying_) RunGuarded(*c, "OnMessage", [&] { c->OnMessage(m.method, m.argument); });
+      if (!c->destroying_) detail::RunGuarded(*c, "OnMessage", [&] { c->OnMessage(m.method, m.argument); });
   }
 }
 
@@ -428,7 +268,8 @@ void Engine::SetPaused(bool paused) {
       },
       false);
   for (Component* c : all)
-    if (c->awoken_ && !c->destroying_) RunGuarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    if (c->awoken_ && !c->destroying_)
+      detail::RunGuarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
 }  // namespace engine

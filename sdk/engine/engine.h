@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "sdk/engine/game_object.h"
+#include "sdk/engine/routines.h"
 #include "sdk/engine/scene.h"
+#include "sdk/engine/timers.h"
 
 namespace engine {
 
@@ -62,59 +64,30 @@ class Engine {
   Scene& survivors() { return *survivors_; }
   Scene* sceneBeingBuilt() const { return building_; }
 
-  // Internals used by objects and components.
+  std::vector<SceneEntry> buildList;
+
+ private:
+  struct Message {
+    std::string object, method, argument;
+  };
+
+  Engine();
+  // What objects, components and routines ask of the engine (their classes are the friends below).
   void QueueStart(Component& c);
   void QueueDestroy(Object& o);
   void RequestLoad(int buildIndex);
-  void AddTimer(Component& owner, const std::string& name, double delay, double interval, std::function<void()> fn);
-  void CancelTimers(const Component& owner, const std::string* name);
-  bool HasTimer(const Component& owner, const std::string* name) const;
-  Coroutine AddRoutine(Component& owner, Routine::Handle h, std::uint64_t parent = 0);
-  bool RoutineRunning(std::uint64_t id) const;
-  std::uint64_t currentRoutine() const { return resuming_; }
-  void StopRoutine(std::uint64_t id);
-  void StopRoutines(const Component& owner);
-  void RunGuarded(Component& c, const char* hook, const std::function<void()>& fn);
-
   void AwakeTree(GameObject& root);  // runs the deferred Awake/OnEnable of a freshly built subtree
   bool deferringAwake() const { return deferAwake_ > 0; }
   void BeginDeferAwake() { ++deferAwake_; }
   void EndDeferAwake() { --deferAwake_; }
   // Awake (once), OnEnable and the queued Start of a component that has become active.
   void Activate(Component& c);
+  // OnDisable, and the end of the component's routines.
   void Deactivate(Component& c);
 
-  std::vector<SceneEntry> buildList;
-
- private:
-  struct Timer {
-    Ref<Component> owner;
-    std::string name;
-    double due;
-    double interval;  // < 0: once
-    std::uint64_t seq;
-    std::function<void()> fn;
-    bool cancelled = false;
-  };
-  struct RoutineSlot {
-    std::uint64_t id;
-    Ref<Component> owner;
-    Routine::Handle handle;
-    std::uint64_t parent;
-    bool dead = false;
-  };
-  struct Message {
-    std::string object, method, argument;
-  };
-
-  Engine();
   void DeliverMessages();
   void RunStarts();
   void RunUpdates();
-  void RunTimers();
-  void RunRoutines(bool endOfFrame);
-  void ResumeRoutine(RoutineSlot& slot);
-  void FinishRoutine(RoutineSlot& slot);
   void RunDestruction();
   void RunPendingLoad();
   void LoadNow(int buildIndex);
@@ -130,20 +103,20 @@ class Engine {
   std::vector<Ref<Component>> startQueue_;
   std::vector<std::pair<Handle, Object*>> destroyQueue_;
   int deferAwake_ = 0;  // > 0 while a scene or a prefab is being built
-  std::uint64_t resuming_ = 0;
-  std::vector<Timer> timers_;
-  std::vector<std::unique_ptr<RoutineSlot>> routines_;
+  Timers timers_;
+  Routines routines_;
   std::vector<std::pair<std::string, Hook>> hooks_;
   std::mutex messageMutex_;
   std::vector<Message> messages_;
   int pendingLoad_ = -1;
-  std::uint64_t seq_ = 0;
-  std::uint64_t routineSeq_ = 0;
   bool paused_ = false;
   friend class Component;
   friend class GameObject;
+  friend class SceneManager;
+  friend class Coroutine;
   friend void Destroy(Component&);
   friend void Destroy(GameObject&);
+  friend GameObject& Instantiate(const Prefab&, GameObject&);
 };
 
 }  // namespace engine

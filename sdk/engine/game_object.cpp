@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "sdk/engine/engine.h"
+#include "sdk/engine/hook_guard.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/rect_transform.h"
 
@@ -29,35 +30,35 @@ void Component::set_enabled(bool on) {
     e.Activate(*this);
   else if (enabledCalled_) {
     enabledCalled_ = false;
-    e.RunGuarded(*this, "OnDisable", [this] { OnDisable(); });
+    detail::RunGuarded(*this, "OnDisable", [this] { OnDisable(); });
   }
 }
 
 void Component::Invoke(const std::string& name, double delay, std::function<void()> fn) {
-  Engine::Get().AddTimer(*this, name, delay, -1, std::move(fn));
+  Engine::Get().timers_.Add(*this, name, Time::time + std::max(0.0, delay), -1, std::move(fn));
 }
 
 void Component::InvokeRepeating(const std::string& name, double first, double interval, std::function<void()> fn) {
-  Engine::Get().AddTimer(*this, name, first, interval < 0 ? 0 : interval, std::move(fn));
+  Engine::Get().timers_.Add(*this, name, Time::time + std::max(0.0, first), interval < 0 ? 0 : interval, std::move(fn));
 }
 
-void Component::CancelInvoke(const std::string& name) { Engine::Get().CancelTimers(*this, &name); }
-void Component::CancelInvoke() { Engine::Get().CancelTimers(*this, nullptr); }
-bool Component::IsInvoking(const std::string& name) const { return Engine::Get().HasTimer(*this, &name); }
-bool Component::IsInvoking() const { return Engine::Get().HasTimer(*this, nullptr); }
+void Component::CancelInvoke(const std::string& name) { Engine::Get().timers_.Cancel(*this, name); }
+void Component::CancelInvoke() { Engine::Get().timers_.CancelAll(*this); }
+bool Component::IsInvoking(const std::string& name) const { return Engine::Get().timers_.Has(*this, name); }
+bool Component::IsInvoking() const { return Engine::Get().timers_.HasAny(*this); }
 
 Coroutine Component::StartCoroutine(Routine routine) {
   if (!gameObject_->activeInHierarchy() || destroying_) {
     Debug::LogWarning("Coroutine couldn't be started because the game object '" + name() + "' is inactive");
     return {};
   }
-  return Engine::Get().AddRoutine(*this, routine.release());
+  return Engine::Get().routines_.Start(*this, routine.release());
 }
 
 void Component::StopCoroutine(Coroutine c) {
-  if (c) Engine::Get().StopRoutine(c.id());
+  if (c) Engine::Get().routines_.Stop(c.id());
 }
-void Component::StopAllCoroutines() { Engine::Get().StopRoutines(*this); }
+void Component::StopAllCoroutines() { Engine::Get().routines_.StopOwnedBy(*this); }
 
 // ---- GameObject ----
 

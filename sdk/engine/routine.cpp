@@ -1,10 +1,11 @@
 #include "sdk/engine/routine.h"
 
 #include "sdk/engine/engine.h"
+#include "sdk/engine/routines.h"
 
 namespace engine {
 
-bool Coroutine::running() const { return id_ != 0 && Engine::Get().RoutineRunning(id_); }
+bool Coroutine::running() const { return id_ != 0 && Engine::Get().routines_.Running(id_); }
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
   detail::SetWait(h, RoutineWait{WaitKind::Seconds, Time::time + seconds, Time::frameCount, nullptr});
@@ -31,12 +32,13 @@ Routine::Awaiter Routine::operator co_await() && { return Awaiter{std::move(*thi
 
 bool Routine::Awaiter::await_suspend(Routine::Handle h) {
   Component* owner = h.promise().owner;
-  Engine& e = Engine::Get();
-  std::uint64_t parentId = e.currentRoutine();
-  started = owner ? e.AddRoutine(*owner, child.release(), parentId) : Coroutine();
+  Routines* runner = h.promise().runner;
+  if (!owner || !runner) return false;
+  started = runner->Start(*owner, child.release(), runner->current());
   std::uint64_t id = started.id();
-  if (!started.running()) return false;  // finished at once: carry on without waiting
-  detail::SetWait(h, RoutineWait{WaitKind::Routine, 0, Time::frameCount, [id] { return !Engine::Get().RoutineRunning(id); }});
+  if (!runner->Running(id)) return false;  // finished at once: carry on without waiting
+  detail::SetWait(h,
+                  RoutineWait{WaitKind::Routine, 0, Time::frameCount, [runner, id] { return !runner->Running(id); }});
   return true;
 }
 

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Component;
+class Routines;
 
 enum class WaitKind { None, Seconds, NextFrame, EndOfFrame, Condition, Routine };
 
@@ -26,6 +27,7 @@ class Routine {
     RoutineWait wait;
     std::exception_ptr error;
     Component* owner = nullptr;
+    Routines* runner = nullptr;  // the routines this one runs in; a routine it awaits joins them
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
