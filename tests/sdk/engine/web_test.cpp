@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -225,6 +226,40 @@ TEST_F(WebTest, WithoutNetworkARequestFailsInTheNextFrame) {
   EXPECT_EQ(WebRequest::activeCount(), 0);
   std::lock_guard lock(mutex);
   EXPECT_TRUE(received.empty());
+}
+
+TEST(WebEscapeTest, KeepsUnreservedLettersAndEncodesEveryOtherByte) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a b&c=d+e/f?", "a%20b%26c%3Dd%2Be%2Ff%3F"},
+      {"%", "%25"},
+      {std::string("\0\x7f", 2), "%00%7F"},
+      {"سلام", "%D8%B3%D9%84%D8%A7%D9%85"},
+  };
+  for (const auto& [value, escaped] : cases) EXPECT_EQ(WebRequest::Escape(value), escaped) << value;
+}
+
+TEST_F(WebTest, LibcurlIsLoadedOnlyWhenATransferStarts) {
+  Serve();
+  auto loaded = [] {
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+    if (lib) dlclose(lib);
+    return lib != nullptr;
+  };
+  ASSERT_FALSE(loaded());
+  Application::SetReachabilityOverride(false);
+  auto offline = WebRequest::Post(server->Url("/echo"), {{"a", "b c"}});
+  offline->SendWebRequest();
+  Step();
+  EXPECT_EQ(WebRequest::activeCount(), 0);
+  EXPECT_FALSE(loaded());
+  Application::SetReachabilityOverride(true);
+  auto online = WebRequest::Get(server->Url("/hello"));
+  online->SendWebRequest();
+  EXPECT_TRUE(loaded());
+  ASSERT_TRUE(StepUntilDone(*online));
+  EXPECT_EQ(online->result(), WebRequest::Result::Success);
 }
 
 TEST_F(WebTest, CompletionWaitsForALaterFrame) {
