@@ -7,6 +7,7 @@
 #include "game/text/text_direction.h"
 #include "scenes/layout.h"
 #include "scenes/localized.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero::scenes {
@@ -25,11 +26,10 @@ void AddSwitch(engine::GameObject& frame, const std::string& name, float x, cons
   TermLabel("Caption", row, At(45 * side, 0, 250, 100), term, 34);
   auto& button = row.AddComponent<engine::Button>();
   row.AddComponent<engine::Image>().color = engine::Color::clear();  // the whole row takes the tap
-  engine::Ref<engine::Image> tickRef(tick);
-  button.onClick.AddListener([tickRef, get, set] {
+  button.onClick.AddListener(engine::Bind(tick, [get, set](engine::Image& t) {
     set(!get());
-    if (tickRef) tickRef->sprite = TickSprite(get());
-  });
+    t.sprite = TickSprite(get());
+  }));
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "scenes/play_sounds.h"
 #include "scenes/screen_parts.h"
 #include "sdk/engine/audio.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/rect_transform.h"
 
@@ -48,7 +49,6 @@ namespace {
 
 using engine::Color;
 using engine::GameObject;
-using engine::Ref;
 
 constexpr Color kBackground{0.96f, 0.93f, 0.86f, 1};
 constexpr Color kPanel{1, 0.98f, 0.94f, 1};
@@ -91,13 +91,10 @@ GameObject& BuildRating(GameObject& page, WinPage& winPage, Server& server) {
   GameObject& row = Node("RateQuestion", &page, At(0, -60, 900, 170));
   auto& rate = row.AddComponent<RateQuestion>();
   rate.server = &server;
-  Ref<RateQuestion> rateRef(rate);
   for (int i = 0; i < 5; ++i) {
     const int value = i + 1;
     auto& button = IconButton("Rate" + std::to_string(value), row, At(-340.0f + 170.0f * i, 0, 150, 150),
-                              "ui/star_border", [rateRef, value] {
-                                if (rateRef) rateRef->SendQuestionRate(value);
-                              });
+                              "ui/star_border", engine::Bind(rate, &RateQuestion::SendQuestionRate, value));
     auto& star = button.gameObject().AddComponent<RateButton>();
     star.borderImage = button.GetComponent<engine::Image>();
     star.fillImage = &Panel("Fill", button.gameObject(), Fill(14, 14, 14, 14), Color::white(), "ui/star_fill");
@@ -149,13 +146,9 @@ Questioner& BuildQuestionPage(GameObject& parent, int variant, const PlayArea& a
   GameObject& head = Panel("Head", page, At(-370, 60, 240, 260), Color::white(), headSprite).gameObject();
   Animate(head, controllers::TalkingHead(headSprite));
   questioner.headAnimator = &head.AddComponent<AnimationHelper>();
-  Ref<Lumvero> gameRef(game);
-  IconButton("NarrateButton", page, At(-370, -170, 120, 120), "ui/play", [gameRef] {
-    if (gameRef) gameRef->OnShowQuestion();
-  });
-  IconButton("HideQuestionButton", page, At(410, -195, 100, 100), "ui/close", [gameRef] {
-    if (gameRef) gameRef->OnHideQuestion();
-  });
+  IconButton("NarrateButton", page, At(-370, -170, 120, 120), "ui/play", engine::Bind(game, &Lumvero::OnShowQuestion));
+  IconButton("HideQuestionButton", page, At(410, -195, 100, 100), "ui/close",
+             engine::Bind(game, &Lumvero::OnHideQuestion));
   panel.SetBool("open", true);  // the panel starts open
   return questioner;
 }
@@ -190,7 +183,6 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
   answer.headerText = TextOf(Label("Header", answerView, At(0, 90, 860, 100), "", 52));
   answer.answerText = TextOf(Label("AnswerText", answerView, At(0, -50, 860, 170), "", 60));
 
-  Ref<Lumvero> gameRef(game);
   if (prize) {
     BuildRating(frame, page, server);
     // What it does, in any language: watch a video, the prize times five.
@@ -199,26 +191,17 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
     Label("Caption", ads.gameObject(), At(10, 4, 150, 120), "x5", 64).raycastTarget = false;
     engine::Image& coin = Panel("CoinIcon", ads.gameObject(), At(130, 4, 88, 88), Color::white(), "ui/coin");
     DimWithButton(ads, {&video, &coin});
-    Ref<engine::Button> adsRef(ads);
-    ads.onClick.AddListener([gameRef, adsRef] {
-      if (gameRef && adsRef) gameRef->MultiplyAdsPrize(*adsRef);
-    });
+    ads.onClick.AddListener(engine::Bind(game, &Lumvero::MultiplyAdsPrize, ads));
   }
   // Without the rating and the prize button the next-level button moves up into their place.
-  auto& next = TermButton("NextLevelButton", frame, At(0, prize ? -500 : -300, 620, 170), "win_next_level", [gameRef] {
-    if (gameRef) gameRef->OnNextLevelCalled();
-  });
+  auto& next = TermButton("NextLevelButton", frame, At(0, prize ? -500 : -300, 620, 170), "win_next_level",
+                          engine::Bind(game, &Lumvero::OnNextLevelCalled));
   page.nextLevel = &next.gameObject();
 
-  Ref<WinPage> pageRef(page);
   // The paper inside the page's frame spans about 870 x 1530.
-  TermButton("ReportButton", frame, At(-290, -690, 260, 120), "win_report", [pageRef] {
-    if (pageRef) pageRef->ReportLevel();
-  });
-  Ref<FunctionHandler> handlerRef(handler);
-  TermButton("MapButton", frame, At(290, -690, 260, 120), "win_map", [handlerRef] {
-    if (handlerRef) handlerRef->OnClickLoadChooseMission();
-  });
+  TermButton("ReportButton", frame, At(-290, -690, 260, 120), "win_report", engine::Bind(page, &WinPage::ReportLevel));
+  TermButton("MapButton", frame, At(290, -690, 260, 120), "win_map",
+             engine::Bind(handler, &FunctionHandler::OnClickLoadChooseMission));
   return parts;
 }
 
@@ -229,13 +212,9 @@ GameObject& BuildGameCompletePage(GameObject& parent, FunctionHandler& handler) 
   GameObject& frame = Panel("Frame", root, At(0, 0, 980, 1300), kPanel, "ui/complete_page").gameObject();
   Animate(frame, controllers::PulseOnAction());
   TermLabel("Title", frame, At(0, 420, 780, 200), "game_complete_title", 64);
-  Ref<FunctionHandler> handlerRef(handler);
-  MakeButton("PrizeButton", frame, At(0, 0, 600, 170), "+100", [handlerRef] {
-    if (handlerRef) handlerRef->GameFinishPrize();
-  });
-  IconButton("MenuButton", frame, At(0, -400, 160, 160), "ui/home", [handlerRef] {
-    if (handlerRef) handlerRef->OnClickLoadMainMenu();
-  });
+  MakeButton("PrizeButton", frame, At(0, 0, 600, 170), "+100", engine::Bind(handler, &FunctionHandler::GameFinishPrize));
+  IconButton("MenuButton", frame, At(0, -400, 160, 160), "ui/home",
+             engine::Bind(handler, &FunctionHandler::OnClickLoadMainMenu));
   root.SetActive(false);
   return root;
 }
@@ -272,7 +251,6 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   game.multiplier = values.multiplier;
   game.seasonLevels = values.seasonLevels;
   game.server = &server;
-  Ref<Lumvero> gameRef(game);
 
   GameObject& canvas = Node("Canvas", nullptr, At(0, 0, engine::kCanvasWidth, engine::kCanvasHeight));
   Panel("Background", canvas, Fill(), kBackground, "backgrounds/game");
@@ -290,9 +268,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   GameObject& play = Node("PlayArea", &canvas, Fill());
   // The strip between the top bar and the question panel holds the hint, the question mark and
   // the button that brings the question back.
-  IconButton("HintButton", play, At(-380, 735, 110, 110), "ui/hint", [gameRef] {
-    if (gameRef) gameRef->OnHelpUsed();
-  });
+  IconButton("HintButton", play, At(-380, 735, 110, 110), "ui/hint", engine::Bind(game, &Lumvero::OnHelpUsed));
   GameObject& questionMark = Node("QuestionMark", &play, At(0, 735, 110, 110));
   BuildQuestionMark(questionMark);
 
@@ -330,13 +306,13 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   // The question mark explains the hint: tapped, it opens the help window about the bulb.
   questionMark.AddComponent<engine::Button>().onClick.AddListener(helpWindow, &Alert::Show);
 
-  TermButton("ShowQuestionButton", play, At(380, 735, 220, 100), "play_show_question", [gameRef] {
-    // Opens the panel of the season's page, the one the controller was handed.
-    if (gameRef && gameRef->questioner)
-      if (auto* q = dynamic_cast<Questioner*>(gameRef->questioner.get()))
-        if (auto* helper = q->GetComponent<AnimationHelper>()) helper->SetBoolTrue("open");
-    if (gameRef) gameRef->OnShowQuestion();
-  });
+  TermButton("ShowQuestionButton", play, At(380, 735, 220, 100), "play_show_question",
+             engine::Bind(game, [](Lumvero& g) {
+               // Opens the panel of the season's page, the one the controller was handed.
+               if (auto* q = dynamic_cast<Questioner*>(g.questioner.get()))
+                 if (auto* helper = q->GetComponent<AnimationHelper>()) helper->SetBoolTrue("open");
+               g.OnShowQuestion();
+             }));
 
   // The season variants of the question page and the prize page; each page's help reminder
   // shares the window and the question mark. Then the replay page and the game-complete page.

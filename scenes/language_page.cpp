@@ -7,6 +7,7 @@
 #include "scenes/display_switches.h"
 #include "scenes/layout.h"
 #include "scenes/localized.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/ui.h"
 #include "sdk/l10n/localization_manager.h"
@@ -70,18 +71,15 @@ Alert& AddLanguagePage(engine::GameObject& popups, std::function<void()> afterCh
     auto& setLanguage = chooserObject.AddComponent<l10n::SetLanguage>();
     setLanguage.language = option.language;
     auto& chooser = chooserObject.AddComponent<LanguageChooser>();
-    engine::Ref<engine::GameObject> chooserRef(chooserObject);
-    engine::Ref<l10n::SetLanguage> setRef(setLanguage);
-    engine::Ref<LanguageChooser> chooserComponent(chooser);
     const std::string code = option.code;
-    button.onClick.AddListener([chooserRef, setRef, chooserComponent, code, afterChange] {
-      if (!setRef || !chooserComponent) return;
-      setRef->ApplyLanguage();
+    auto choose = [code, afterChange](LanguageChooser& c, l10n::SetLanguage& set) {
+      set.ApplyLanguage();
       engine::PlayerPrefs::SetString(kLanguageCodePreference, code);
-      chooserRef->SetActive(true);
-      chooserComponent->OnChangeLanguage();
+      c.gameObject().SetActive(true);
+      c.OnChangeLanguage();
       if (afterChange) afterChange();
-    });
+    };
+    button.onClick.AddListener(engine::Bind(chooser, choose, setLanguage));
     y -= 105;
   }
   return page;
@@ -89,12 +87,7 @@ Alert& AddLanguagePage(engine::GameObject& popups, std::function<void()> afterCh
 
 engine::Button& AddLanguageButton(Alert& settings, Alert& page) {
   engine::GameObject& frame = settings.gameObject().Child("Frame");
-  engine::Ref<Alert> pageRef(page);
-  engine::Ref<Alert> settingsRef(settings);
-  return TermButton("LanguageButton", frame, At(0, -180, 420, 100), "settings_language", [pageRef, settingsRef] {
-    if (settingsRef) settingsRef->Close();
-    if (pageRef) pageRef->Show();
-  });
+  return SwitchPages(TermButton("LanguageButton", frame, At(0, -180, 420, 100), "settings_language"), settings, page);
 }
 
 }  // namespace lumvero::scenes

@@ -4,6 +4,8 @@
 #include "game/screens/close_button.h"
 #include "game/text/custom_text.h"
 #include "scenes/localized.h"
+#include "sdk/engine/bind.h"
+#include "sdk/engine/bind.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 
 namespace lumvero::scenes {
@@ -104,13 +106,17 @@ Alert& Popup(const std::string& name, engine::GameObject& parent, const std::str
   alert.titleText = RtlLabel("Title", frame, At(0, 340, 700, 110), title, 56).GetComponent<CustomText>();
   alert.contentText = RtlLabel("Content", frame, At(0, 30, 680, 480), content, 40).GetComponent<CustomText>();
 
-  engine::Ref<engine::Animator> fade(animator);
-  auto& close = MakeButton("CloseButton", frame, At(0, -320, 320, 120), "باشه", [fade] {
-    if (fade) fade->SetTrigger("Close");
-  });
+  auto& close = MakeButton("CloseButton", frame, At(0, -320, 320, 120), "باشه",
+                           engine::Bind(animator, &engine::Animator::SetTrigger, "Close"));
   alert.closeButton = &close.gameObject().AddComponent<CloseButton>();
   if (engine::GameObject* caption = close.gameObject().FindChild("Caption")) ShowTerm(*caption, "popup_ok");
   return alert;
+}
+
+engine::Button& SwitchPages(engine::Button& button, Alert& from, Alert& to) {
+  button.onClick.AddListener(from, &Alert::Close);
+  button.onClick.AddListener(to, &Alert::Show);
+  return button;
 }
 
 namespace controllers {

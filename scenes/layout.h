@@ -48,6 +48,9 @@ engine::Animator& Animate(engine::GameObject& object, std::shared_ptr<const engi
 Alert& Popup(const std::string& name, engine::GameObject& parent, const std::string& title,
              const std::string& content);
 
+// A click on button closes `from` and then shows `to` (each while it lives).
+engine::Button& SwitchPages(engine::Button& button, Alert& from, Alert& to);
+
 // Animator controllers.
 namespace controllers {
 // Popups: hidden until the trigger "Action" fades them in; the trigger "Close" fades them out.

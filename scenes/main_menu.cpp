@@ -21,6 +21,7 @@
 #include "scenes/localized.h"
 #include "scenes/screen_parts.h"
 #include "scenes/season_downloads.h"
+#include "sdk/engine/bind.h"
 
 namespace lumvero::scenes {
 
@@ -75,10 +76,8 @@ void AddTutorial(GameObject& canvas) {
   tips.groupKey = kMenuTutorialGroup;
   tips.terms = {"tutorial_play", "tutorial_wallet", "tutorial_settings"};
 
-  Ref<MenuTutorial> tutorialRef(tutorial);
-  TermButton("TutorialNext", overlay, At(0, -845, 340, 120), "tutorial_next", [tutorialRef] {
-    if (tutorialRef) tutorialRef->GoToNext(kMenuTutorialGroup);
-  });
+  TermButton("TutorialNext", overlay, At(0, -845, 340, 120), "tutorial_next",
+             engine::Bind(tutorial, &MenuTutorial::GoToNext, kMenuTutorialGroup));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/service/server.h"
 #include "game/text/custom_text.h"
 #include "scenes/layout.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/input.h"
 #include "sdk/engine/ui.h"
 #include "sdk/l10n/localization_manager.h"
@@ -38,7 +39,6 @@ namespace {
 
 using engine::Color;
 using engine::GameObject;
-using engine::Ref;
 
 const Color kInk{0.35f, 0.2f, 0.05f, 1};     // dark brown on the paper
 const Color kAccent{0.12f, 0.54f, 0.62f, 1};  // the frame's teal
@@ -105,11 +105,9 @@ ActionAlert& ActionPage(const std::string& name, GameObject& parent, const std::
   engine::Text& content = RtlLabel("Content", frame, At(0, 40, 680, 420), "", 44);
   content.color = kInk;
   alert.contentText = content.GetComponent<CustomText>();
-  Ref<engine::Animator> fade(animator);
   alert.button = &TermButton(name + "Action", frame, At(-180, -320, 320, 120), actionCaption, actionTerm);
-  auto& close = TermButton("CloseButton", frame, At(180, -320, 320, 120), "بعداً", "popup_later", [fade] {
-    if (fade) fade->SetTrigger("Close");
-  });
+  auto& close = TermButton("CloseButton", frame, At(180, -320, 320, 120), "بعداً", "popup_later",
+                           engine::Bind(animator, &engine::Animator::SetTrigger, "Close"));
   alert.closeButton = &close.gameObject().AddComponent<CloseButton>();
   return alert;
 }
@@ -139,10 +137,9 @@ engine::InputField& Field(const std::string& name, GameObject& parent, const Box
   engine::Text& label = Label("Text", object, Fill(24, 8, 24, 8), "", 48);
   label.color = kInk;
   field.textComponent = &label;
-  Ref<engine::InputField> ref(field);
-  field.onEndEdit.AddListener([ref, onReturn](const std::string&) {
-    if (ref && engine::Input::GetKey(engine::KeyCode::Return)) onReturn(*ref);
-  });
+  field.onEndEdit.AddListener(engine::Bind(field, [onReturn](engine::InputField& f, const std::string&) {
+    if (engine::Input::GetKey(engine::KeyCode::Return)) onReturn(f);
+  }));
   return field;
 }
 
@@ -153,15 +150,12 @@ void AddFriendCodePage(GameObject& pages, InvitationSystem& system) {
   Term(RtlLabel("FriendCodeText", frame, At(0, 170, 680, 200), "اگر دوستی شما را دعوت کرده، کد او را بنویسید تا هر دو سکه بگیرید.", 40),
        "friend_code_text")
       .color = kInk;
-  Ref<InvitationSystem> systemRef(system);
-  auto send = [systemRef](engine::InputField& field) {
-    if (systemRef) systemRef->OnClickCheckInvitation(field);
-  };
-  engine::InputField& field = Field("FriendCodeInput", frame, At(0, -10, 560, 120), l10n::LocalizationManager::GetTranslation("friend_code_placeholder"), send);
-  Ref<engine::InputField> fieldRef(field);
-  TermButton("FriendCodeConfirm", frame, At(-180, -320, 320, 120), "ثبت", "friend_code_confirm", [send, fieldRef] {
-    if (fieldRef) send(*fieldRef);
-  });
+  const auto send = &InvitationSystem::OnClickCheckInvitation;
+  engine::InputField& field = Field("FriendCodeInput", frame, At(0, -10, 560, 120),
+                                    l10n::LocalizationManager::GetTranslation("friend_code_placeholder"),
+                                    engine::Bind(system, send));
+  TermButton("FriendCodeConfirm", frame, At(-180, -320, 320, 120), "ثبت", "friend_code_confirm",
+             engine::Bind(system, send, field));
   frame.Child("CloseButton").transform().anchoredPosition = {180, -320};
   system.useFriendInvitationCodePage = &page.gameObject();
 }
@@ -188,23 +182,18 @@ void AddSyncPage(GameObject& pages, InvitationSystem& system) {
   engine::Text& text = RtlLabel("SyncText", frame, At(0, 110, 680, 330), "", 42);
   text.color = kInk;
   system.syncPageText = text.GetComponent<CustomText>();
-  Ref<InvitationSystem> systemRef(system);
-  TermButton("SyncAccept", frame, At(-180, -170, 320, 120), "بازگردانی", "sync_accept", [systemRef] {
-    if (systemRef) systemRef->OnClickSyncButton();
-  });
-  TermButton("SyncRefuse", frame, At(180, -170, 320, 120), "نه، ممنون", "sync_refuse", [systemRef] {
-    if (systemRef) systemRef->OnClickCancelSyncButton();
-  });
+  TermButton("SyncAccept", frame, At(-180, -170, 320, 120), "بازگردانی", "sync_accept",
+             engine::Bind(system, &InvitationSystem::OnClickSyncButton));
+  TermButton("SyncRefuse", frame, At(180, -170, 320, 120), "نه، ممنون", "sync_refuse",
+             engine::Bind(system, &InvitationSystem::OnClickCancelSyncButton));
   system.syncPage = &page.gameObject();
 }
 
 // The update notice: its button on the menu and its page (the first child of the object tagged
 // "UpdatePage"); "later" and the close button sit together so a forced update can hide both.
 void AddUpdate(GameObject& canvas, GameObject& pages, InvitationSystem& system, FunctionHandler& handler) {
-  Ref<FunctionHandler> handlerRef(handler);
-  engine::Button& button = IconButton("CheckUpdateButton", canvas, At(400, 640, 150, 150), "ui/update", [handlerRef] {
-    if (handlerRef) handlerRef->OnClickShowUpdatePage();
-  });
+  engine::Button& button = IconButton("CheckUpdateButton", canvas, At(400, 640, 150, 150), "ui/update",
+                                      engine::Bind(handler, &FunctionHandler::OnClickShowUpdatePage));
   button.gameObject().SetActive(false);
 
   GameObject& holder = Node("UpdatePageHolder", &pages, Fill());
@@ -217,16 +206,14 @@ void AddUpdate(GameObject& canvas, GameObject& pages, InvitationSystem& system, 
   text.gameObject().transform().sizeDelta = {680, 160};
   Term(text, "update_text");
   system.updateText = page.contentText;
-  TermButton("UpdateOpen", frame, At(0, -170, 420, 120), "به‌روزرسانی", "update_open", [handlerRef] {
-    if (handlerRef) handlerRef->OnClickOpenGameUpdateLink();
-  });
+  TermButton("UpdateOpen", frame, At(0, -170, 420, 120), "به‌روزرسانی", "update_open",
+             engine::Bind(handler, &FunctionHandler::OnClickOpenGameUpdateLink));
   GameObject& controls = Node("UpdateCloseControls", &frame, Fill());
   GameObject& close = frame.Child("CloseButton");
   close.SetParent(&controls);
   close.transform().anchoredPosition = {180, -320};
-  TermButton("UpdateLater", controls, At(-180, -320, 320, 120), "یادآوری نکن", "update_dont_remind", [handlerRef] {
-    if (handlerRef) handlerRef->OnClickDontOpenGameUpdateLink();
-  });
+  TermButton("UpdateLater", controls, At(-180, -320, 320, 120), "یادآوری نکن", "update_dont_remind",
+             engine::Bind(handler, &FunctionHandler::OnClickDontOpenGameUpdateLink));
   system.checkUpdateButton = &button.gameObject();
   system.updatePage = &page.gameObject();
   system.updateCloseButton = &controls;
@@ -256,7 +243,6 @@ void AddTransferPage(GameObject& pages, Alert& settings, InvitationSystem& syste
   page.contentText->gameObject().SetActive(false);
   auto& transfer = page.gameObject().AddComponent<ProgressTransfer>();
   transfer.invitationSystem = &system;
-  Ref<ProgressTransfer> transferRef(transfer);
 
   Term(RtlLabel("TransferSendHint", frame, At(0, 250, 700, 90), "برای بردن پیشرفت به دستگاهی دیگر کد بگیرید؛ آن را به کسی ندهید.", 32),
        "transfer_send_hint")
@@ -265,28 +251,20 @@ void AddTransferPage(GameObject& pages, Alert& settings, InvitationSystem& syste
   engine::Text& code = Label("TransferCode", codeBox, Fill(16, 8, 16, 8), "", 54);
   code.color = kAccent;
   transfer.codeText = code.GetComponent<CustomText>();
-  transfer.askButton = &TermButton("TransferAsk", frame, At(230, 140, 260, 110), "گرفتن کد", "transfer_ask", [transferRef] {
-    if (transferRef) transferRef->OnClickNewTransferCode();
-  });
+  transfer.askButton = &TermButton("TransferAsk", frame, At(230, 140, 260, 110), "گرفتن کد", "transfer_ask",
+                                     engine::Bind(transfer, &ProgressTransfer::OnClickNewTransferCode));
   Term(RtlLabel("TransferUseHint", frame, At(0, 10, 700, 90), "روی دستگاه تازه: کد دستگاه قبلی را بنویسید.", 32),
        "transfer_use_hint")
       .color = kInk;
-  auto use = [transferRef](engine::InputField& field) {
-    if (transferRef) transferRef->OnClickUseTransferCode(field);
-  };
-  engine::InputField& field = Field("TransferInput", frame, At(-130, -100, 400, 110), l10n::LocalizationManager::GetTranslation("transfer_code_placeholder"), use);
-  Ref<engine::InputField> fieldRef(field);
-  TermButton("TransferUse", frame, At(230, -100, 260, 110), "انتقال", "transfer_use", [use, fieldRef] {
-    if (fieldRef) use(*fieldRef);
-  });
+  const auto use = &ProgressTransfer::OnClickUseTransferCode;
+  engine::InputField& field = Field("TransferInput", frame, At(-130, -100, 400, 110),
+                                    l10n::LocalizationManager::GetTranslation("transfer_code_placeholder"),
+                                    engine::Bind(transfer, use));
+  TermButton("TransferUse", frame, At(230, -100, 260, 110), "انتقال", "transfer_use", engine::Bind(transfer, use, field));
 
   // The settings window opens it from its corner, beside the title.
   GameObject& settingsFrame = settings.gameObject().Child("Frame");
-  Ref<Alert> settingsRef(settings), pageRef(page);
-  IconButton("TransferButton", settingsFrame, At(-300, 325, 100, 100), "ui/transfer", [settingsRef, pageRef] {
-    if (settingsRef) settingsRef->Close();
-    if (pageRef) pageRef->Show();
-  });
+  SwitchPages(IconButton("TransferButton", settingsFrame, At(-300, 325, 100, 100), "ui/transfer"), settings, page);
   Term(RtlLabel("TransferButtonCaption", settingsFrame, At(-300, 258, 190, 44), "انتقال پیشرفت", 26), "transfer_title")
       .color = kInk;
 }

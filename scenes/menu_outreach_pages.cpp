@@ -19,6 +19,7 @@
 #include "game/text/custom_text.h"
 #include "scenes/layout.h"
 #include "scenes/localized.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/engine.h"
 #include "sdk/engine/input.h"
 #include "sdk/engine/scene.h"
@@ -138,35 +139,36 @@ struct FormParts {
   engine::Toggle* male;
   engine::Toggle* female;
 };
+// Ticking one of two ticks that act as one choice unticks the other.
+void UntickOther(engine::Toggle& other, bool on) {
+  if (on) other.SetIsOnWithoutNotify(false);
+}
+
 FormParts AddFormParts(GameObject& frame, PersonalInformation& form, float top, float genderY,
                        const std::function<void()>& send) {
-  Ref<PersonalInformation> ref(form);
   FieldCaption("AliasCaption", frame, top, "profile_alias");
   engine::InputField& alias = Field("AliasInput", frame, At(-90, top, 460, 110), 32, send);
-  alias.onValueChanged.AddListener([ref](const std::string& s) {
-    if (ref) ref->ValidateAliasName(s);
-  });
+  alias.onValueChanged.AddListener(form, &PersonalInformation::ValidateAliasName);
   FieldCaption("AgeCaption", frame, top - 150, "profile_age");
   engine::InputField& age = Field("AgeInput", frame, At(-90, top - 150, 460, 110), 3, send);
-  age.onValueChanged.AddListener([ref](const std::string& s) {
-    if (ref) ref->ValidateAge(s);
-  });
+  age.onValueChanged.AddListener(form, &PersonalInformation::ValidateAge);
   engine::Toggle& male = Tick("MaleToggle", frame, 170, genderY, "profile_male");
   engine::Toggle& female = Tick("FemaleToggle", frame, -170, genderY, "profile_female");
-  Ref<engine::Toggle> maleRef(male), femaleRef(female);
-  // Two ticks that act as one choice.
-  male.onValueChanged.AddListener([ref, femaleRef](bool on) {
-    if (on && femaleRef) femaleRef->SetIsOnWithoutNotify(false);
-    if (ref) ref->MaleSelected(on);
-  });
-  female.onValueChanged.AddListener([ref, maleRef](bool on) {
-    if (on && maleRef) maleRef->SetIsOnWithoutNotify(false);
-    if (ref) ref->FemaleSelected(on);
-  });
+  male.onValueChanged.AddListener(engine::Bind(female, UntickOther));
+  male.onValueChanged.AddListener(form, &PersonalInformation::MaleSelected);
+  female.onValueChanged.AddListener(engine::Bind(male, UntickOther));
+  female.onValueChanged.AddListener(form, &PersonalInformation::FemaleSelected);
   return {&alias, &age, &male, &female};
 }
 
 Server* SceneServer() { return engine::FindObjectOfType<Server>(); }
+
+// Sends the form to the scene's service, when there is one.
+std::function<void()> SendForm(PersonalInformation& form) {
+  return engine::Bind(form, [](PersonalInformation& f) {
+    if (Server* server = SceneServer()) f.Send(*server);
+  });
+}
 
 // The personal-information form: shown only when the service does not know the player yet.
 void AddPersonalInfoForm(GameObject& pages, OutreachKeys& keys) {
@@ -178,10 +180,7 @@ void AddPersonalInfoForm(GameObject& pages, OutreachKeys& keys) {
   deferred.popup = &window;
   deferred.notBefore = 3;
   form.window = &deferred;
-  Ref<PersonalInformation> ref(form);
-  auto send = [ref] {
-    if (Server* server = SceneServer(); ref && server) ref->Send(*server);
-  };
+  const std::function<void()> send = SendForm(form);
   FormParts parts = AddFormParts(frame, form, 240, -70, send);
   form.sendButton = &TermButton("FormSendButton", frame, At(190, -510, 320, 120), "profile_send", send);
   frame.Child("CloseButton").transform().anchoredPosition = {-190, -510};
@@ -196,16 +195,11 @@ Alert& AddProfilePage(GameObject& pages, OutreachKeys& keys) {
   GameObject& frame = FrameOf(page);
   frame.Child("Content").SetActive(false);
   auto& profile = page.gameObject().AddComponent<Profile>();
-  Ref<Profile> ref(profile);
-  auto send = [ref] {
-    if (Server* server = SceneServer(); ref && server) ref->Send(*server);
-  };
+  const std::function<void()> send = SendForm(profile);
   FormParts parts = AddFormParts(frame, profile, 310, -170, send);
   FieldCaption("PhoneCaption", frame, 10, "profile_phone");
   engine::InputField& phone = Field("PhoneInput", frame, At(-90, 10, 460, 110), 15, send);
-  phone.onValueChanged.AddListener([ref](const std::string& s) {
-    if (ref) ref->ValidatePhoneNumber(s);
-  });
+  phone.onValueChanged.AddListener(profile, &Profile::ValidatePhoneNumber);
   profile.aliasNameInputField = parts.alias;
   profile.ageInputField = parts.age;
   profile.phoneNumberInputField = &phone;
@@ -269,12 +263,9 @@ Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
 
   const char* tabTerms[] = {"leaderboard_day", "leaderboard_week", "leaderboard_month"};
   const char* listNames[] = {"DayList", "WeekList", "MonthList"};
-  Ref<BoardTabs> tabsRef(tabs);
   for (int i = 0; i < 3; ++i) {
     engine::Button& tab = TermButton(std::string(listNames[i]) + "Tab", boards, At(255 - 255.0f * i, 500, 240, 100),
-                                     tabTerms[i], [tabsRef, i] {
-                                       if (tabsRef) tabsRef->Choose(i);
-                                     });
+                                     tabTerms[i], engine::Bind(tabs, &BoardTabs::Choose, i));
     tabs.tabs.emplace_back(tab.GetComponent<engine::Image>());
     GameObject& list = Node(listNames[i], &boards, At(0, -70, kRowWidth, kShownRows * 82.0f));
     list.AddComponent<engine::GridLayoutGroup>().set_definition(
@@ -314,10 +305,7 @@ void AddShareSheet(GameObject& pages) {
   share.window = &sheet;
   share.titleText = frame.Child("Title").GetComponent<CustomText>();
   share.messageText = content.GetComponent<CustomText>();
-  Ref<ShareSheet> ref(share);
-  TermButton("CopyButton", frame, At(190, -640, 320, 120), "share_copy", [ref] {
-    if (ref) ref->OnClickCopy();
-  });
+  TermButton("CopyButton", frame, At(190, -640, 320, 120), "share_copy", engine::Bind(share, &ShareSheet::OnClickCopy));
   frame.Child("CloseButton").transform().anchoredPosition = {-190, -640};
 }
 
@@ -331,16 +319,13 @@ void AddRateUsReminder(GameObject& pages) {
   Panel("Star", frame, At(0, 230, 200, 200), Color::white(), "ui/rate").preserveAspect = true;
   alert.titleText = Ink(TermLabel("Title", frame, At(0, 380, 700, 110), "rate_us_title", 54)).GetComponent<CustomText>();
   alert.contentText = Ink(TermLabel("Content", frame, At(0, 10, 680, 220), "rate_us_text", 40)).GetComponent<CustomText>();
-  Ref<ActionAlert> alertRef(alert);
-  engine::Button& rate = TermButton("RateNowButton", frame, At(190, -320, 360, 120), "rate_us_button", [alertRef] {
+  engine::Button& rate = TermButton("RateNowButton", frame, At(190, -320, 360, 120), "rate_us_button", [] {
     if (Store* store = Store::GetInstance()) store->RateUs();
-    if (alertRef) alertRef->Close();
   });
+  rate.onClick.AddListener(alert, &ActionAlert::Close);
   alert.button = &rate;
-  Ref<engine::Animator> fadeRef(fade);
-  engine::Button& later = TermButton("CloseButton", frame, At(-190, -320, 360, 120), "popup_later", [fadeRef] {
-    if (fadeRef) fadeRef->SetTrigger("Close");
-  });
+  engine::Button& later = TermButton("CloseButton", frame, At(-190, -320, 360, 120), "popup_later",
+                                     engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
   alert.closeButton = &later.gameObject().AddComponent<CloseButton>();
   root.AddComponent<RateUsReminder>();
 }
@@ -349,6 +334,29 @@ void AddRateUsReminder(GameObject& pages) {
 engine::Button& Badge(GameObject& row, const std::string& name, float x, const std::string& sprite,
                       std::function<void()> onClick = {}) {
   return IconButton(name, row, At(x, 0, 112, 112), sprite, std::move(onClick));
+}
+
+// A badge with a share component on it; a click runs the share's action.
+engine::Button& ShareBadge(GameObject& row, const std::string& name, float x, const std::string& sprite,
+                           void (NativeShare::*action)()) {
+  engine::Button& badge = Badge(row, name, x, sprite);
+  badge.onClick.AddListener(badge.gameObject().AddComponent<NativeShare>(), action);
+  return badge;
+}
+
+// The leaderboard reloads (or, the first time, starts and asks the service) as its page opens.
+void OpenLeaderBoard(Alert& boards, LeaderBoardManager& manager) {
+  GameObject& lists = manager.gameObject();
+  if (lists.activeSelf())
+    manager.Reload();
+  else
+    lists.SetActive(true);
+  boards.Show();
+}
+
+void OpenProfile(Alert& page) {
+  if (auto* profile = page.GetComponent<Profile>()) profile->LoadData();
+  page.Show();
 }
 
 void AddGiftBadge(GameObject& button, const std::string& network) {
@@ -442,71 +450,26 @@ void AddOutreach(GameObject& canvas) {
   AddShareSheet(pages);
   AddRateUsReminder(pages);
 
-  Ref<Alert> boardsRef(boards), profileRef(profilePage);
-  Ref<LeaderBoardManager> managerRef(*manager);
-  keys.leaderBoard = &Badge(row, "LeaderBoardButton", 434, "ui/leaderboard", [boardsRef, managerRef] {
-    if (!boardsRef || !managerRef) return;
-    GameObject& lists = managerRef->gameObject();
-    if (lists.activeSelf())
-      managerRef->Reload();
-    else
-      lists.SetActive(true);  // its first start asks the service
-    boardsRef->Show();
-  });
-  keys.profile = &Badge(row, "ProfileButton", 310, "ui/profile", [profileRef] {
-    if (!profileRef) return;
-    if (auto* profile = profileRef->GetComponent<Profile>()) profile->LoadData();
-    profileRef->Show();
-  });
+  keys.leaderBoard = &Badge(row, "LeaderBoardButton", 434, "ui/leaderboard", engine::Bind(boards, OpenLeaderBoard, *manager));
+  keys.profile = &Badge(row, "ProfileButton", 310, "ui/profile", engine::Bind(profilePage, OpenProfile));
 
-  auto share = [](engine::Button& button) {
-    auto& s = button.gameObject().AddComponent<NativeShare>();
-    return Ref<NativeShare>(s);
-  };
-  engine::Button& invite = Badge(row, "InviteButton", 186, "ui/share");
-  Ref<NativeShare> inviteShare = share(invite);
-  inviteShare->registerPlayer = [] {
+  engine::Button& invite = ShareBadge(row, "InviteButton", 186, "ui/share", &NativeShare::OnClickInviteFriend);
+  invite.GetComponent<NativeShare>()->registerPlayer = [] {
     if (auto* system = engine::FindObjectOfType<InvitationSystem>()) system->RegisterPlayer();
   };
-  invite.onClick.AddListener([inviteShare] {
-    if (inviteShare) inviteShare->OnClickInviteFriend();
-  });
   keys.invite = &invite;
-
-  engine::Button& instagram = Badge(row, "InstagramButton", 62, "ui/instagram");
+  engine::Button& instagram = ShareBadge(row, "InstagramButton", 62, "ui/instagram", &NativeShare::OnClickInstagram);
   AddGiftBadge(instagram.gameObject(), "Instagram");
-  Ref<NativeShare> instagramShare = share(instagram);
-  instagram.onClick.AddListener([instagramShare] {
-    if (instagramShare) instagramShare->OnClickInstagram();
-  });
-  engine::Button& telegram = Badge(row, "TelegramButton", -62, "ui/telegram");
-  AddGiftBadge(telegram.gameObject(), "Telegram");
-  Ref<NativeShare> telegramShare = share(telegram);
-  telegram.onClick.AddListener([telegramShare] {
-    if (telegramShare) telegramShare->OnClickTelegram();
-  });
-
-  engine::Button& rate = Badge(row, "RateButton", -186, "ui/rate");
-  Ref<NativeShare> rateShare = share(rate);
-  rate.onClick.AddListener([rateShare] {
-    if (rateShare) rateShare->OnClickRateUs();
-  });
-  keys.rate = &rate;
   keys.instagram = &instagram;
+  engine::Button& telegram = ShareBadge(row, "TelegramButton", -62, "ui/telegram", &NativeShare::OnClickTelegram);
+  AddGiftBadge(telegram.gameObject(), "Telegram");
   keys.telegram = &telegram;
-  engine::Button& contact = Badge(row, "ContactButton", -310, "ui/contact");
-  Ref<NativeShare> contactShare = share(contact);
-  contact.onClick.AddListener([contactShare] {
-    if (contactShare) contactShare->OnClickContactUs();
-  });
+  keys.rate = &ShareBadge(row, "RateButton", -186, "ui/rate", &NativeShare::OnClickRateUs);
+  keys.contact = &ShareBadge(row, "ContactButton", -310, "ui/contact", &NativeShare::OnClickContactUs);
 
-  keys.contact = &contact;
   engine::Button& donate = Badge(row, "DonateButton", -434, "ui/donate");
+  donate.onClick.AddListener(donate.gameObject().AddComponent<Donation>(), &Donation::OnClickDonate);
   keys.donate = &donate;
-  Ref<Donation> donation(donate.gameObject().AddComponent<Donation>());
-  donate.onClick.AddListener([donation] {
-    if (donation) donation->OnClickDonate();
-  });
 }
 
 }  // namespace lumvero::scenes

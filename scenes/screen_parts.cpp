@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "sdk/engine/audio.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/rect_transform.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 #include "scenes/ads_parts.h"
@@ -80,10 +81,8 @@ ExitDialog AddExitDialog(GameObject& canvas) {
   BannerViewer& banner = AddBannerView("ExitBanner", frame, At(0, 40, 760, 600), true);
 
   engine::Button& confirm = TermButton("ExitYes", frame, At(-190, -450, 320, 130), "exit_yes");
-  engine::Ref<engine::Animator> fadeRef(fade);
-  engine::Button& cancel = TermButton("ExitNo", frame, At(190, -450, 320, 130), "exit_no", [fadeRef] {
-    if (fadeRef) fadeRef->SetTrigger("Close");
-  });
+  engine::Button& cancel = TermButton("ExitNo", frame, At(190, -450, 320, 130), "exit_no",
+                                      engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
   CloseButton& closeButton = cancel.gameObject().AddComponent<CloseButton>();
   // Only as tall as its buttons until an ad fills the banner.
   auto& layout = root.AddComponent<ExitDialogLayout>();
@@ -100,10 +99,7 @@ HardwareBackButton& AddBackKey(const ExitDialog* exitDialog, engine::Animator* e
   back.exitAnimator = exitAnimator;
   if (exitDialog) {
     back.exitSceneCloseButton = &exitDialog->closeButton;
-    engine::Ref<HardwareBackButton> ref(back);
-    exitDialog->confirm.onClick.AddListener([ref] {
-      if (ref) ref->Exit();
-    });
+    exitDialog->confirm.onClick.AddListener(back, &HardwareBackButton::Exit);
   }
   return back;
 }
@@ -156,7 +152,6 @@ std::shared_ptr<const engine::AnimatorController> Curtain() {
 
 void AddSoundSwitches(Setting& setting, Alert& window) {
   engine::GameObject& switches = Node("Switches", &window.gameObject().Child("Frame"), At(0, 0, 800, 200));
-  engine::Ref<Setting> settingRef(setting);
   struct Switch {
     const char* name;
     const char* caption;
@@ -172,10 +167,7 @@ void AddSoundSwitches(Setting& setting, Alert& window) {
   for (const Switch& s : list) {
     auto& button = IconButton(s.name, switches, At(x, 20, 150, 150), "ui/sound_on");
     RtlLabel(std::string(s.name) + "Caption", switches, At(x, -85, 170, 60), s.caption, 34);
-    auto action = s.onClick;
-    button.onClick.AddListener([settingRef, action] {
-      if (settingRef) (settingRef.get()->*action)();
-    });
+    button.onClick.AddListener(setting, s.onClick);
     setting.*(s.image) = button.GetComponent<engine::Image>();
     x -= 180;
   }

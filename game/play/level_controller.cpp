@@ -23,6 +23,7 @@
 #include "game/screens/animation_helper.h"
 #include "game/service/server.h"
 #include "game/text/custom_text.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
@@ -265,19 +266,11 @@ void Lumvero::PrizeEffect(const IGameCard& card) {
   WinPage* page = winPageObject ? winPageObject->GetComponent<WinPage>() : nullptr;
 
   const engine::ClipRef congratulation = musicPlayer ? musicPlayer->GetRandomCongratulationClip() : nullptr;
-  engine::Ref<WinPage> pageRef(page);
-  engine::Ref<MusicPlayer> player = musicPlayer;
-  DelayedActionCall(
-      [pageRef, player, congratulation] {
-        if (pageRef) pageRef->PlayAnimation();
-        if (player) player->PlayCongratulationsAudio(congratulation);
-      },
-      1);
-  DelayedActionCall(
-      [pageRef] {
-        if (pageRef) pageRef->StopAnimation();
-      },
-      ClipLength(congratulation) + 1);
+  // A second in, the page celebrates while the voice congratulates, and stops when it ends.
+  if (page) DelayedActionCall(engine::Bind(*page, &WinPage::PlayAnimation), 1);
+  if (musicPlayer)
+    DelayedActionCall(engine::Bind(*musicPlayer, &MusicPlayer::PlayCongratulationsAudio, congratulation), 1);
+  if (page) DelayedActionCall(engine::Bind(*page, &WinPage::StopAnimation), ClipLength(congratulation) + 1);
 
   if (coinCollectAnimator) {
     coinCollectAnimator->SetInteger("scene", 3);

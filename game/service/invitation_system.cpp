@@ -12,6 +12,7 @@
 #include "game/progress/utility.h"
 #include "game/service/version_compare.h"
 #include "sdk/engine/application.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
@@ -80,10 +81,7 @@ InvitationSystem::InvitationSystem()
 std::string InvitationSystem::DeviceId() { return engine::SystemInfo::deviceUniqueIdentifier(); }
 
 IInviteSystem::Action InvitationSystem::Reply(void (InvitationSystem::*handler)(const std::string&)) {
-  engine::Ref<InvitationSystem> self(this);
-  return [self, handler](const std::string& response) {
-    if (self) (self.get()->*handler)(response);
-  };
+  return engine::Bind(*this, handler);
 }
 
 void InvitationSystem::Send(const std::string& endpoint, std::vector<Pair> fields, Action action) {
@@ -229,18 +227,16 @@ void InvitationSystem::SynchronizeResponse(const std::string& response) {
   auto parsed = engine::ReadRecord<ServerResponse>(response);
   if (!parsed) return;
   const ServerResponse& r = *parsed;
-  engine::Ref<InvitationSystem> self(this);
 
   // 1. A prize.
   if (r.check_prize_response.coins > 0 && !IsSettled(r.check_prize_response.action_id)) {
     if (INotice* page = prizePage.get()) {
       page->SetContent(r.check_prize_response.message);
       page->Show();
-      engine::Ref<INotice> pageRef(prizePage);
-      const auto prize = r.check_prize_response;
-      page->SetAction([self, pageRef, prize] {
-        if (self) self->OnClaimPrize(prize);
-        if (pageRef) pageRef->Close();
+      page->SetAction([claim = engine::Bind(*this, &InvitationSystem::OnClaimPrize, r.check_prize_response),
+                       close = engine::Bind(*page, &INotice::Close)] {
+        claim();
+        close();
       });
     }
   }
@@ -249,11 +245,10 @@ void InvitationSystem::SynchronizeResponse(const std::string& response) {
     if (INotice* page = reprimandPage.get()) {
       page->SetContent(r.check_reprimand_response.message);
       page->Show();
-      engine::Ref<INotice> pageRef(reprimandPage);
-      const auto cost = r.check_reprimand_response;
-      page->SetAction([self, pageRef, cost] {
-        if (self) self->OnShowReprimand(cost);
-        if (pageRef) pageRef->Close();
+      page->SetAction([deduct = engine::Bind(*this, &InvitationSystem::OnShowReprimand, r.check_reprimand_response),
+                       close = engine::Bind(*page, &INotice::Close)] {
+        deduct();
+        close();
       });
     }
   }
@@ -307,15 +302,11 @@ void InvitationSystem::OfferProgress(const ServerResponse::Synchronize& offer) {
     options.parameters = &parameters;
     syncPageText->SetText(l10n::LocalizationManager::GetTranslation("sync_offer_text", options));
   }
-  engine::Ref<InvitationSystem> self(this);
-  onSyncCallback = [self, offer] {
-    if (self) self->AcceptProgress(offer);
-  };
-  onCancelSync = [self, offer] {
-    if (!self) return;
-    self->Send("MarkAsCancel", {Pair("action_id", std::to_string(offer.action_id))}, nullptr);
-    HidePage(self->syncPage.get());
-  };
+  onSyncCallback = engine::Bind(*this, &InvitationSystem::AcceptProgress, offer);
+  onCancelSync = engine::Bind(*this, [offer](InvitationSystem& system) {
+    system.Send("MarkAsCancel", {Pair("action_id", std::to_string(offer.action_id))}, nullptr);
+    HidePage(system.syncPage.get());
+  });
 }
 
 void InvitationSystem::AcceptProgress(const ServerResponse::Synchronize& offer) {

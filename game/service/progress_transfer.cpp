@@ -5,6 +5,7 @@
 #include "game/service/invitation_system.h"
 #include "game/service/server.h"
 #include "sdk/engine/application.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/scene.h"
@@ -117,10 +118,7 @@ void ProgressTransfer::UseTransferCodeResponse(const std::string& response) {
     engine::Debug::LogWarning("no invitation system in the scene: the progress offer comes at the next start");
     return;
   }
-  engine::Ref<InvitationSystem> ref(system);
-  system->Synchronize([ref](const std::string& text) {
-    if (ref) ref->SynchronizeResponse(text);
-  });
+  system->Synchronize(engine::Bind(*system, &InvitationSystem::SynchronizeResponse));
 }
 
 }  // namespace lumvero
