@@ -5,6 +5,7 @@
 #include "game/ads/ads_config.h"
 #include "game/ads/tapsell_advertise.h"
 #include "game/ads/tapsell_plus_advertise.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/log.h"
 
 #ifndef LUMVERO_ADS_ADAPTER
@@ -90,10 +91,7 @@ Advertise& AddChosenAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner
 void ExitDialogLayout::Awake() {
   Fit(banner && banner->shown());
   if (!banner) return;
-  engine::Ref<ExitDialogLayout> self(this);
-  banner->onShow.AddListener([self] {
-    if (self) self->Fit(true);
-  });
+  banner->onShow.AddListener(engine::Bind(*this, &ExitDialogLayout::Fit, true));
 }
 
 void ExitDialogLayout::Fit(bool withBanner) {

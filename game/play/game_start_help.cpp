@@ -4,6 +4,7 @@
 #include "game/progress/utility.h"
 #include "game/screens/alert.h"
 #include "game/screens/close_button.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/scene.h"
 
@@ -15,12 +16,7 @@ void GameStartHelp::Start() {
     return;
   }
   engine::Debug::Log("game help first time");
-  if (button) {
-    engine::Ref<GameStartHelp> self(this);
-    button->onClick.AddListener([self] {
-      if (self) self->isOpened = true;
-    });
-  }
+  if (button) button->onClick.AddListener(engine::Bind(*this, [](GameStartHelp& help) { help.isOpened = true; }));
   Invoke("ShowHelp", kDelay, [this] { ShowHelp(); });
 }
 

@@ -31,10 +31,7 @@ void HelpReminder::ShowHelp() {
     helpAlert->Show();
     if (auto* closeButton = helpAlert->GetComponentInChildren<CloseButton>(true))
       if (auto* button = closeButton->GetComponent<engine::Button>()) {
-        engine::Ref<HelpReminder> self(this);
-        button->onClick.AddListener([self] {
-          if (self) self->OnClose();
-        });
+        button->onClick.AddListener(*this, &HelpReminder::OnClose);
       }
   }
 

@@ -16,6 +16,7 @@
 #include "game/progress/utility.h"
 #include "game/screens/animation_helper.h"
 #include "game/text/custom_text.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/ui.h"
 #include "sdk/l10n/localization_manager.h"
@@ -89,15 +90,14 @@ void Questioner::InitializeKeypad(const IGameCard& card) {
   const std::vector<char16_t> letters = ShuffleKeypad(card.GetKeypadChars(), random);
   Utility().RemoveChildren(keypadLayout->transform());
   const IGameCard* cardPtr = &card;
-  engine::Ref<Questioner> self(this);
   for (char16_t letter : letters) {
     engine::GameObject& button = engine::Instantiate(keypadButton, *keypadLayout);
     if (auto* manager = button.GetComponent<CharManager>()) manager->SetChar(letter);
     if (auto* b = button.GetComponent<engine::Button>()) {
-      b->onClick.AddListener([self, cardPtr, letter] {
-        if (self && self->game) self->game->OnClickKeypadButton(*cardPtr, letter);
-        PlayClick();
-      });
+      b->onClick.AddListener(engine::Bind(*this, [cardPtr, letter](Questioner& q) {
+        if (q.game) q.game->OnClickKeypadButton(*cardPtr, letter);
+      }));
+      b->onClick.AddListener(PlayClick);
     }
   }
 }
@@ -129,14 +129,13 @@ void Questioner::InitializeAnswerPad(const IGameCard& card) {
     if (auto size = AnswerCellSize(engine::Camera::aspect(), n)) grid->cellSize = *size;
 
   const IGameCard* cardPtr = &card;
-  engine::Ref<Questioner> self(this);
   for (int i = 0; i < n; ++i) {
     engine::GameObject& slot = engine::Instantiate(answerButton, *answerLayout);
     if (auto* b = slot.GetComponent<engine::Button>()) {
-      b->onClick.AddListener([self, cardPtr, i] {
-        if (self && self->game) self->game->OnclickInputs(*cardPtr, i);
-        PlayClick();
-      });
+      b->onClick.AddListener(engine::Bind(*this, [cardPtr, i](Questioner& q) {
+        if (q.game) q.game->OnclickInputs(*cardPtr, i);
+      }));
+      b->onClick.AddListener(PlayClick);
     }
   }
   // Slot 0 is the rightmost when the answer is in a right-to-left script, whatever the language;

@@ -7,6 +7,7 @@
 #include "game/service/server.h"
 #include "game/service/server_response.h"
 #include "sdk/engine/application.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
@@ -25,10 +26,7 @@ void FreeDailyReward::OnClickDailyReward() {
     engine::Debug::Log("player is not registered.");
     return;
   }
-  engine::Ref<FreeDailyReward> self(this);
-  DailyReward(engine::SystemInfo::deviceUniqueIdentifier(), [self](const std::string& response) {
-    if (self) self->DailyRewardResponse(response);
-  });
+  DailyReward(engine::SystemInfo::deviceUniqueIdentifier(), engine::Bind(*this, &FreeDailyReward::DailyRewardResponse));
 }
 
 void FreeDailyReward::DailyReward(const std::string& uniqueId, std::function<void(const std::string&)> action) {

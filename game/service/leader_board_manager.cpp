@@ -2,6 +2,7 @@
 
 #include "game/platform/bounded_text.h"
 #include "sdk/engine/application.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/scene.h"
@@ -45,11 +46,9 @@ void LeaderBoardManager::Load() {
     return;
   }
   const int ask = ++ask_;
-  engine::Ref<LeaderBoardManager> self(*this);
-  server->LoadLeaderBoard(std::vector<Pair>{Pair("unique_id", engine::SystemInfo::deviceUniqueIdentifier())},
-                          [self, ask](const std::string& reply) {
-                            if (self) self->OnReply(reply, ask);
-                          });
+  server->LoadLeaderBoard(
+      std::vector<Pair>{Pair("unique_id", engine::SystemInfo::deviceUniqueIdentifier())},
+      engine::Bind(*this, [ask](LeaderBoardManager& manager, const std::string& reply) { manager.OnReply(reply, ask); }));
 }
 
 void LeaderBoardManager::Reload() {

@@ -5,6 +5,7 @@
 
 #include "game/platform/android_utility.h"
 #include "game/platform/bounded_text.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
@@ -44,10 +45,7 @@ void PersonalInformation::Start() {
     engine::Debug::LogWarning("PersonalInformation: no Server in the scene");
     return;
   }
-  engine::Ref<PersonalInformation> self(*this);
-  server->GetUserInfo([self](const std::string& reply) {
-    if (self) self->OnUserInfo(reply);
-  });
+  server->GetUserInfo(engine::Bind(*this, &PersonalInformation::OnUserInfo));
 }
 
 void PersonalInformation::OnUserInfo(const std::string& reply) {

@@ -52,13 +52,8 @@ void ProgressTransfer::Send(const std::string& endpoint, std::vector<Pair> field
     engine::Debug::LogError("ProgressTransfer finds no service client; \"" + endpoint + "\" not sent");
     return;
   }
-  engine::Ref<ProgressTransfer> self(this);
-  server->GetHttp()->Send(
-      server->BaseUrl() + endpoint, std::move(fields),
-      [self, handler](const std::string& response) {
-        if (self) (self.get()->*handler)(response);
-      },
-      HttpPost::kNotImportant);
+  server->GetHttp()->Send(server->BaseUrl() + endpoint, std::move(fields), engine::Bind(*this, handler),
+                          HttpPost::kNotImportant);
 }
 
 void ProgressTransfer::OnClickNewTransferCode() {

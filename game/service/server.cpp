@@ -3,6 +3,7 @@
 #include "game/platform/android_utility.h"
 #include "game/service/requests.h"
 #include "sdk/engine/application.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
@@ -56,13 +57,9 @@ void Server::AddUserActivity(std::vector<Pair>& data, const std::string& request
 }
 
 void Server::SendQuestionRate(int level, int rate) {
-  engine::Ref<Server> self(this);
   Send("AddQuestionRate",
        std::vector<Pair>{UniqueId(), Pair("level", std::to_string(level)), Pair("rate", std::to_string(rate))},
-       [self](const std::string& response) {
-         if (self) self->QuestionRateResponse(response);
-       },
-       "level_rate_" + std::to_string(level));
+       engine::Bind(*this, &Server::QuestionRateResponse), "level_rate_" + std::to_string(level));
 }
 
 void Server::QuestionRateResponse(const std::string& response) {
