@@ -59,13 +59,19 @@ void Renderer::BeginFrame(const Letterbox& box) {
                    : 1.0f;
   highContrast_ = engine::PlayerPrefs::GetInt(lumvero::DisplaySettings::kHighContrastKey, 0) == 1;
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  SDL_Color bar = ToSdl(barColor);
-  SDL_SetRenderDrawColor(sdl_, bar.r, bar.g, bar.b, 255);
-  SDL_RenderClear(sdl_);
+  // The whole target in the canvas colour (a clear costs next to nothing), then the bars.
   SDL_Color clear = ToSdl(clearColor);
   SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, 255);
-  SDL_Rect canvas{box.viewportX(), box.viewportY(), box.viewportWidth(), box.viewportHeight()};
-  SDL_RenderFillRect(sdl_, &canvas);
+  SDL_RenderClear(sdl_);
+  SDL_Color bar = ToSdl(barColor);
+  SDL_SetRenderDrawColor(sdl_, bar.r, bar.g, bar.b, 255);
+  const int x = box.viewportX(), y = box.viewportY(), w = box.viewportWidth(), h = box.viewportHeight();
+  const SDL_Rect bars[4] = {{0, 0, x, box.windowHeight},
+                            {x + w, 0, box.windowWidth - x - w, box.windowHeight},
+                            {x, 0, w, y},
+                            {x, y + h, w, box.windowHeight - y - h}};
+  for (const SDL_Rect& r : bars)
+    if (r.w > 0 && r.h > 0) SDL_RenderFillRect(sdl_, &r);
 }
 
 void Renderer::EndFrame() {
@@ -138,8 +144,31 @@ void Renderer::FillRoundedRect(const Rect& r, float radius, Color color) {
                      static_cast<int>(indices.size()));
 }
 
+std::size_t Renderer::FirstVisible(const std::vector<DrawItem>& items) {
+  const float width = static_cast<float>(box_.windowWidth), height = static_cast<float>(box_.windowHeight);
+  // Whether the quad of rect `local` through toCanvas fills the window.
+  auto covers = [&](const DrawItem& item, const Rect& local) {
+    Vector2 a = box_.CanvasToWindow(item.toCanvas.Apply({local.x, local.y}));
+    Vector2 b = box_.CanvasToWindow(item.toCanvas.Apply({local.xMax(), local.yMax()}));
+    return std::min(a.x, b.x) <= 0 && std::min(a.y, b.y) <= 0 && std::max(a.x, b.x) >= width &&
+           std::max(a.y, b.y) >= height;
+  };
+  for (std::size_t i = items.size(); i-- > 0;) {
+    const DrawItem& item = items[i];
+    const auto* image = item.particles ? nullptr : dynamic_cast<const engine::Image*>(item.graphic);
+    if (!image || item.toCanvas.b != 0 || item.toCanvas.c != 0 || image->fillAmount < 1) continue;
+    if ((item.sprite.empty() ? image->sprite : item.sprite).empty()) continue;
+    if (image->color.a * item.tint.a * item.alpha < 1) continue;
+    if (!covers(item, {0, 0, item.size.x, item.size.y})) continue;
+    SpriteCache::Sprite sprite = SpriteOf(item, *image);
+    if (sprite.texture && sprite.opaque && covers(item, ImageRect(item, *image, sprite))) return i;
+  }
+  return 0;
+}
+
 void Renderer::DrawItems(const std::vector<DrawItem>& items, const engine::GameObject* pressed) {
-  for (const DrawItem& item : items) {
+  for (std::size_t i = FirstVisible(items); i < items.size(); ++i) {
+    const DrawItem& item = items[i];
     if (item.particles) {
       DrawParticles(item);
       continue;
@@ -155,18 +184,16 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, const engine::GameO
   }
 }
 
-void Renderer::DrawImage(const DrawItem& item, Color color) {
-  const auto& image = static_cast<const engine::Image&>(*item.graphic);
-  float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
-  if (fill <= 0 || item.size.x <= 0 || item.size.y <= 0) return;
-  Rect local{0, 0, item.size.x, item.size.y};
-  SpriteCache::Sprite sprite;
+SpriteCache::Sprite Renderer::SpriteOf(const DrawItem& item, const engine::Image& image) {
   const std::string& name = item.sprite.empty() ? image.sprite : item.sprite;
-  if (!name.empty()) {
-    float pixelsX = Length(item.toCanvas.a, item.toCanvas.b) * item.size.x * box_.scale;
-    float pixelsY = Length(item.toCanvas.c, item.toCanvas.d) * item.size.y * box_.scale;
-    sprite = sprites_->Get(name, pixelsX, pixelsY);
-  }
+  if (name.empty()) return {};
+  float pixelsX = Length(item.toCanvas.a, item.toCanvas.b) * item.size.x * box_.scale;
+  float pixelsY = Length(item.toCanvas.c, item.toCanvas.d) * item.size.y * box_.scale;
+  return sprites_->Get(name, pixelsX, pixelsY);
+}
+
+Rect Renderer::ImageRect(const DrawItem& item, const engine::Image& image, const SpriteCache::Sprite& sprite) {
+  Rect local{0, 0, item.size.x, item.size.y};
   if (sprite.texture && image.preserveAspect) {
     float rectAspect = local.width / local.height;
     if (rectAspect > sprite.aspect) {
@@ -177,6 +204,15 @@ void Renderer::DrawImage(const DrawItem& item, Color color) {
       local = {0, (local.height - h) / 2, local.width, h};
     }
   }
+  return local;
+}
+
+void Renderer::DrawImage(const DrawItem& item, Color color) {
+  const auto& image = static_cast<const engine::Image&>(*item.graphic);
+  float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  if (fill <= 0 || item.size.x <= 0 || item.size.y <= 0) return;
+  SpriteCache::Sprite sprite = SpriteOf(item, image);
+  Rect local = ImageRect(item, image, sprite);
   local.width *= fill;
   Quad(item.toCanvas, local, color, sprite.texture, 0, 0, fill, 1);
 }

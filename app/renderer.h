@@ -55,6 +55,12 @@ class Renderer {
 
  private:
   void DrawImage(const DrawItem& item, engine::Color color);
+  // The sprite an image item shows (null texture: none), and the part of its rect it covers.
+  SpriteCache::Sprite SpriteOf(const DrawItem& item, const engine::Image& image);
+  static engine::Rect ImageRect(const DrawItem& item, const engine::Image& image, const SpriteCache::Sprite& sprite);
+  // The first item not hidden by one above it: the last opaque image, drawn fully opaque and
+  // straight, whose quad covers the whole window (0 when there is none).
+  std::size_t FirstVisible(const std::vector<DrawItem>& items);
   void DrawText(const DrawItem& item, const engine::Text& text, engine::Color color);
   void DrawParticles(const DrawItem& item);
   void DrawLabelAt(const Label& label, const Affine& toCanvas, engine::Vector2 size, float pixelsPerUnit,

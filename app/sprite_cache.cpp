@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -111,8 +115,10 @@ std::string DefaultSpriteCacheFolder() {
 
 namespace {
 
-// A raster on disk: this tag, width and height, then the ARGB8888 pixels row by row.
-constexpr char kRasterTag[4] = {'L', 'V', 'S', '1'};
+// A raster on disk: this tag, width, height and flags, then the ARGB8888 pixels row by row.
+constexpr char kRasterTag[4] = {'L', 'V', 'S', '2'};
+constexpr std::uint32_t kOpaqueFlag = 1;  // every pixel is fully opaque
+constexpr std::size_t kRasterHeader = sizeof kRasterTag + 3 * sizeof(std::uint32_t);
 
 std::uint64_t Fnv1a(const std::string& text) {
   std::uint64_t h = 0xcbf29ce484222325ull;
@@ -126,40 +132,59 @@ std::string RasterFile(const std::string& folder, std::uint64_t hash, int width,
   return folder + name;
 }
 
-// The raster kept on disk, as a texture; null when there is none (or it is damaged).
-SDL_Texture* ReadRaster(SDL_Renderer* renderer, const std::string& file, int width, int height) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  char tag[4];
-  std::uint32_t size[2];
-  in.read(tag, sizeof tag);
-  in.read(reinterpret_cast<char*>(size), sizeof size);
-  if (!in || std::memcmp(tag, kRasterTag, sizeof tag) != 0 || size[0] != static_cast<std::uint32_t>(width) ||
-      size[1] != static_cast<std::uint32_t>(height))
-    return nullptr;
-  std::vector<char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
-  if (in.gcount() != static_cast<std::streamsize>(pixels.size())) return nullptr;
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
-  if (texture && SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4) != 0) {
-    SDL_DestroyTexture(texture);
-    return nullptr;
+// Whether every pixel of an ARGB8888 surface is fully opaque.
+bool Opaque(const SDL_Surface* argb) {
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * argb->pitch);
+    std::uint32_t all = 0xFF000000u;
+    for (int x = 0; x < argb->w; ++x) all &= row[x];
+    if ((all & 0xFF000000u) != 0xFF000000u) return false;
   }
+  return true;
+}
+
+// The raster kept on disk, as a texture (and whether it is opaque); null when there is none (or
+// it is damaged). The file is mapped, so its pixels go to the texture straight from the page cache.
+SDL_Texture* ReadRaster(SDL_Renderer* renderer, const std::string& file, int width, int height, bool& opaque) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const std::size_t pixelBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  struct stat st {};
+  void* map = MAP_FAILED;
+  if (::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) == kRasterHeader + pixelBytes)
+    map = ::mmap(nullptr, kRasterHeader + pixelBytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  ::close(fd);
+  if (map == MAP_FAILED) return nullptr;
+  const char* bytes = static_cast<const char*>(map);
+  std::uint32_t header[3];
+  std::memcpy(header, bytes + sizeof kRasterTag, sizeof header);
+  SDL_Texture* texture = nullptr;
+  if (std::memcmp(bytes, kRasterTag, sizeof kRasterTag) == 0 && header[0] == static_cast<std::uint32_t>(width) &&
+      header[1] == static_cast<std::uint32_t>(height)) {
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture && SDL_UpdateTexture(texture, nullptr, bytes + kRasterHeader, width * 4) != 0) {
+      SDL_DestroyTexture(texture);
+      texture = nullptr;
+    }
+    opaque = (header[2] & kOpaqueFlag) != 0;
+  }
+  ::munmap(map, kRasterHeader + pixelBytes);
   return texture;
 }
 
 // Keeps a raster for the next run; written aside and renamed, so a reader never sees half a file.
-void WriteRaster(const std::string& folder, const std::string& file, const SDL_Surface* argb) {
+void WriteRaster(const std::string& folder, const std::string& file, const SDL_Surface* argb, bool opaque) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string part = file + ".part" + std::to_string(SDL_GetTicks());
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     if (!out) return;
-    const std::uint32_t size[2] = {static_cast<std::uint32_t>(argb->w), static_cast<std::uint32_t>(argb->h)};
+    const std::uint32_t header[3] = {static_cast<std::uint32_t>(argb->w), static_cast<std::uint32_t>(argb->h),
+                                     opaque ? kOpaqueFlag : 0};
     out.write(kRasterTag, sizeof kRasterTag);
-    out.write(reinterpret_cast<const char*>(size), sizeof size);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
     for (int y = 0; y < argb->h; ++y)
       out.write(static_cast<const char*>(argb->pixels) + static_cast<std::ptrdiff_t>(y) * argb->pitch,
                 static_cast<std::streamsize>(argb->w) * 4);
@@ -187,8 +212,9 @@ void SpriteCache::Clear() {
   textureBytes_ = 0;
 }
 
-void SpriteCache::SetTexture(Entry& entry, SDL_Texture* texture, int width, int height) {
+void SpriteCache::SetTexture(Entry& entry, SDL_Texture* texture, int width, int height, bool opaque) {
   DropTexture(entry);
+  entry.sprite.opaque = opaque;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   entry.sprite.texture = texture;
@@ -204,13 +230,15 @@ void SpriteCache::DropTexture(Entry& entry) {
   textureBytes_ -= std::min(textureBytes_, static_cast<std::size_t>(entry.sprite.width) *
                                                static_cast<std::size_t>(entry.sprite.height) * 4);
   entry.sprite.width = entry.sprite.height = 0;
+  entry.sprite.opaque = false;
 }
 
 bool SpriteCache::Rasterise(Entry& entry, int width, int height) {
   const std::string file = diskFolder_.empty() ? std::string() : RasterFile(diskFolder_, entry.hash, width, height);
   if (!file.empty()) {
-    if (SDL_Texture* texture = ReadRaster(renderer_, file, width, height)) {
-      SetTexture(entry, texture, width, height);
+    bool opaque = false;
+    if (SDL_Texture* texture = ReadRaster(renderer_, file, width, height, opaque)) {
+      SetTexture(entry, texture, width, height, opaque);
       return true;
     }
   }
@@ -228,10 +256,11 @@ bool SpriteCache::Rasterise(Entry& entry, int width, int height) {
   SDL_FreeSurface(drawn);
   if (!argb) return false;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, argb);
-  if (texture && !file.empty()) WriteRaster(diskFolder_, file, argb);
+  const bool opaque = Opaque(argb);
+  if (texture && !file.empty()) WriteRaster(diskFolder_, file, argb, opaque);
   SDL_FreeSurface(argb);
   if (!texture) return false;
-  SetTexture(entry, texture, width, height);
+  SetTexture(entry, texture, width, height, opaque);
   return true;
 }
 
@@ -254,9 +283,11 @@ bool SpriteCache::Load(const std::string& name, Entry& entry) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   entry.sprite.aspect = surface->h > 0 ? static_cast<float>(surface->w) / surface->h : 1;
   const int w = surface->w, h = surface->h;
+  // Opaque when it has no alpha channel and no transparent colour.
+  const bool opaque = surface->format->Amask == 0 && !surface->format->palette && SDL_HasColorKey(surface) == SDL_FALSE;
   SDL_FreeSurface(surface);
   if (!texture) return false;
-  SetTexture(entry, texture, w, h);
+  SetTexture(entry, texture, w, h, opaque);
   return true;
 }
 

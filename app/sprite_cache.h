@@ -40,6 +40,7 @@ class SpriteCache {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;  // texture pixels
     float aspect = 1;           // the art's width over height
+    bool opaque = false;        // every pixel of the texture is fully opaque
   };
   // The sprite at least this many pixels across (as far as the art allows); texture null when
   // the art cannot be loaded (logged once).
@@ -64,7 +65,7 @@ class SpriteCache {
   };
   bool Load(const std::string& name, Entry& entry);
   bool Rasterise(Entry& entry, int width, int height);
-  void SetTexture(Entry& entry, SDL_Texture* texture, int width, int height);
+  void SetTexture(Entry& entry, SDL_Texture* texture, int width, int height, bool opaque);
   void DropTexture(Entry& entry);
 
   SDL_Renderer* renderer_;

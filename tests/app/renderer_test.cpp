@@ -342,3 +342,53 @@ TEST_F(RendererTest, TextBlocksStayWithinTheLargestTexture) {
 }
 
 }  // namespace
+
+TEST_F(RendererTest, WhatAnOpaqueImageOverTheWholeWindowHidesIsNotDrawn) {
+  std::ofstream(dataFolder() / "art" / "holed.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="9" fill="#00ff00"/></svg>)";
+  struct Case {
+    const char* what;
+    float coverAlpha;
+    const char* coverArt;
+    int width, height;  // of the window
+    bool hidden;        // whether what lies under the cover is left undrawn
+  };
+  const Case cases[] = {
+      {"opaque art over the whole window", 1, "green", 216, 384, true},
+      {"drawn translucent", 0.9f, "green", 216, 384, false},
+      {"art with clear pixels", 1, "holed", 216, 384, false},
+      {"a window with bars beside the canvas", 1, "green", kWidth, kHeight, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string beneath = "art beneath " + std::to_string(n++);
+    BootScene("Cover", [&](engine::Scene&) {
+      GameObject& root = GameObject::Create("Canvas");
+      root.transform().StretchToParent();
+      Paint(root, {0, 0, 1, 1}, beneath);
+      GameObject& cover = Place("Cover", root, 0, 0, 1080, 1920);
+      Paint(cover, {1, 1, 1, c.coverAlpha}, c.coverArt);
+      Paint(Place("Top", root, 100, 100, 200, 200), {1, 0, 0, 1});
+    });
+    log.Clear();
+    SDL_Texture* window = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, c.width, c.height);
+    ASSERT_NE(window, nullptr);
+    SDL_SetRenderTarget(sdl, window);
+    renderer->BeginFrame(app::Letterbox::Fit(c.width, c.height));
+    renderer->DrawItems(app::LayoutLoadedScenes());
+    renderer->EndFrame();
+    Uint32 pixels[2] = {};
+    const float scale = app::Letterbox::Fit(c.width, c.height).scale;
+    const int left = static_cast<int>(app::Letterbox::Fit(c.width, c.height).left);
+    SDL_Rect top{left + static_cast<int>(200 * scale), c.height - static_cast<int>(200 * scale), 1, 1};
+    SDL_Rect middle{c.width / 2, c.height / 2, 1, 1};
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, &top, SDL_PIXELFORMAT_ARGB8888, &pixels[0], 4), 0);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, &middle, SDL_PIXELFORMAT_ARGB8888, &pixels[1], 4), 0);
+    SDL_SetRenderTarget(sdl, nullptr);
+    SDL_DestroyTexture(window);
+    EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFF0000u) << "what lies above the cover is drawn";
+    EXPECT_NEAR(static_cast<int>((pixels[1] >> 8) & 0xFF), 255, 30) << "the cover is drawn";
+    EXPECT_EQ(log.Contains(engine::LogType::Warning, beneath), !c.hidden);
+  }
+}

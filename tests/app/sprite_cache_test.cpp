@@ -1,0 +1,83 @@
+#include "app/sprite_cache.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A software renderer on a hidden window, and art and raster folders of the test's own.
+class SpriteCacheTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window = SDL_CreateWindow("test", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    std::random_device rd;
+    folder = fs::temp_directory_path() / ("sprite-cache-test-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(folder / "art");
+    Art("solid", R"(<rect width="10" height="10" fill="#00ff00"/>)");
+    Art("holed", R"(<rect width="10" height="5" fill="#00ff00"/>)");
+    Art("faint", R"(<rect width="10" height="10" fill="#00ff00" fill-opacity="0.5"/>)");
+  }
+  void TearDown() override {
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  void Art(const std::string& name, const std::string& body) {
+    std::ofstream(folder / "art" / (name + ".svg"))
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)" << body << "</svg>";
+  }
+  std::unique_ptr<app::SpriteCache> Cache() {
+    return std::make_unique<app::SpriteCache>(sdl, (folder / "art").string(), (folder / "rasters").string());
+  }
+  std::vector<fs::path> Rasters() const {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder / "rasters", ec)) files.push_back(e.path());
+    return files;
+  }
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  fs::path folder;
+};
+
+TEST_F(SpriteCacheTest, KnowsWhetherArtIsOpaqueWhenDrawnAndWhenReadBackFromDisk) {
+  const std::pair<const char*, bool> cases[] = {{"solid", true}, {"holed", false}, {"faint", false}};
+  for (int run = 0; run < 2; ++run) {  // the first rasterises and keeps the rasters, the second reads them
+    auto cache = Cache();
+    for (const auto& [name, opaque] : cases) {
+      app::SpriteCache::Sprite sprite = cache->Get(name, 64, 64);
+      ASSERT_NE(sprite.texture, nullptr) << name;
+      EXPECT_EQ(sprite.width, 64) << name;
+      EXPECT_EQ(sprite.opaque, opaque) << name << (run == 0 ? " drawn" : " read back");
+    }
+    EXPECT_EQ(Rasters().size(), 3u);
+  }
+}
+
+TEST_F(SpriteCacheTest, ADamagedRasterOnDiskIsDrawnAgain) {
+  Cache()->Get("solid", 64, 64);
+  ASSERT_EQ(Rasters().size(), 1u);
+  const fs::path file = Rasters().front();
+  const auto size = fs::file_size(file);
+  fs::resize_file(file, size / 2);
+  app::SpriteCache::Sprite sprite = Cache()->Get("solid", 64, 64);
+  ASSERT_NE(sprite.texture, nullptr);
+  EXPECT_TRUE(sprite.opaque);
+  EXPECT_EQ(fs::file_size(file), size);  // written whole again
+}
+
+}  // namespace
