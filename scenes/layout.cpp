@@ -33,25 +33,30 @@ engine::Image& Panel(const std::string& name, engine::GameObject& parent, const 
   return image;
 }
 
-engine::Text& Label(const std::string& name, engine::GameObject& parent, const Box& box, const std::string& text,
-                    int fontSize) {
-  engine::GameObject& object = Node(name, &parent, box);
-  auto& label = object.AddComponent<engine::Text>();
-  label.text = text;
+namespace {
+// A label of kind T that taps pass through; the caller gives it its text, then its CustomText.
+template <class T>
+T& LabelNode(const std::string& name, engine::GameObject& parent, const Box& box, int fontSize) {
+  auto& label = Node(name, &parent, box).AddComponent<T>();
   label.fontSize = fontSize;
   label.raycastTarget = false;
-  object.AddComponent<CustomText>();
+  return label;
+}
+}  // namespace
+
+engine::Text& Label(const std::string& name, engine::GameObject& parent, const Box& box, const std::string& text,
+                    int fontSize) {
+  auto& label = LabelNode<engine::Text>(name, parent, box, fontSize);
+  label.text = text;
+  label.gameObject().AddComponent<CustomText>();
   return label;
 }
 
 engine::Text& RtlLabel(const std::string& name, engine::GameObject& parent, const Box& box, const std::string& text,
                        int fontSize) {
-  engine::GameObject& object = Node(name, &parent, box);
-  auto& label = object.AddComponent<rtl::RtlTextMesh>();
-  label.fontSize = fontSize;
-  label.raycastTarget = false;
+  auto& label = LabelNode<rtl::RtlTextMesh>(name, parent, box, fontSize);
   label.SetText(text);
-  object.AddComponent<CustomText>();
+  label.gameObject().AddComponent<CustomText>();
   return label;
 }
 
