@@ -1,5 +1,6 @@
 #include "game/screens/choose_mission_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/content/game_card.h"
@@ -25,15 +26,9 @@ void ChooseMissionManager::Start() {
 
 void ChooseMissionManager::CreateSeasons() {
   const int perPage = LevelsPerPage();
-  const auto& all = State::AllGameCards;
-  const int count = static_cast<int>(all.size());
-  std::vector<GameCard*> cards;
-  std::vector<engine::Ref<engine::GameObject>> pages;
-  for (int i = 1; i <= count; ++i) {
-    cards.push_back(all[static_cast<std::size_t>(i - 1)]);
-    if (i % perPage == 0 || i == count) CreateSeason(cards, pages, i / perPage);
-  }
-  levelsLayout = std::move(pages);
+  const int count = static_cast<int>(State::AllGameCards.size());
+  levelsLayout.assign(static_cast<std::size_t>((count + perPage - 1) / perPage), engine::Ref<engine::GameObject>());
+  levelReachedAtStart_ = State::CurrentLevelReached;
 }
 
 void ChooseMissionManager::CreateSeason(std::vector<GameCard*>& cards,
@@ -41,8 +36,7 @@ void ChooseMissionManager::CreateSeason(std::vector<GameCard*>& cards,
   engine::GameObject& where = parent ? parent->gameObject() : gameObject();
   engine::GameObject& copy = engine::Instantiate(levelsLayoutTemplate, where);
   copy.set_name("Season_" + std::to_string(seasonNumber));
-  // Every page is made, but a page that is not shown is left out of the frame (its buttons wake
-  // when it is first opened), so the map's frame does not grow with the number of levels.
+  // A page that is not shown is left out of the frame (its buttons wake when it is opened).
   copy.SetActive(false);
   const LayoutPositions* layout = nullptr;
   if (!layoutPositions.empty()) {
@@ -63,12 +57,43 @@ void ChooseMissionManager::CreateSeason(std::vector<GameCard*>& cards,
   cards.clear();
 }
 
+engine::GameObject* ChooseMissionManager::Page(int index) {
+  if (index < 0 || index >= static_cast<int>(levelsLayout.size())) return nullptr;
+  engine::Ref<engine::GameObject>& slot = levelsLayout[static_cast<std::size_t>(index)];
+  if (slot) return slot.get();
+  const auto& all = State::AllGameCards;
+  const int perPage = LevelsPerPage();
+  const int first = index * perPage;
+  const int last = std::min(first + perPage, static_cast<int>(all.size()));  // one past the page's last card
+  std::vector<GameCard*> cards(all.begin() + first, all.begin() + last);
+  std::vector<engine::Ref<engine::GameObject>> made;
+  {
+    // The buttons show the progress of the map's opening, whenever their page is made.
+    const int reachedNow = State::CurrentLevelReached;
+    State::CurrentLevelReached = levelReachedAtStart_;
+    CreateSeason(cards, made, last / perPage);
+    State::CurrentLevelReached = reachedNow;
+  }
+  slot = made.front();
+  // Pages stand under their parent in page order: before the first later page made.
+  for (std::size_t later = static_cast<std::size_t>(index) + 1; later < levelsLayout.size(); ++later) {
+    if (levelsLayout[later] && levelsLayout[later]->parent() == slot->parent()) {
+      slot->SetSiblingIndex(levelsLayout[later]->GetSiblingIndex());
+      break;
+    }
+  }
+  return slot.get();
+}
+
 void ChooseMissionManager::OpenPage(int index, bool open) {
-  if (index < 0 || index >= static_cast<int>(levelsLayout.size()) || !levelsLayout[static_cast<std::size_t>(index)])
-    return;
-  engine::GameObject& shown = *levelsLayout[static_cast<std::size_t>(index)];
-  if (open) shown.SetActive(true);
-  if (auto* session = shown.GetComponent<SwitchSession>()) open ? session->Open() : session->Close();
+  engine::GameObject* shown = Page(index);
+  if (!shown) return;
+  if (open) {
+    Page(index - 1);
+    Page(index + 1);
+    shown->SetActive(true);
+  }
+  if (auto* session = shown->GetComponent<SwitchSession>()) open ? session->Open() : session->Close();
   // A closed page leaves the frame once its buttons have had the time to close.
   if (!open) Invoke("ParkClosedPages", kParkDelay, [this] { ParkClosedPages(); });
 }

@@ -28,8 +28,9 @@ class ChooseMissionTest : public ScreensRun {
     Step(12);  // the page's buttons have opened
   }
   ChooseMissionManager& Manager() { return *Find("LevelMap").GetComponent<ChooseMissionManager>(); }
-  engine::GameObject& Page(int index) { return *Manager().levelsLayout.at(static_cast<std::size_t>(index)); }
+  engine::GameObject& Page(int index) { return *Manager().Page(index); }
   bool PageOpen(int index) {
+    if (!Manager().levelsLayout.at(static_cast<std::size_t>(index))) return false;  // not made: not open
     engine::GameObject& page = Page(index);
     for (int k = 0; k < page.childCount(); ++k)
       if (!page.GetChild(k).GetComponent<engine::Animator>()->GetBool("open")) return false;

@@ -80,20 +80,35 @@ class LevelMapTest : public ScreensFixture {
   }
 
   ChooseMissionManager& Manager() { return *Find("Level Map").GetComponent<ChooseMissionManager>(); }
+  int PageCount() { return static_cast<int>(Manager().levelsLayout.size()); }
+  // Every page, each made now if it was not yet.
+  std::vector<engine::GameObject*> AllPages() {
+    std::vector<engine::GameObject*> pages;
+    for (int i = 0; i < PageCount(); ++i) pages.push_back(Manager().Page(i));
+    return pages;
+  }
   std::vector<std::string> PageNames() {
     std::vector<std::string> names;
-    for (auto& page : Manager().levelsLayout) names.push_back(page->name());
+    for (engine::GameObject* page : AllPages()) names.push_back(page->name());
     return names;
   }
   std::vector<int> ButtonCounts() {
     std::vector<int> counts;
-    for (auto& page : Manager().levelsLayout) counts.push_back(page->childCount());
+    for (engine::GameObject* page : AllPages()) counts.push_back(page->childCount());
     return counts;
   }
+  // Which pages have been made so far.
+  std::vector<bool> Made() {
+    std::vector<bool> made;
+    for (auto& page : Manager().levelsLayout) made.push_back(static_cast<bool>(page));
+    return made;
+  }
   bool Opened(const std::string& level) { return Find(level).GetComponent<engine::Animator>()->GetBool("open"); }
-  // Whether every button of page index is in the "open" state.
+  // Whether every button of page index is in the "open" state (a page not made is not).
   bool PageOpen(int index) {
-    engine::GameObject& page = *Manager().levelsLayout.at(static_cast<std::size_t>(index));
+    const auto& made = Manager().levelsLayout.at(static_cast<std::size_t>(index));
+    if (!made) return false;
+    engine::GameObject& page = *made;
     for (int k = 0; k < page.childCount(); ++k)
       if (!page.GetChild(k).GetComponent<engine::Animator>()->GetBool("open")) return false;
     return page.childCount() > 0;
@@ -124,8 +139,9 @@ TEST_P(PagesTest, MakesPagesOfConsecutiveLevels) {
   EXPECT_EQ(Manager().maxPage, static_cast<int>(c.names.size()));
   // Levels stay in order across pages: the first button of each page follows the last of the one before.
   int level = 1;
-  for (auto& page : Manager().levelsLayout)
+  for (engine::GameObject* page : AllPages())
     for (int k = 0; k < page->childCount(); ++k, ++level) EXPECT_EQ(page->GetChild(k).name(), "Level_" + std::to_string(level));
+
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -232,6 +248,7 @@ TEST_F(LevelMapTest, ButtonsOpenOneAfterAnotherFrameByFrame) {
 
 TEST_F(LevelMapTest, ButtonsStandAtTheirLayoutsPositions) {
   Boot(25, 0, {.layouts = 4});
+  AllPages();
   EXPECT_EQ(Find("Level_1").transform().anchoredPosition, (engine::Vector2{0, 0}));
   EXPECT_EQ(Find("Level_14").transform().anchoredPosition, (engine::Vector2{300, 0}));
   EXPECT_EQ(Find("Level_25").transform().anchoredPosition, (engine::Vector2{400, 0}));
@@ -240,6 +257,7 @@ TEST_F(LevelMapTest, ButtonsStandAtTheirLayoutsPositions) {
 TEST_F(LevelMapTest, PagesBeyondTheLastLayoutUseTheLastOne) {
   Boot(250, 0, {.layouts = 2});
   EXPECT_EQ(Manager().maxPage, 25);
+  AllPages();
   EXPECT_EQ(Find("Level_105").transform().anchoredPosition, (engine::Vector2{400, 1}));
   EXPECT_EQ(Find("Level_205").transform().anchoredPosition, (engine::Vector2{400, 1}));
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "no layout for Season_21"));
@@ -341,32 +359,70 @@ namespace lumvero::testing {
 namespace {
 
 TEST_F(LevelMapTest, OnlyTheShownPageIsInTheFrame) {
-  Boot(30, 0);
+  Boot(40, 0);
   auto active = [&] {
     std::vector<bool> out;
-    for (auto& page : Manager().levelsLayout) out.push_back(page->activeSelf());
+    for (auto& page : Manager().levelsLayout) out.push_back(page && page->activeSelf());
     return out;
   };
-  EXPECT_EQ(active(), (std::vector<bool>{true, false, false})) << "pages not shown are made but left out";
-  EXPECT_EQ(ButtonCounts(), (std::vector<int>{10, 10, 10}));
+  EXPECT_EQ(Made(), (std::vector<bool>{true, true, false, false})) << "the page shown and the one a turn reaches";
+  EXPECT_EQ(active(), (std::vector<bool>{true, false, false, false})) << "a page not shown is left out";
   ASSERT_TRUE(Click("Next"));
   Step(12);
-  EXPECT_EQ(active(), (std::vector<bool>{true, true, false})) << "the closed page plays its closing first";
+  EXPECT_EQ(Made(), (std::vector<bool>{true, true, true, false}));
+  EXPECT_EQ(active(), (std::vector<bool>{true, true, false, false})) << "the closed page plays its closing first";
   EXPECT_FALSE(PageOpen(0));
   EXPECT_TRUE(PageOpen(1));
   StepSeconds(ChooseMissionManager::kParkDelay);
-  EXPECT_EQ(active(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(active(), (std::vector<bool>{false, true, false, false}));
   // Turned back before the closed page left: it stays, open.
   ASSERT_TRUE(Click("Prev"));
   Step(3);
   ASSERT_TRUE(Click("Next"));
   Step(12);
   StepSeconds(ChooseMissionManager::kParkDelay);
-  EXPECT_EQ(active(), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(active(), (std::vector<bool>{false, true, false, false}));
   ASSERT_TRUE(Click("Prev"));
   Step(12);
   EXPECT_TRUE(PageOpen(0)) << "a page that left the frame opens again";
+  EXPECT_EQ(ButtonCounts(), (std::vector<int>{10, 10, 10, 10}));
   ASSERT_TRUE(Click("Level_1"));
+}
+
+TEST_F(LevelMapTest, OpeningAtALaterPageMakesItAndItsNeighboursOnly) {
+  Boot(10000, 4321);
+  EXPECT_EQ(Manager().maxPage, 1000);
+  int made = 0;
+  for (bool m : Made()) made += m;
+  EXPECT_EQ(made, 3);
+  EXPECT_TRUE(Made()[431] && Made()[432] && Made()[433]);
+  Step(12);
+  EXPECT_TRUE(PageOpen(432));
+  EXPECT_EQ(Find("Level_4322").GetComponent<MyButton>()->image->sprite, "level_current");
+  EXPECT_EQ(Find("Level_4330").GetComponent<MyButton>()->image->sprite, "level_locked");
+  EXPECT_EQ(Find("Level_4312").GetComponent<MyButton>()->image->sprite, "level_passed");
+  // Made later, pages stand under their parent in page order.
+  Manager().Page(0);
+  Manager().Page(999);
+  std::vector<std::string> order;
+  engine::GameObject& pages = Find("Pages");
+  for (int k = 0; k < pages.childCount(); ++k) order.push_back(pages.GetChild(k).name());
+  EXPECT_EQ(order, (std::vector<std::string>{"Season_1", "Season_432", "Season_433", "Season_434", "Season_1000"}));
+  EXPECT_EQ(Manager().Page(1000), nullptr);
+  EXPECT_EQ(Manager().Page(-1), nullptr);
+}
+
+TEST_F(LevelMapTest, APageMadeLaterShowsTheProgressOfTheMapsOpening) {
+  Boot(40, 12);
+  Step(12);
+  State::CurrentLevelReached = 35;  // progress that changed while the map was open
+  ASSERT_TRUE(Click("Next"));
+  Step(12);
+  ASSERT_TRUE(PageOpen(2));
+  ASSERT_TRUE(Made()[3]) << "made by the turn";
+  for (int level = 31; level <= 40; ++level)
+    EXPECT_EQ(Find("Level_" + std::to_string(level)).GetComponent<MyButton>()->image->sprite, "level_locked") << level;
+  EXPECT_EQ(State::CurrentLevelReached, 35) << "the progress itself is kept";
 }
 
 }  // namespace
