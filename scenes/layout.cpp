@@ -101,18 +101,13 @@ engine::Animator& Animate(engine::GameObject& object, std::shared_ptr<const engi
 
 Alert& Popup(const std::string& name, engine::GameObject& parent, const std::string& title,
              const std::string& content) {
-  engine::GameObject& root = Node(name, &parent, Fill());
-  root.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
-  auto& animator = Animate(root, controllers::Popup());
-  auto& alert = root.AddComponent<Alert>();
-
   // The paper inside the frame's border spans about 750 x 840.
-  engine::GameObject& frame = Panel("Frame", root, At(0, 0, 900, 1000), engine::Color::white(), "ui/popup").gameObject();
+  auto [root, fade, alert, frame] = Dialog<Alert>(name, parent, {900, 1000});
   alert.titleText = RtlLabel("Title", frame, At(0, 340, 700, 110), title, 56).GetComponent<CustomText>();
   alert.contentText = RtlLabel("Content", frame, At(0, 30, 680, 480), content, 40).GetComponent<CustomText>();
 
   auto& close = MakeButton("CloseButton", frame, At(0, -320, 320, 120), "باشه",
-                           engine::Bind(animator, &engine::Animator::SetTrigger, "Close"));
+                           engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
   alert.closeButton = &close.gameObject().AddComponent<CloseButton>();
   if (engine::GameObject* caption = close.gameObject().FindChild("Caption")) ShowTerm(*caption, "popup_ok");
   return alert;

@@ -72,4 +72,26 @@ std::shared_ptr<const engine::AnimatorController> PulseOnAction();
 std::shared_ptr<const engine::AnimatorController> CoinCollect();
 }  // namespace controllers
 
+// What every dialog is made of: a full-screen dimmed root that fades with controllers::Popup and
+// carries the dialog's component T, and the paper frame ("Frame") of the given size in its middle.
+template <class T>
+struct DialogParts {
+  engine::GameObject& root;
+  engine::Animator& fade;
+  T& dialog;
+  engine::GameObject& frame;
+};
+
+template <class T>
+DialogParts<T> Dialog(const std::string& name, engine::GameObject& parent, engine::Vector2 frameSize,
+                      engine::Color dim = {0, 0, 0, 0.6f}) {
+  engine::GameObject& root = Node(name, &parent, Fill());
+  root.AddComponent<engine::Image>().color = dim;
+  auto& fade = Animate(root, controllers::Popup());
+  auto& dialog = root.AddComponent<T>();
+  engine::GameObject& frame =
+      Panel("Frame", root, At(0, 0, frameSize.x, frameSize.y), engine::Color::white(), "ui/popup").gameObject();
+  return {root, fade, dialog, frame};
+}
+
 }  // namespace lumvero::scenes

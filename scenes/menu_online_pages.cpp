@@ -96,18 +96,14 @@ GameObject& FrameOf(Alert& page) { return page.gameObject().Child("Frame"); }
 // The same look with an action button ("<name>Action") beside the close button.
 ActionAlert& ActionPage(const std::string& name, GameObject& parent, const std::string& title, const char* titleTerm,
                         const std::string& actionCaption, const char* actionTerm) {
-  GameObject& root = Node(name, &parent, Fill());
-  root.AddComponent<engine::Image>().color = Color::clear();
-  auto& animator = Animate(root, controllers::Popup());
-  auto& alert = root.AddComponent<ActionAlert>();
-  GameObject& frame = Panel("Frame", root, At(0, 0, 900, 1000), Color::white(), "ui/popup").gameObject();
+  auto [root, fade, alert, frame] = Dialog<ActionAlert>(name, parent, {900, 1000}, Color::clear());
   alert.titleText = Term(RtlLabel("Title", frame, At(0, 340, 700, 110), title, 56), titleTerm).GetComponent<CustomText>();
   engine::Text& content = RtlLabel("Content", frame, At(0, 40, 680, 420), "", 44);
   content.color = kInk;
   alert.contentText = content.GetComponent<CustomText>();
   alert.button = &TermButton(name + "Action", frame, At(-180, -320, 320, 120), actionCaption, actionTerm);
   auto& close = TermButton("CloseButton", frame, At(180, -320, 320, 120), "بعداً", "popup_later",
-                           engine::Bind(animator, &engine::Animator::SetTrigger, "Close"));
+                           engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
   alert.closeButton = &close.gameObject().AddComponent<CloseButton>();
   return alert;
 }

@@ -311,11 +311,7 @@ void AddShareSheet(GameObject& pages) {
 
 // The rate-us reminder: an action alert whose button opens the market's rate page.
 void AddRateUsReminder(GameObject& pages) {
-  GameObject& root = Node("RateUsReminder", &pages, Fill());
-  root.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
-  auto& fade = Animate(root, controllers::Popup());
-  auto& alert = root.AddComponent<ActionAlert>();
-  GameObject& frame = Panel("Frame", root, At(0, 0, 900, 1000), Color::white(), "ui/popup").gameObject();
+  auto [root, fade, alert, frame] = Dialog<ActionAlert>("RateUsReminder", pages, {900, 1000});
   Panel("Star", frame, At(0, 230, 200, 200), Color::white(), "ui/rate").preserveAspect = true;
   alert.titleText = Ink(TermLabel("Title", frame, At(0, 380, 700, 110), "rate_us_title", 54)).GetComponent<CustomText>();
   alert.contentText = Ink(TermLabel("Content", frame, At(0, 10, 680, 220), "rate_us_text", 40)).GetComponent<CustomText>();

@@ -70,13 +70,8 @@ SceneFader& AddSceneFader(GameObject& canvas) {
 }
 
 ExitDialog AddExitDialog(GameObject& canvas) {
-  GameObject& root = Node("ExitDialog", &canvas, Fill());
-  root.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
-  auto& fade = Animate(root, controllers::Popup());
-  auto& dialog = root.AddComponent<ExitScene>();
-
   // The paper inside the frame's border spans about 800 x 1100.
-  GameObject& frame = Panel("Frame", root, At(0, 0, 960, 1300), Color::white(), "ui/popup").gameObject();
+  auto [root, fade, dialog, frame] = Dialog<ExitScene>("ExitDialog", canvas, {960, 1300});
   ShowTerm(RtlLabel("Question", frame, At(0, 460, 760, 120), "", 56).gameObject(), "exit_question");
   BannerViewer& banner = AddBannerView("ExitBanner", frame, At(0, 40, 760, 600), true);
 
