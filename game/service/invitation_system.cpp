@@ -55,6 +55,17 @@ std::vector<int> SettledActions() {
   return ids;
 }
 
+// Shows the notice with the service's message; its button runs the action and closes it.
+void Notify(INotice* page, const std::string& message, std::function<void()> action) {
+  if (!page) return;
+  page->SetContent(message);
+  page->Show();
+  page->SetAction([action = std::move(action), close = engine::Bind(*page, &INotice::Close)] {
+    action();
+    close();
+  });
+}
+
 }  // namespace
 
 void ShowPage(engine::GameObject* page) {
@@ -229,29 +240,13 @@ void InvitationSystem::SynchronizeResponse(const std::string& response) {
   const ServerResponse& r = *parsed;
 
   // 1. A prize.
-  if (r.check_prize_response.coins > 0 && !IsSettled(r.check_prize_response.action_id)) {
-    if (INotice* page = prizePage.get()) {
-      page->SetContent(r.check_prize_response.message);
-      page->Show();
-      page->SetAction([claim = engine::Bind(*this, &InvitationSystem::OnClaimPrize, r.check_prize_response),
-                       close = engine::Bind(*page, &INotice::Close)] {
-        claim();
-        close();
-      });
-    }
-  }
+  if (r.check_prize_response.coins > 0 && !IsSettled(r.check_prize_response.action_id))
+    Notify(prizePage.get(), r.check_prize_response.message,
+           engine::Bind(*this, &InvitationSystem::OnClaimPrize, r.check_prize_response));
   // 2. A penalty: deducted only once the player has seen it and the service has confirmed.
-  if (r.check_reprimand_response.status && !IsSettled(r.check_reprimand_response.action_id)) {
-    if (INotice* page = reprimandPage.get()) {
-      page->SetContent(r.check_reprimand_response.message);
-      page->Show();
-      page->SetAction([deduct = engine::Bind(*this, &InvitationSystem::OnShowReprimand, r.check_reprimand_response),
-                       close = engine::Bind(*page, &INotice::Close)] {
-        deduct();
-        close();
-      });
-    }
-  }
+  if (r.check_reprimand_response.status && !IsSettled(r.check_reprimand_response.action_id))
+    Notify(reprimandPage.get(), r.check_reprimand_response.message,
+           engine::Bind(*this, &InvitationSystem::OnShowReprimand, r.check_reprimand_response));
   // 3. The service's own message.
   if (!r.message.empty()) {
     INotice* alert = messageAlert.get();
