@@ -25,7 +25,6 @@
 #include "game/screens/animation_helper.h"
 #include "game/screens/game_season_changer.h"
 #include "game/screens/scene_fader.h"
-#include "game/service/http_post.h"
 #include "game/service/server.h"
 #include "game/text/custom_text.h"
 #include "scenes/ads_parts.h"
@@ -116,6 +115,7 @@ std::string VariantName(const std::string& stem, int variant) {
 }
 
 struct PlayArea {
+  GameObject* play = nullptr;
   GameObject* keypad = nullptr;
   GameObject* answerPad = nullptr;
   engine::Animator* questionMark = nullptr;
@@ -219,6 +219,94 @@ GameObject& BuildGameCompletePage(GameObject& parent, FunctionHandler& handler) 
   return root;
 }
 
+// Top bar: level number, wallet, settings; returns the settings button.
+engine::Button& BuildTopBar(GameObject& canvas, Lumvero& game) {
+  GameObject& top = Node("TopBar", &canvas, At(0, 880, 1080, 160));
+  game.levelNumber = TextOf(Label("LevelNumber", top, At(-420, 0, 200, 120), "", 64));
+  Panel("WalletIcon", top, At(190, 0, 90, 90), Color::white(), "ui/coin");
+  auto& wallet = Label("Wallet", top, At(320, 0, 180, 120), "0", 56);
+  wallet.gameObject().set_tag("Wallet");
+  return IconButton("SettingsButton", top, At(475, 0, 110, 110), "ui/settings");
+}
+
+// The play area: the hint button and the question mark on the strip between the top bar and the
+// question panel, the answer slots and the keypad.
+PlayArea BuildPlayArea(GameObject& canvas, Lumvero& game) {
+  GameObject& play = Node("PlayArea", &canvas, Fill());
+  IconButton("HintButton", play, At(-380, 735, 110, 110), "ui/hint", engine::Bind(game, &Lumvero::OnHelpUsed));
+  GameObject& questionMark = Node("QuestionMark", &play, At(0, 735, 110, 110));
+  BuildQuestionMark(questionMark);
+
+  using Grid = engine::GridLayoutDef;
+  GameObject& answerPad = Node("AnswerPad", &play, At(0, -110, 1040, 250));
+  answerPad.AddComponent<engine::GridLayoutGroup>().set_definition(
+      {.cellSize = {110, 120}, .spacing = {8, 10}, .startCorner = Grid::Corner::UpperRight});
+
+  GameObject& keypad = Node("Keypad", &play, At(0, -560, 1040, 600));
+  keypad.AddComponent<engine::GridLayoutGroup>().set_definition({.cellSize = {150, 150},
+                                                                 .spacing = {20, 20},
+                                                                 .startCorner = Grid::Corner::UpperRight,
+                                                                 .constraint = Grid::Constraint::FixedColumnCount,
+                                                                 .constraintCount = 6});
+  return {&play, &keypad, &answerPad, questionMark.GetComponent<engine::Animator>()};
+}
+
+// The button on the strip that brings the question back: it opens the panel of the season's
+// page, the one the controller was handed.
+void AddShowQuestionButton(const PlayArea& area, Lumvero& game) {
+  TermButton("ShowQuestionButton", *area.play, At(380, 735, 220, 100), "play_show_question",
+             engine::Bind(game, [](Lumvero& g) {
+               if (auto* q = dynamic_cast<Questioner*>(g.questioner.get()))
+                 if (auto* helper = q->GetComponent<AnimationHelper>()) helper->SetBoolTrue("open");
+               g.OnShowQuestion();
+             }));
+}
+
+struct HelpPopups {
+  Alert& helpWindow;
+  Alert& startHelp;
+};
+
+// The help windows: the store's, the two card kinds', the hint's and the start's.
+HelpPopups BuildHelpPopups(GameObject& popups, Store& store, Lumvero& game) {
+  Alert& storeHelp = Popup("StoreHelp", popups, "سکه", "سکه‌ی شما کافی نیست");
+  store.storeHelp = &storeHelp;
+  game.equivalentHelp = &Popup("EquivalentHelp", popups, "معادل سازی", "معادل کلمه را پیدا کنید");
+  game.blankWordHelp = &Popup("BlankWordHelp", popups, "آتا سوزلری", "کلمه‌ی جا افتاده را پیدا کنید");
+  Alert& helpWindow = Popup("HelpWindow", popups, "راهنما", "برای راهنمایی علامت سوال را بزنید");
+  Alert& startHelp = Popup("StartHelp", popups, "شروع", "برای شنیدن سوال دکمه‌ی پخش را بزنید");
+  LocalizePopup(storeHelp, "store_help_title", "store_help_text");
+  LocalizePopup(*game.equivalentHelp, "equivalent_help_title", "equivalent_help_text");
+  LocalizePopup(*game.blankWordHelp, "blank_word_help_title", "blank_word_help_text");
+  LocalizePopup(helpWindow, "help_title", "help_text");
+  LocalizePopup(startHelp, "start_help_title", "start_help_text");
+  return {helpWindow, startHelp};
+}
+
+// The coin animation with the advertising component that plays it, and the win particles.
+Advertise& BuildCoinsAndParticles(GameObject& canvas, Lumvero& game, Store& store, FunctionHandler& handler) {
+  GameObject& coins = Panel("CoinCollect", canvas, At(0, 0, 420, 420), Color::white(), "ui/coins").gameObject();
+  game.coinCollectAnimator = &Animate(coins, controllers::CoinCollect());
+  Advertise& advertise = AddAdvertise(nullptr, nullptr, game.coinCollectAnimator.get());
+  advertise.gameObject().AddComponent<AdvertisePrize>().advertise = &advertise;
+  store.coinCollectAnimator = &coins.AddComponent<CoinCollectAnimator>();
+  auto& coinEvents = coins.AddComponent<CoinAnimationEvents>();
+  coinEvents.coins = game.coinCollectAnimator;
+  coinEvents.handler = &handler;
+
+  GameObject& particles = Node("WinParticles", &canvas, Fill());
+  auto& manager = particles.AddComponent<ParticleManager>();
+  for (const auto& [name, x0] : {std::pair{"Left", -400.0f}, std::pair{"Right", 400.0f}}) {
+    auto& system = Node(name, &particles, At(x0, -800, 100, 100)).AddComponent<engine::ParticleSystem>();
+    system.sprite = "ui/confetti";
+    manager.p.push_back(&system);
+  }
+  manager.winParticleTarget = &Node("Target", &particles, At(0, 500, 10, 10)).transform();
+  manager.SetTarget();
+  game.winParticleManager = &manager;
+  return advertise;
+}
+
 }  // namespace
 
 void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
@@ -229,10 +317,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
 
   AddState(content);
 
-  GameObject& serverObject = GameObject::Create("Server");
-  auto& post = serverObject.AddComponent<HttpPost>();
-  auto& server = serverObject.AddComponent<Server>();
-  server.post = &post;
+  Server& server = AddServiceClient();
 
   auto& store = GameObject::Create("Store").AddComponent<Store>();
   store.server = &server;
@@ -256,63 +341,19 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   Panel("Background", canvas, Fill(), kBackground, "backgrounds/game");
   GameObject& decorations = Node("SeasonUi", &canvas, Fill());
 
-  // Top bar: level number, wallet, settings.
-  GameObject& top = Node("TopBar", &canvas, At(0, 880, 1080, 160));
-  game.levelNumber = TextOf(Label("LevelNumber", top, At(-420, 0, 200, 120), "", 64));
-  Panel("WalletIcon", top, At(190, 0, 90, 90), Color::white(), "ui/coin");
-  auto& wallet = Label("Wallet", top, At(320, 0, 180, 120), "0", 56);
-  wallet.gameObject().set_tag("Wallet");
-  auto& settingsButton = IconButton("SettingsButton", top, At(475, 0, 110, 110), "ui/settings");
-
-  // The play area: hint and question buttons, the question mark, the answer slots and the keypad.
-  GameObject& play = Node("PlayArea", &canvas, Fill());
-  // The strip between the top bar and the question panel holds the hint, the question mark and
-  // the button that brings the question back.
-  IconButton("HintButton", play, At(-380, 735, 110, 110), "ui/hint", engine::Bind(game, &Lumvero::OnHelpUsed));
-  GameObject& questionMark = Node("QuestionMark", &play, At(0, 735, 110, 110));
-  BuildQuestionMark(questionMark);
-
-  using Grid = engine::GridLayoutDef;
-  GameObject& answerPad = Node("AnswerPad", &play, At(0, -110, 1040, 250));
-  answerPad.AddComponent<engine::GridLayoutGroup>().set_definition(
-      {.cellSize = {110, 120}, .spacing = {8, 10}, .startCorner = Grid::Corner::UpperRight});
-
-  GameObject& keypad = Node("Keypad", &play, At(0, -560, 1040, 600));
-  keypad.AddComponent<engine::GridLayoutGroup>().set_definition({.cellSize = {150, 150},
-                                                                 .spacing = {20, 20},
-                                                                 .startCorner = Grid::Corner::UpperRight,
-                                                                 .constraint = Grid::Constraint::FixedColumnCount,
-                                                                 .constraintCount = 6});
+  engine::Button& settingsButton = BuildTopBar(canvas, game);
+  const PlayArea area = BuildPlayArea(canvas, game);
 
   // The pages go under these, the popups over them.
-  const PlayArea area{&keypad, &answerPad, questionMark.GetComponent<engine::Animator>()};
   GameObject& questionPages = Node("QuestionPages", &canvas, Fill());
   GameObject& winPages = Node("WinPages", &canvas, Fill());
   std::vector<Questioner*> questioners;
 
-  // Help windows.
   GameObject& popups = Node("Popups", &canvas, Fill());
-  Alert& storeHelp = Popup("StoreHelp", popups, "سکه", "سکه‌ی شما کافی نیست");
-  store.storeHelp = &storeHelp;
-  game.equivalentHelp = &Popup("EquivalentHelp", popups, "معادل سازی", "معادل کلمه را پیدا کنید");
-  game.blankWordHelp = &Popup("BlankWordHelp", popups, "آتا سوزلری", "کلمه‌ی جا افتاده را پیدا کنید");
-  Alert& helpWindow = Popup("HelpWindow", popups, "راهنما", "برای راهنمایی علامت سوال را بزنید");
-  Alert& startHelp = Popup("StartHelp", popups, "شروع", "برای شنیدن سوال دکمه‌ی پخش را بزنید");
-  LocalizePopup(storeHelp, "store_help_title", "store_help_text");
-  LocalizePopup(*game.equivalentHelp, "equivalent_help_title", "equivalent_help_text");
-  LocalizePopup(*game.blankWordHelp, "blank_word_help_title", "blank_word_help_text");
-  LocalizePopup(helpWindow, "help_title", "help_text");
-  LocalizePopup(startHelp, "start_help_title", "start_help_text");
+  const auto [helpWindow, startHelp] = BuildHelpPopups(popups, store, game);
   // The question mark explains the hint: tapped, it opens the help window about the bulb.
-  questionMark.AddComponent<engine::Button>().onClick.AddListener(helpWindow, &Alert::Show);
-
-  TermButton("ShowQuestionButton", play, At(380, 735, 220, 100), "play_show_question",
-             engine::Bind(game, [](Lumvero& g) {
-               // Opens the panel of the season's page, the one the controller was handed.
-               if (auto* q = dynamic_cast<Questioner*>(g.questioner.get()))
-                 if (auto* helper = q->GetComponent<AnimationHelper>()) helper->SetBoolTrue("open");
-               g.OnShowQuestion();
-             }));
+  area.questionMark->gameObject().AddComponent<engine::Button>().onClick.AddListener(helpWindow, &Alert::Show);
+  AddShowQuestionButton(area, game);
 
   // The season variants of the question page and the prize page; each page's help reminder
   // shares the window and the question mark. Then the replay page and the game-complete page.
@@ -348,26 +389,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
     if (SceneFader* fader = SceneFader::Find()) fader->FadeTo(engine::SceneManager::GetActiveScene().name());
   });
 
-  // The coin animation and the win particles.
-  GameObject& coins = Panel("CoinCollect", canvas, At(0, 0, 420, 420), Color::white(), "ui/coins").gameObject();
-  game.coinCollectAnimator = &Animate(coins, controllers::CoinCollect());
-  Advertise& advertise = AddAdvertise(nullptr, nullptr, game.coinCollectAnimator.get());
-  advertise.gameObject().AddComponent<AdvertisePrize>().advertise = &advertise;
-  store.coinCollectAnimator = &coins.AddComponent<CoinCollectAnimator>();
-  auto& coinEvents = coins.AddComponent<CoinAnimationEvents>();
-  coinEvents.coins = game.coinCollectAnimator;
-  coinEvents.handler = &handler;
-
-  GameObject& particles = Node("WinParticles", &canvas, Fill());
-  auto& manager = particles.AddComponent<ParticleManager>();
-  for (const auto& [name, x0] : {std::pair{"Left", -400.0f}, std::pair{"Right", 400.0f}}) {
-    auto& system = Node(name, &particles, At(x0, -800, 100, 100)).AddComponent<engine::ParticleSystem>();
-    system.sprite = "ui/confetti";
-    manager.p.push_back(&system);
-  }
-  manager.winParticleTarget = &Node("Target", &particles, At(0, 500, 10, 10)).transform();
-  manager.SetTarget();
-  game.winParticleManager = &manager;
+  Advertise& advertise = BuildCoinsAndParticles(canvas, game, store, handler);
 
   // The exit dialog, the back key, and the fader's curtain over everything.
   ExitDialog exit = AddExitDialog(canvas);

@@ -8,7 +8,6 @@
 #include "game/screens/close_button.h"
 #include "game/screens/rotation_daily_reward_light.h"
 #include "game/service/free_daily_reward.h"
-#include "game/service/http_post.h"
 #include "game/service/progress_transfer.h"
 #include "game/service/server.h"
 #include "game/text/custom_text.h"
@@ -266,12 +265,6 @@ void AddTransferPage(GameObject& pages, Alert& settings, InvitationSystem& syste
 }
 
 }  // namespace
-
-void AddServiceClient() {
-  GameObject& holder = GameObject::Create("Server");
-  auto& post = holder.AddComponent<HttpPost>();
-  holder.AddComponent<Server>().post = &post;
-}
 
 InvitationSystem& AddOnlinePages(GameObject& canvas, Alert& settings) {
   auto& handler = GameObject::Create("FunctionHandler").AddComponent<FunctionHandler>();

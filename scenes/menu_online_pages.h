@@ -27,9 +27,6 @@ class AlertNotice : public engine::Component, public INotice {
   void SetAction(std::function<void()> call) override;
 };
 
-// The service client pair ("Server"), made before anything that sends.
-void AddServiceClient();
-
 // The pages under `canvas` (above the menu and its tour) and the settings window's button to
 // the transfer page. Returns the invitation system.
 InvitationSystem& AddOnlinePages(engine::GameObject& canvas, Alert& settings);

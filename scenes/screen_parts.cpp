@@ -6,6 +6,7 @@
 #include "sdk/engine/bind.h"
 #include "sdk/engine/rect_transform.h"
 #include "sdk/rtl/rtl_text_mesh.h"
+#include "game/service/http_post.h"
 #include "scenes/ads_parts.h"
 #include "scenes/localized.h"
 
@@ -172,6 +173,14 @@ State& AddState(const GameContent& content) {
   auto& state = engine::GameObject::Create("State").AddComponent<State>();
   state.allCards = content.cards;
   return state;
+}
+
+Server& AddServiceClient() {
+  GameObject& holder = GameObject::Create("Server");
+  auto& post = holder.AddComponent<HttpPost>();
+  auto& server = holder.AddComponent<Server>();
+  server.post = &post;
+  return server;
 }
 
 Setting& AddSetting() {

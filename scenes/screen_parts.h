@@ -10,6 +10,7 @@
 #include "game/audio/music_player.h"
 #include "game/progress/setting.h"
 #include "game/progress/state.h"
+#include "game/service/server.h"
 #include "game/screens/alert.h"
 #include "game/screens/close_button.h"
 #include "game/screens/exit_scene.h"
@@ -24,6 +25,8 @@ namespace lumvero::scenes {
 
 // The player state ("State") holding the content's card list.
 State& AddState(const GameContent& content);
+// The service client pair ("Server"), made before anything that sends.
+Server& AddServiceClient();
 // The sound switches' owner ("Setting") with its on and off sprites.
 Setting& AddSetting();
 
