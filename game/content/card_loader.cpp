@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "game/content/card_json.h"
 #include "game/content/extended_game_card.h"
@@ -161,7 +162,7 @@ void TakeContent(GameCard& into, GameCard& from) {
     multi->card = std::move(dynamic_cast<MultiLangExtendedGameCard&>(from).card);
 }
 
-bool PlainFileName(const std::string& name) {
+bool PlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
 }
@@ -180,57 +181,65 @@ std::unique_ptr<IndexedCardFolder> IndexedCardFolder::Open(const std::filesystem
   const std::filesystem::path indexPath = folder / kCardIndexFile;
   const std::optional<std::string> indexText = engine::ReadAssetFile(indexPath);
   if (!indexText) return nullptr;
-  const std::string& text = *indexText;
   auto indexed = std::unique_ptr<IndexedCardFolder>(new IndexedCardFolder());
   indexed->folder_ = folder;
   CardSet& set = indexed->set;
   auto problem = [&](int line, const std::string& what) {
     set.problems.push_back(indexPath.string() + ": line " + std::to_string(line) + ": " + what);
   };
+  const std::string_view all(*indexText);
+  const std::size_t lines = static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1;
+  set.cards.reserve(lines);
+  indexed->files_.reserve(lines);
+  indexed->bytes_.reserve(lines);
   std::size_t at = 0;
   int lineNumber = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(at, end - at);
+  while (at < all.size()) {
+    std::size_t end = all.find('\n', at);
+    if (end == std::string_view::npos) end = all.size();
+    const std::string_view line = all.substr(at, end - at);
     at = end + 1;
     ++lineNumber;
     if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    for (std::size_t from = 0;;) {
+    std::string_view fields[4];
+    std::size_t count = 0;
+    for (std::size_t from = 0; count < 5;) {
       const std::size_t tab = line.find('\t', from);
-      fields.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
-      if (tab == std::string::npos) break;
+      if (count < 4) fields[count] = line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from);
+      ++count;
+      if (tab == std::string_view::npos) break;
       from = tab + 1;
     }
-    std::uintmax_t bytes = 0;
-    if (fields.size() != 4 || fields[3].empty() || fields[3].size() > 12 ||
-        !std::all_of(fields[3].begin(), fields[3].end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const std::string_view bytesText = fields[3];
+    if (count != 4 || bytesText.empty() || bytesText.size() > 12 ||
+        !std::all_of(bytesText.begin(), bytesText.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       problem(lineNumber, "not \"<level>\t<file>\t<kind>\t<bytes>\"");
       continue;
     }
-    bytes = std::stoull(fields[3]);
-    const std::string& levelText = fields[0];
-    const std::string& file = fields[1];
-    const std::string& kind = fields[2];
+    std::uintmax_t bytes = 0;
+    for (char c : bytesText) bytes = bytes * 10 + static_cast<std::uintmax_t>(c - '0');
+    const std::string_view levelText = fields[0];
+    const std::string_view file = fields[1];
+    const std::string_view kind = fields[2];
     const int expected = static_cast<int>(set.cards.size()) + 1;
     if (levelText != std::to_string(expected)) {
-      problem(lineNumber, "level " + levelText + " where level " + std::to_string(expected) + " belongs");
+      problem(lineNumber, "level " + std::string(levelText) + " where level " + std::to_string(expected) + " belongs");
       continue;
     }
     if (!PlainFileName(file)) {
-      problem(lineNumber, "the file \"" + engine::PrintablePath(file) + "\" must be a file name in the card folder");
+      problem(lineNumber,
+              "the file \"" + engine::PrintablePath(file) + "\" must be a file name in the card folder");
       continue;
     }
     std::unique_ptr<GameCard> card = MakeCard(kind);
     if (!card) {
-      problem(lineNumber, "unknown kind \"" + kind + "\"");
+      problem(lineNumber, "unknown kind \"" + std::string(kind) + "\"");
       continue;
     }
     card->level = expected;
     card->name = file.substr(0, file.rfind('.'));  // the file name is plain: its stem
     set.cards.push_back(std::move(card));
-    indexed->files_.push_back(file);
+    indexed->files_.emplace_back(file);
     indexed->bytes_.push_back(bytes);
   }
   // Cards added after the index was written: the folder is read whole.
@@ -307,11 +316,23 @@ int ApplyNarration(std::vector<std::unique_ptr<GameCard>>& cards, const std::str
     int level = 0;
     if (entry.is_object() && engine::ReadField(entry, "level", level)) byLevel[level] = &entry;
   }
+  // In a set whose cards stand at their levels the manifest's entries find their cards directly;
+  // otherwise every card looks its level up.
+  const bool inOrder = std::all_of(cards.begin(), cards.end(), [&, level = 0](const auto& card) mutable {
+    return card->level == ++level;
+  });
+  std::vector<std::pair<GameCard*, const engine::Json*>> narrations;
+  if (inOrder) {
+    for (const auto& [level, entry] : byLevel)
+      if (level >= 1 && level <= static_cast<int>(cards.size()))
+        narrations.emplace_back(cards[static_cast<std::size_t>(level - 1)].get(), entry);
+  } else {
+    for (auto& card : cards)
+      if (auto it = byLevel.find(card->level); it != byLevel.end()) narrations.emplace_back(card.get(), it->second);
+  }
   int narrated = 0;
-  for (auto& card : cards) {
-    auto it = byLevel.find(card->level);
-    if (it == byLevel.end()) continue;
-    const engine::Json& entry = *it->second;
+  for (const auto& [card, at] : narrations) {
+    const engine::Json& entry = *at;
     engine::AudioClip clip;
     if (!engine::ReadField(entry, "path", clip.path) || !engine::ReadField(entry, "length", clip.length)) continue;
     if (const std::string why = engine::DataPathProblem(clip.path); !why.empty()) {
@@ -322,7 +343,7 @@ int ApplyNarration(std::vector<std::unique_ptr<GameCard>>& cards, const std::str
     }
     engine::ReadField(entry, "name", clip.name);
     card->clip = std::make_shared<const engine::AudioClip>(clip);
-    if (auto* extended = dynamic_cast<ExtendedGameCard*>(card.get()); extended && entry.contains("soundTimes") &&
+    if (auto* extended = dynamic_cast<ExtendedGameCard*>(card); extended && entry.contains("soundTimes") &&
                                                                        entry.at("soundTimes").is_array()) {
       extended->soundTimes.clear();
       for (const engine::Json& stretch : entry.at("soundTimes")) {
@@ -331,7 +352,7 @@ int ApplyNarration(std::vector<std::unique_ptr<GameCard>>& cards, const std::str
           extended->soundTimes.push_back(pair);
       }
     }
-    if (auto* blank = dynamic_cast<GameCardBlankWord*>(card.get())) {
+    if (auto* blank = dynamic_cast<GameCardBlankWord*>(card)) {
       engine::ReadField(entry, "muteStartTime", blank->extra.muteStartTime);
       engine::ReadField(entry, "muteLength", blank->extra.muteLength);
     }

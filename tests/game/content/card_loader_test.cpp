@@ -455,6 +455,21 @@ TEST(CardNarration, APathOutsideTheAssetsIsNotGivenToItsCard) {
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "Narration of level 2"));
 }
 
+TEST(CardNarration, CardsOutOfPlaceFindTheirNarrationByLevel) {
+  CardSet set = LoadCardSet({{"1.json", Valid("GameCard", 2).dump()}, {"2.json", Valid("GameCard", 1).dump()},
+                             {"3.json", Valid("GameCard", 2).dump()}});
+  ASSERT_FALSE(set.ok()) << "levels out of place";
+  const Json manifest = Json::array({
+      Json{{"level", 1}, {"path", "narration/one.ogg"}, {"length", 1.0}},
+      Json{{"level", 2}, {"path", "narration/two.ogg"}, {"length", 1.0}},
+  });
+  EXPECT_EQ(ApplyNarration(set.cards, manifest.dump()), 3);
+  ASSERT_TRUE(set.cards[0]->GetClip() && set.cards[1]->GetClip() && set.cards[2]->GetClip());
+  EXPECT_EQ(set.cards[0]->GetClip()->path, "narration/two.ogg");
+  EXPECT_EQ(set.cards[1]->GetClip()->path, "narration/one.ogg");
+  EXPECT_EQ(set.cards[2]->GetClip()->path, "narration/two.ogg");
+}
+
 TEST(NaturalLess, ComparesDigitRunsAsNumbers) {
   const std::vector<std::string> ordered{"a", "level_1", "level_2", "level_002b", "level_10", "level_0100", "level_x"};
   for (std::size_t i = 0; i < ordered.size(); ++i)
