@@ -108,7 +108,6 @@ struct GridLayoutDef {
 // definition's fields are the grid's own (grid.cellSize, grid.startCorner...).
 class GridLayoutGroup : public Component, public GridLayoutDef {
  public:
-  GridLayoutDef definition() const { return *this; }
   void set_definition(const GridLayoutDef& d) { static_cast<GridLayoutDef&>(*this) = d; }
 
   // Positions the children now (the front end and tests call it; Update does too).
