@@ -1,5 +1,6 @@
 #include "game/screens/close_button.h"
 
+#include "sdk/engine/bind.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/ui.h"
 
@@ -12,9 +13,7 @@ void CloseButton::Hook() {
   auto* button = GetComponent<engine::Button>();
   if (!button) return;
   hooked_ = true;
-  button->onClick.AddListener([self = engine::Ref<CloseButton>(this)] {
-    if (self) self->closed = !self->closed;
-  });
+  button->onClick.AddListener(engine::Bind(*this, [](CloseButton& close) { close.closed = !close.closed; }));
 }
 
 void CloseButton::Close() {
