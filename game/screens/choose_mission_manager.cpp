@@ -26,9 +26,21 @@ void ChooseMissionManager::Start() {
 
 void ChooseMissionManager::CreateSeasons() {
   const int perPage = LevelsPerPage();
-  const int count = static_cast<int>(State::AllGameCards.size());
-  levelsLayout.assign(static_cast<std::size_t>((count + perPage - 1) / perPage), engine::Ref<engine::GameObject>());
+  const auto& all = State::AllGameCards;
+  const int count = static_cast<int>(all.size());
   levelReachedAtStart_ = State::CurrentLevelReached;
+  filling_.clear();
+  std::vector<GameCard*> cards;
+  std::vector<engine::Ref<engine::GameObject>> pages;
+  for (int i = 1; i <= count; ++i) {
+    cards.push_back(all[static_cast<std::size_t>(i - 1)]);
+    if (i % perPage == 0 || i == count) {
+      const std::size_t first = static_cast<std::size_t>(i) - cards.size();
+      CreateSeason(cards, pages, i / perPage);
+      filling_.back().first = first;
+    }
+  }
+  levelsLayout = std::move(pages);
 }
 
 void ChooseMissionManager::CreateSeason(std::vector<GameCard*>& cards,
@@ -38,51 +50,49 @@ void ChooseMissionManager::CreateSeason(std::vector<GameCard*>& cards,
   copy.set_name("Season_" + std::to_string(seasonNumber));
   // A page that is not shown is left out of the frame (its buttons wake when it is opened).
   copy.SetActive(false);
-  const LayoutPositions* layout = nullptr;
+  PageFilling filling;
+  filling.count = cards.size();
   if (!layoutPositions.empty()) {
     int index = (seasonNumber - 1) / kPagesPerLayout;
     if (index >= static_cast<int>(layoutPositions.size())) {
       engine::Debug::LogWarning("no layout for " + copy.name() + "; it uses the last one");
       index = static_cast<int>(layoutPositions.size()) - 1;
     }
-    layout = &layoutPositions[static_cast<std::size_t>(index)];
+    filling.layout = index;
   } else {
     engine::Debug::LogWarning("the level map has no layouts");
   }
-  if (auto* session = copy.GetComponent<SwitchSession>())
-    session->Initialize(cards, layout);
-  else
-    engine::Debug::LogError("the page template has no SwitchSession");
+  if (!copy.GetComponent<SwitchSession>()) engine::Debug::LogError("the page template has no SwitchSession");
+  filling_.push_back(filling);
   pages.emplace_back(&copy);
   cards.clear();
 }
 
+bool ChooseMissionManager::PageMade(int index) const {
+  return index >= 0 && index < static_cast<int>(filling_.size()) && filling_[static_cast<std::size_t>(index)].made;
+}
+
 engine::GameObject* ChooseMissionManager::Page(int index) {
-  if (index < 0 || index >= static_cast<int>(levelsLayout.size())) return nullptr;
-  engine::Ref<engine::GameObject>& slot = levelsLayout[static_cast<std::size_t>(index)];
-  if (slot) return slot.get();
+  if (index < 0 || index >= static_cast<int>(levelsLayout.size()) || index >= static_cast<int>(filling_.size()))
+    return nullptr;
+  engine::GameObject* page = levelsLayout[static_cast<std::size_t>(index)].get();
+  PageFilling& filling = filling_[static_cast<std::size_t>(index)];
+  if (!page || filling.made) return page;
+  filling.made = true;
   const auto& all = State::AllGameCards;
-  const int perPage = LevelsPerPage();
-  const int first = index * perPage;
-  const int last = std::min(first + perPage, static_cast<int>(all.size()));  // one past the page's last card
-  std::vector<GameCard*> cards(all.begin() + first, all.begin() + last);
-  std::vector<engine::Ref<engine::GameObject>> made;
-  {
+  const std::size_t first = std::min(filling.first, all.size());
+  const std::vector<GameCard*> cards(all.begin() + static_cast<std::ptrdiff_t>(first),
+                                     all.begin() + static_cast<std::ptrdiff_t>(std::min(first + filling.count, all.size())));
+  const LayoutPositions* layout =
+      filling.layout >= 0 ? &layoutPositions.at(static_cast<std::size_t>(filling.layout)) : nullptr;
+  if (auto* session = page->GetComponent<SwitchSession>()) {
     // The buttons show the progress of the map's opening, whenever their page is made.
     const int reachedNow = State::CurrentLevelReached;
     State::CurrentLevelReached = levelReachedAtStart_;
-    CreateSeason(cards, made, last / perPage);
+    session->Initialize(cards, layout);
     State::CurrentLevelReached = reachedNow;
   }
-  slot = made.front();
-  // Pages stand under their parent in page order: before the first later page made.
-  for (std::size_t later = static_cast<std::size_t>(index) + 1; later < levelsLayout.size(); ++later) {
-    if (levelsLayout[later] && levelsLayout[later]->parent() == slot->parent()) {
-      slot->SetSiblingIndex(levelsLayout[later]->GetSiblingIndex());
-      break;
-    }
-  }
-  return slot.get();
+  return page;
 }
 
 void ChooseMissionManager::OpenPage(int index, bool open) {

@@ -2,8 +2,10 @@
 // ChooseMissionManager: the level map. It lays every level out on pages of levelsPerSeason
 // consecutive levels, opens the page of the next level to play and turns pages with the next
 // and previous buttons. In its names a page is a "season"; ten pages make one season of the
-// season skin beside it. A page is made when it is first shown or becomes the neighbour of the
-// page shown, so that opening and leaving the map do not grow with the number of levels.
+// season skin beside it. A page's buttons are made when it is first shown or becomes the
+// neighbour of the page shown, so that opening and leaving the map hardly grow with the number
+// of levels.
+#include <cstddef>
 #include <vector>
 
 #include "game/screens/layout_positions.h"
@@ -28,23 +30,23 @@ class ChooseMissionManager : public engine::Component {
   engine::Ref<engine::Button> prevButton;
   engine::Ref<engine::RectTransform> parent;    // where the pages are made
   engine::Prefab levelsLayoutTemplate;          // one page, with a SwitchSession
-  // Every page, page 0 first; null for a page not made yet (see Page).
-  std::vector<engine::Ref<engine::GameObject>> levelsLayout;
+  std::vector<engine::Ref<engine::GameObject>> levelsLayout;  // the pages made, page 0 first
   // One layout per ten pages; pages past the last layout use the last one (logged).
   std::vector<LayoutPositions> layoutPositions;
   int page = 0;     // the open page, from 0
   int maxPage = 0;  // the number of pages
   int levelsPerSeason = 10;
 
-  // Counts the pages of State::AllGameCards and notes the progress their buttons show; the
-  // pages themselves are made by Page.
+  // Makes the pages "Season_<n>" from State::AllGameCards; a page's buttons are made by Page.
   void CreateSeasons();
-  // Makes the page "Season_<seasonNumber>" of these cards, appends it to pages and empties cards.
+  // Makes the page "Season_<seasonNumber>" for these cards, appends it to pages and empties cards.
   void CreateSeason(std::vector<GameCard*>& cards, std::vector<engine::Ref<engine::GameObject>>& pages,
                     int seasonNumber);
-  // The page at index (from 0), made now (inactive, in page order under parent) if it was not
-  // yet, its buttons showing the progress as it stood when the map started; null out of range.
+  // The page at index (from 0) with its buttons, made now if they were not yet, showing the
+  // progress as it stood when the map started; null out of range.
   engine::GameObject* Page(int index);
+  // Whether the buttons of the page at index have been made.
+  bool PageMade(int index) const;
   // Opens the page that holds the level after the last one won.
   void LoadLastSession();
   void CheckTransactionButtons();
@@ -57,11 +59,19 @@ class ChooseMissionManager : public engine::Component {
 
  private:
   int LevelsPerPage() const;
-  // The page and the pages a turn from it reaches are made; the page is opened or closed.
+  // The buttons of the page and of the pages a turn from it reaches are made; the page is
+  // opened or closed.
   void OpenPage(int index, bool open);
   void ParkClosedPages();
   void ShowSeasonOf(int index);
 
+  // What a page's buttons are made from: its cards' place in State::AllGameCards and its layout.
+  struct PageFilling {
+    std::size_t first = 0, count = 0;
+    int layout = -1;  // into layoutPositions; -1: none
+    bool made = false;
+  };
+  std::vector<PageFilling> filling_;  // one per page
   int levelReachedAtStart_ = 0;
 };
 

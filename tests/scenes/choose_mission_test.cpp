@@ -30,7 +30,7 @@ class ChooseMissionTest : public ScreensRun {
   ChooseMissionManager& Manager() { return *Find("LevelMap").GetComponent<ChooseMissionManager>(); }
   engine::GameObject& Page(int index) { return *Manager().Page(index); }
   bool PageOpen(int index) {
-    if (!Manager().levelsLayout.at(static_cast<std::size_t>(index))) return false;  // not made: not open
+    if (!Manager().PageMade(index)) return false;  // no buttons: not open
     engine::GameObject& page = Page(index);
     for (int k = 0; k < page.childCount(); ++k)
       if (!page.GetChild(k).GetComponent<engine::Animator>()->GetBool("open")) return false;

@@ -89,26 +89,29 @@ class LevelMapTest : public ScreensFixture {
   }
   std::vector<std::string> PageNames() {
     std::vector<std::string> names;
-    for (engine::GameObject* page : AllPages()) names.push_back(page->name());
+    for (auto& page : Manager().levelsLayout) names.push_back(page->name());
     return names;
+  }
+  std::vector<int> ButtonCountsAsTheyStand() {
+    std::vector<int> counts;
+    for (auto& page : Manager().levelsLayout) counts.push_back(page->childCount());
+    return counts;
   }
   std::vector<int> ButtonCounts() {
     std::vector<int> counts;
     for (engine::GameObject* page : AllPages()) counts.push_back(page->childCount());
     return counts;
   }
-  // Which pages have been made so far.
+  // Which pages have their buttons made so far.
   std::vector<bool> Made() {
     std::vector<bool> made;
-    for (auto& page : Manager().levelsLayout) made.push_back(static_cast<bool>(page));
+    for (int i = 0; i < PageCount(); ++i) made.push_back(Manager().PageMade(i));
     return made;
   }
   bool Opened(const std::string& level) { return Find(level).GetComponent<engine::Animator>()->GetBool("open"); }
-  // Whether every button of page index is in the "open" state (a page not made is not).
+  // Whether every button of page index is in the "open" state.
   bool PageOpen(int index) {
-    const auto& made = Manager().levelsLayout.at(static_cast<std::size_t>(index));
-    if (!made) return false;
-    engine::GameObject& page = *made;
+    engine::GameObject& page = *Manager().levelsLayout.at(static_cast<std::size_t>(index));
     for (int k = 0; k < page.childCount(); ++k)
       if (!page.GetChild(k).GetComponent<engine::Animator>()->GetBool("open")) return false;
     return page.childCount() > 0;
@@ -365,7 +368,9 @@ TEST_F(LevelMapTest, OnlyTheShownPageIsInTheFrame) {
     for (auto& page : Manager().levelsLayout) out.push_back(page && page->activeSelf());
     return out;
   };
-  EXPECT_EQ(Made(), (std::vector<bool>{true, true, false, false})) << "the page shown and the one a turn reaches";
+  EXPECT_EQ(PageNames(), (std::vector<std::string>{"Season_1", "Season_2", "Season_3", "Season_4"}));
+  EXPECT_EQ(Made(), (std::vector<bool>{true, true, false, false})) << "the buttons of the page shown and of the one a turn reaches";
+  EXPECT_EQ(ButtonCountsAsTheyStand(), (std::vector<int>{10, 10, 0, 0}));
   EXPECT_EQ(active(), (std::vector<bool>{true, false, false, false})) << "a page not shown is left out";
   ASSERT_TRUE(Click("Next"));
   Step(12);
@@ -401,13 +406,18 @@ TEST_F(LevelMapTest, OpeningAtALaterPageMakesItAndItsNeighboursOnly) {
   EXPECT_EQ(Find("Level_4322").GetComponent<MyButton>()->image->sprite, "level_current");
   EXPECT_EQ(Find("Level_4330").GetComponent<MyButton>()->image->sprite, "level_locked");
   EXPECT_EQ(Find("Level_4312").GetComponent<MyButton>()->image->sprite, "level_passed");
-  // Made later, pages stand under their parent in page order.
-  Manager().Page(0);
-  Manager().Page(999);
-  std::vector<std::string> order;
+  // Every page stands under the parent, in order; only the three have buttons.
   engine::GameObject& pages = Find("Pages");
-  for (int k = 0; k < pages.childCount(); ++k) order.push_back(pages.GetChild(k).name());
-  EXPECT_EQ(order, (std::vector<std::string>{"Season_1", "Season_432", "Season_433", "Season_434", "Season_1000"}));
+  ASSERT_EQ(pages.childCount(), 1000);
+  EXPECT_EQ(pages.GetChild(431).name(), "Season_432");
+  EXPECT_EQ(pages.GetChild(999).name(), "Season_1000");
+  int buttons = 0;
+  for (int k = 0; k < pages.childCount(); ++k) buttons += pages.GetChild(k).childCount();
+  EXPECT_EQ(buttons, 30);
+  ASSERT_EQ(Manager().Page(999), &pages.GetChild(999));
+  EXPECT_EQ(pages.GetChild(999).childCount(), 10);
+  EXPECT_EQ(Manager().Page(999)->GetChild(9).name(), "Level_10000") << "made once";
+  EXPECT_EQ(Manager().Page(999)->childCount(), 10);
   EXPECT_EQ(Manager().Page(1000), nullptr);
   EXPECT_EQ(Manager().Page(-1), nullptr);
 }
