@@ -52,7 +52,7 @@ class SpriteCache {
 
   std::size_t textureBytes() const { return textureBytes_; }
   std::size_t budgetBytes = std::size_t{48} << 20;
-  int idleFrames = 300;  // 10 s at 30 frames a second
+  int idleFrames = 30;  // a second at 30 frames a second: a scene left behind lets its art go
 
  private:
   struct Entry {

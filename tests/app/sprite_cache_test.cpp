@@ -80,4 +80,19 @@ TEST_F(SpriteCacheTest, ADamagedRasterOnDiskIsDrawnAgain) {
   EXPECT_EQ(fs::file_size(file), size);  // written whole again
 }
 
+TEST_F(SpriteCacheTest, ArtNotDrawnForAWhileIsLetGoAndDrawnAgainWhenNeeded) {
+  auto cache = Cache();
+  cache->Get("solid", 64, 64);
+  cache->Get("holed", 64, 64);
+  const std::size_t both = cache->textureBytes();
+  ASSERT_GT(both, 0u);
+  for (int frame = 0; frame <= cache->idleFrames; ++frame) {
+    cache->Get("holed", 64, 64);  // drawn every frame
+    cache->EndFrame();
+  }
+  EXPECT_EQ(cache->textureBytes(), both / 2) << "only the art drawn lately is kept";
+  EXPECT_NE(cache->Get("solid", 64, 64).texture, nullptr);
+  EXPECT_EQ(cache->textureBytes(), both);
+}
+
 }  // namespace
