@@ -33,7 +33,7 @@ class OnlinePagesTest : public ::testing::Test {
   struct Device {
     std::string id, code, invitedBy;
   };
-  // The devices the service knows, in the order they came.
+  // The devices the service knows, by the second they registered (within one second, in any order).
   std::vector<Device> Devices() const {
     std::vector<Device> out;
     std::istringstream in(service.Admin("devices").out);
@@ -83,8 +83,11 @@ TEST_F(OnlinePagesTest, EveryOnlinePageOfTheMenu) {
   ProgramRun second = Play("second", std::string(kSettle) + "; " + kProfileLater + "; tap FriendCodeInput; type " + firstCode +
                                          "; tap FriendCodeConfirm; " + kSettle + "; " + kProfileLater + "; shot " + Shot("friend_joined"));
   ASSERT_EQ(second.exitCode, 0) << second.output;
-  ASSERT_EQ(Devices().size(), 2u);
-  EXPECT_EQ(Devices()[1].invitedBy, firstId) << second.output;
+  devices = Devices();
+  ASSERT_EQ(devices.size(), 2u);
+  // Two devices made in the same second come back in either order.
+  const Device& friendDevice = devices[0].id == firstId ? devices[1] : devices[0];
+  EXPECT_EQ(friendDevice.invitedBy, firstId) << second.output;
 
   // The service queues a prize, a penalty, a progress offer and a newer version for the first one.
   for (const std::vector<std::string>& command :
