@@ -4,6 +4,7 @@
 #include "game/audio/music_player.h"
 #include "game/platform/android_utility.h"
 #include "game/progress/state.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/log.h"
 
 namespace lumvero {
@@ -29,35 +30,30 @@ void TapsellAdvertise::TapsellInitialize() {
 }
 
 void TapsellAdvertise::SetRewardTapsellListener() {
-  engine::Ref<TapsellAdvertise> self(this);
-  tapsell::Tapsell::SetRewardListener([self](const tapsell::TapsellAdFinishedResult&) {
-    if (self) self->OnFinished();
-  });
+  tapsell::Tapsell::SetRewardListener(
+      engine::Bind(*this, [](TapsellAdvertise& self, const tapsell::TapsellAdFinishedResult&) { self.OnFinished(); }));
 }
 
 void TapsellAdvertise::HasVideo() {
-  engine::Ref<TapsellAdvertise> self(this);
-  ad_flows::AskForVideo(server, [self](bool allowed, const std::string& message) {
-    if (!self) return;
-    self->hasVideo = allowed;
-    self->message = message;
-    if (allowed) self->Request(tapsell::TapsellShowOptions{}, self->rewardBasedZoneId, true, false);
-  });
+  ad_flows::AskForVideo(server, engine::Bind(*this, [](TapsellAdvertise& self, bool allowed, const std::string& message) {
+    self.hasVideo = allowed;
+    self.message = message;
+    if (allowed) self.Request(tapsell::TapsellShowOptions{}, self.rewardBasedZoneId, true, false);
+  }));
 }
 
 void TapsellAdvertise::Request(const tapsell::TapsellShowOptions& tapsellShowOptions, const std::string& adsZoneId,
                                bool isCached, bool showImmediately) {
-  engine::Ref<TapsellAdvertise> self(this);
   tapsell::RequestHandlers h;
-  h.onAdAvailable = [self, tapsellShowOptions, showImmediately](const tapsell::TapsellAd& ad) {
-    engine::Debug::Log("on Ad Available");
-    if (!self) return;
-    self->rewardAd = ad;
-    if (showImmediately) {
-      tapsell::Tapsell::ShowAd(*self->rewardAd, tapsellShowOptions);
-      if (Server* s = ad_flows::FindServer(self->server)) s->SendAdsActivity("rewarded");
-    }
-  };
+  h.onAdAvailable = engine::Bind(
+      *this, [tapsellShowOptions, showImmediately](TapsellAdvertise& self, const tapsell::TapsellAd& ad) {
+        engine::Debug::Log("on Ad Available");
+        self.rewardAd = ad;
+        if (showImmediately) {
+          tapsell::Tapsell::ShowAd(*self.rewardAd, tapsellShowOptions);
+          if (Server* s = ad_flows::FindServer(self.server)) s->SendAdsActivity("rewarded");
+        }
+      });
   h.onNoAdAvailable = [](const std::string&) {
     engine::Debug::Log("no Ad Available");
     AndroidUtility::ShowToast(kNoAdToast);
@@ -73,10 +69,10 @@ void TapsellAdvertise::Request(const tapsell::TapsellShowOptions& tapsellShowOpt
 void TapsellAdvertise::Multiply(int multiplier) {
   if (!ad_flows::VideoAllowed(hasVideo, message)) return;
   StartAdvertiseTimer();
-  engine::Ref<TapsellAdvertise> self(this);
-  tapsell::Tapsell::SetRewardListener([self, multiplier](const tapsell::TapsellAdFinishedResult& result) {
-    if (self) self->PayVideo(result.adId, multiplier);
-  });
+  tapsell::Tapsell::SetRewardListener(
+      engine::Bind(*this, [multiplier](TapsellAdvertise& self, const tapsell::TapsellAdFinishedResult& result) {
+        self.PayVideo(result.adId, multiplier);
+      }));
   const tapsell::TapsellShowOptions options{true, true};  // back button disabled, closing dialog shown
   if (rewardAd) {
     tapsell::Tapsell::ShowAd(*rewardAd, options);
@@ -100,15 +96,14 @@ void TapsellAdvertise::StartAdvertiseTimer() {
 
 void TapsellAdvertise::GetExitNativeBanner() {
   if (!exitBanner || !adsOn_) return;
-  engine::Ref<TapsellAdvertise> self(this);
   tapsell::NativeBannerHandlers h;
-  h.onRequestFilled = [self](const tapsell::TapsellNativeBannerAd& ad) {
+  h.onRequestFilled = engine::Bind(*this, [](TapsellAdvertise& self, const tapsell::TapsellNativeBannerAd& ad) {
     engine::Debug::Log("Request Filled");
-    if (!self || !self->exitBanner) return;
-    ad_flows::FillExitBanner(*self->exitBanner,
+    if (!self.exitBanner) return;
+    ad_flows::FillExitBanner(*self.exitBanner,
                              {ad.title, ad.description, ad.callToActionText, ad.landscapeBannerImage, ad.iconImage},
-                             [ad] { tapsell::Tapsell::OnNativeBannerAdClicked(ad); }, self->server);
-  };
+                             [ad] { tapsell::Tapsell::OnNativeBannerAdClicked(ad); }, self.server);
+  });
   h.onNoAdAvailable = [](const std::string&) { engine::Debug::Log("No Ad Available"); };
   h.onError = [](const std::string& error) { engine::Debug::Log(error); };
   h.onNoNetwork = [](const std::string&) { engine::Debug::Log("No Network"); };
@@ -117,14 +112,13 @@ void TapsellAdvertise::GetExitNativeBanner() {
 
 void TapsellAdvertise::GetIconNativeBanner() {
   if (!iconBanner || !adsOn_) return;
-  engine::Ref<TapsellAdvertise> self(this);
   tapsell::NativeBannerHandlers h;
-  h.onRequestFilled = [self](const tapsell::TapsellNativeBannerAd& ad) {
-    if (!self || !self->iconBanner) return;
-    ad_flows::FillIconBanner(*self->iconBanner,
+  h.onRequestFilled = engine::Bind(*this, [](TapsellAdvertise& self, const tapsell::TapsellNativeBannerAd& ad) {
+    if (!self.iconBanner) return;
+    ad_flows::FillIconBanner(*self.iconBanner,
                              {ad.title, ad.description, ad.callToActionText, ad.landscapeBannerImage, ad.iconImage},
-                             [ad] { tapsell::Tapsell::OnNativeBannerAdClicked(ad); }, self->server);
-  };
+                             [ad] { tapsell::Tapsell::OnNativeBannerAdClicked(ad); }, self.server);
+  });
   h.onNoAdAvailable = [](const std::string&) { engine::Debug::Log("No Ad Available"); };
   h.onError = [](const std::string& error) { engine::Debug::Log(error); };
   h.onNoNetwork = [](const std::string&) { engine::Debug::Log("No Network"); };

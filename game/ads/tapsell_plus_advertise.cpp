@@ -5,6 +5,7 @@
 
 #include "game/ads/ad_flows.h"
 #include "sdk/ads/tapsell_plus.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/log.h"
 
 namespace lumvero {
@@ -40,36 +41,33 @@ void TapsellPlusAdvertise::TapsellInitialize() {
 }
 
 void TapsellPlusAdvertise::HasVideo() {
-  engine::Ref<TapsellPlusAdvertise> self(this);
-  ad_flows::AskForVideo(server, [self](bool allowed, const std::string& message) {
-    if (!self) return;
-    self->hasVideo = allowed;
-    self->message = message;
-    if (allowed) self->RequestRewardedVideo(kPreloadMultiplier, false);
-  });
+  ad_flows::AskForVideo(server,
+                        engine::Bind(*this, [](TapsellPlusAdvertise& self, bool allowed, const std::string& message) {
+                          self.hasVideo = allowed;
+                          self.message = message;
+                          if (allowed) self.RequestRewardedVideo(kPreloadMultiplier, false);
+                        }));
 }
 
 std::function<void(const std::string&)> TapsellPlusAdvertise::RewardOnce(int multiplier) {
-  engine::Ref<TapsellPlusAdvertise> self(this);
   const std::string token = FreshToken(++shows_);
   auto paid = std::make_shared<bool>(false);
-  return [self, multiplier, token, paid](const std::string&) {
-    if (!self || *paid) return;
+  return engine::Bind(*this, [multiplier, token, paid](TapsellPlusAdvertise& self, const std::string&) {
+    if (*paid) return;
     *paid = true;
-    if (self->CreditVideoOnce(token, multiplier)) self->OnReward();
-  };
+    if (self.CreditVideoOnce(token, multiplier)) self.OnReward();
+  });
 }
 
 void TapsellPlusAdvertise::RequestRewardedVideo(int multiplier, bool showImmediately) {
-  engine::Ref<TapsellPlusAdvertise> self(this);
   tapsell_plus::TapsellPlus::RequestRewardedVideo(
       rewardBasedZoneId,
-      [self, multiplier, showImmediately](const std::string& zoneId) {
-        if (!self) return;
-        self->rewardAd = true;
-        if (showImmediately)
-          tapsell_plus::TapsellPlus::ShowAd(zoneId, nullptr, nullptr, self->RewardOnce(multiplier), nullptr);
-      },
+      engine::Bind(*this,
+                   [multiplier, showImmediately](TapsellPlusAdvertise& self, const std::string& zoneId) {
+                     self.rewardAd = true;
+                     if (showImmediately)
+                       tapsell_plus::TapsellPlus::ShowAd(zoneId, nullptr, nullptr, self.RewardOnce(multiplier), nullptr);
+                   }),
       [](const std::string&, const std::string& message) { engine::Debug::Log(message); });
 }
 
@@ -99,28 +97,28 @@ void TapsellPlusAdvertise::StartAdvertiseTimer() {
 
 void TapsellPlusAdvertise::GetExitNativeBanner() {
   if (!exitBanner || !adsOn_) return;
-  engine::Ref<TapsellPlusAdvertise> self(this);
   tapsell_plus::TapsellPlus::RequestNativeBanner(
       *this, nativeBannerZoneId,
-      [self](const tapsell_plus::NativeAd& ad) {
-        engine::Debug::Log("Request Filled");
-        if (!self || !self->exitBanner) return;
-        ad_flows::FillExitBanner(*self->exitBanner, BannerOf(ad),
-                                 [ad] { tapsell_plus::TapsellPlus::NativeBannerAdClicked(ad); }, self->server);
-      },
+      engine::Bind(*this,
+                   [](TapsellPlusAdvertise& self, const tapsell_plus::NativeAd& ad) {
+                     engine::Debug::Log("Request Filled");
+                     if (!self.exitBanner) return;
+                     ad_flows::FillExitBanner(*self.exitBanner, BannerOf(ad),
+                                              [ad] { tapsell_plus::TapsellPlus::NativeBannerAdClicked(ad); }, self.server);
+                   }),
       [](const std::string&, const std::string& message) { engine::Debug::Log(message); });
 }
 
 void TapsellPlusAdvertise::GetIconNativeBanner() {
   if (!iconBanner || !adsOn_) return;
-  engine::Ref<TapsellPlusAdvertise> self(this);
   tapsell_plus::TapsellPlus::RequestNativeBanner(
       *this, nativeBannerIconicZoneId,
-      [self](const tapsell_plus::NativeAd& ad) {
-        if (!self || !self->iconBanner) return;
-        ad_flows::FillIconBanner(*self->iconBanner, BannerOf(ad),
-                                 [ad] { tapsell_plus::TapsellPlus::NativeBannerAdClicked(ad); }, self->server);
-      },
+      engine::Bind(*this,
+                   [](TapsellPlusAdvertise& self, const tapsell_plus::NativeAd& ad) {
+                     if (!self.iconBanner) return;
+                     ad_flows::FillIconBanner(*self.iconBanner, BannerOf(ad),
+                                              [ad] { tapsell_plus::TapsellPlus::NativeBannerAdClicked(ad); }, self.server);
+                   }),
       [](const std::string&, const std::string& message) { engine::Debug::Log(message); });
 }
 

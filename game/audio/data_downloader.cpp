@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "sdk/engine/application.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/scene.h"
@@ -121,11 +122,9 @@ void DataDownloader::RequestList(std::function<void(const Assets&)> onList, Fail
   }
   const int id = ++nextListId_;
   unanswered_.emplace_back(id, std::move(failed));
-  engine::Ref<DataDownloader> self(this);
   post->Send(server->BaseUrl() + "GetBundleList", std::nullopt,
-             [self, id, onList = std::move(onList)](const std::string& reply) {
-               if (!self) return;
-               auto& waiting = self->unanswered_;
+             engine::Bind(*this, [id, onList = std::move(onList)](DataDownloader& self, const std::string& reply) {
+               auto& waiting = self.unanswered_;
                auto it = std::find_if(waiting.begin(), waiting.end(), [id](auto& w) { return w.first == id; });
                if (it == waiting.end()) return;
                Failed failed = std::move(it->second);
@@ -137,15 +136,13 @@ void DataDownloader::RequestList(std::function<void(const Assets&)> onList, Fail
                  return;
                }
                onList(*list);
-             },
+             }),
              HttpPost::kNotImportant);
 }
 
 void DataDownloader::DownloadAssets() {
-  engine::Ref<DataDownloader> self(this);
   RequestList(
-      [self](const Assets& list) {
-        if (!self) return;
+      engine::Bind(*this, [](DataDownloader& self, const Assets& list) {
         for (const Asset& asset : list.musics) {
           if (!CheckNames(asset)) continue;
           const std::string path = PathOf(asset.GetAssetBundleName());
@@ -154,9 +151,9 @@ void DataDownloader::DownloadAssets() {
             engine::Debug::Log("asset " + asset.GetAssetBundleName() + " is downloaded.");
             continue;
           }
-          self->Enqueue(asset, nullptr, nullptr, false);
+          self.Enqueue(asset, nullptr, nullptr, false);
         }
-      },
+      }),
       nullptr);
 }
 
@@ -168,48 +165,42 @@ void DataDownloader::WithList(std::function<void()> then, Failed failed) {
   listWaiters_.emplace_back(std::move(then), std::move(failed));
   if (listForAssets_) return;  // one request serves every lookup that waits for it
   listForAssets_ = true;
-  engine::Ref<DataDownloader> self(this);
   RequestList(
-      [self](const Assets& list) {
-        if (!self) return;
-        self->assets = list;
-        self->listForAssets_ = false;
-        auto waiting = std::move(self->listWaiters_);
-        self->listWaiters_.clear();
+      engine::Bind(*this, [](DataDownloader& self, const Assets& list) {
+        self.assets = list;
+        self.listForAssets_ = false;
+        auto waiting = std::move(self.listWaiters_);
+        self.listWaiters_.clear();
         for (auto& [then, failed] : waiting) Guarded("bundle lookup", then);
-      },
-      [self] {
-        if (!self) return;
-        self->listForAssets_ = false;
-        auto waiting = std::move(self->listWaiters_);
-        self->listWaiters_.clear();
+      }),
+      engine::Bind(*this, [](DataDownloader& self) {
+        self.listForAssets_ = false;
+        auto waiting = std::move(self.listWaiters_);
+        self.listWaiters_.clear();
         for (auto& [then, failed] : waiting)
           if (failed) Guarded("bundle lookup failure", failed);
-      });
+      }));
 }
 
 void DataDownloader::GetClip(int index, ClipAction action) {
-  engine::Ref<DataDownloader> self(this);
   WithList(
-      [self, index, action = std::move(action)] {
-        if (!self) return;
-        if (index < 0 || index >= static_cast<int>(self->assets->musics.size())) {
-          engine::Debug::LogError("no music entry " + std::to_string(index) + " in the bundle list");
-          return;
-        }
-        self->OnAssetBundleLoaded(self->assets->musics[static_cast<std::size_t>(index)], action);
-      },
+      engine::Bind(*this,
+                   [index, action = std::move(action)](DataDownloader& self) {
+                     if (index < 0 || index >= static_cast<int>(self.assets->musics.size())) {
+                       engine::Debug::LogError("no music entry " + std::to_string(index) + " in the bundle list");
+                       return;
+                     }
+                     self.OnAssetBundleLoaded(self.assets->musics[static_cast<std::size_t>(index)], action);
+                   }),
       nullptr);
 }
 
 void DataDownloader::PlayMusic(int index) { GetClip(index, nullptr); }
 
 void DataDownloader::GetClipNamed(const std::string& clipName, ClipAction action, std::function<void()> failed) {
-  engine::Ref<DataDownloader> self(this);
   WithList(
-      [self, clipName, action = std::move(action), failed] {
-        if (!self) return;
-        const auto& musics = self->assets->musics;
+      engine::Bind(*this, [clipName, action = std::move(action), failed](DataDownloader& self) {
+        const auto& musics = self.assets->musics;
         auto it = std::find_if(musics.begin(), musics.end(),
                                [&](const Asset& a) { return a.name == clipName && a.type == "audio"; });
         if (it == musics.end()) {
@@ -217,8 +208,8 @@ void DataDownloader::GetClipNamed(const std::string& clipName, ClipAction action
           if (failed) failed();
           return;
         }
-        self->Look(Lookup{*it, action, failed});
-      },
+        self.Look(Lookup{*it, action, failed});
+      }),
       failed);
 }
 
@@ -252,14 +243,11 @@ void DataDownloader::Look(Lookup lookup) {
 
   // 2. Else the file, else a download and then this again.
   if (!loadedAssetBundle) {
-    engine::Ref<DataDownloader> self(this);
     // Step C once more after a download made for this lookup.
-    auto again = [self, &lookup] {
+    auto again = [this, &lookup] {
       Lookup next = lookup;
       next.fetched = true;
-      return [self, next]() mutable {
-        if (self) self->Look(std::move(next));
-      };
+      return engine::Bind(*this, [next](DataDownloader& self) { self.Look(next); });
     };
     if (engine::BundleFiles::Exists(path)) {
       engine::Debug::Log("file " + path + " found.");

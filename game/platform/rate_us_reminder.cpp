@@ -2,6 +2,7 @@
 
 #include "game/progress/i_window.h"
 #include "game/progress/state.h"
+#include "sdk/engine/bind.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
 
@@ -12,12 +13,7 @@ void RateUsReminder::Start() {
   engine::Debug::Log("event registered.");
   State* state = State::GetInstance();
   if (!state) return;
-  engine::Ref<RateUsReminder> self(*this);
-  StartCoroutine(state->DelayedActionCall(
-      [self] {
-        if (self) self->ShowReminder();
-      },
-      kDelay));
+  StartCoroutine(state->DelayedActionCall(engine::Bind(*this, &RateUsReminder::ShowReminder), kDelay));
 }
 
 void RateUsReminder::ShowReminder() {

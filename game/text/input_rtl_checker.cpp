@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sdk/engine/bind.h"
 #include "sdk/rtl/rtl_fix.h"
 #include "sdk/rtl/unicode.h"
 
@@ -23,10 +24,8 @@ void InputRtlChecker::Check(engine::InputField& input) {
 }
 
 void InputRtlChecker::Watch(engine::InputField& input) {
-  input.onValueChanged.AddListener(
-      [self = engine::Ref<InputRtlChecker>(this), field = engine::Ref<engine::InputField>(&input)](const std::string&) {
-        if (self && field) self->Check(*field);
-      });
+  input.onValueChanged.AddListener(engine::Bind(
+      *this, [](InputRtlChecker& self, engine::InputField& field, const std::string&) { self.Check(field); }, input));
 }
 
 }  // namespace lumvero
