@@ -47,9 +47,24 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsFolder)
     : sdl_(renderer),
       fonts_(std::make_unique<FontLibrary>(FontFiles::Find())),
       texts_(std::make_unique<TextRenderer>(renderer, *fonts_)),
-      sprites_(std::make_unique<SpriteCache>(renderer, assetsFolder + "/art")) {}
+      sprites_(std::make_unique<SpriteCache>(renderer, assetsFolder + "/art")) {
+  SDL_RendererInfo info{};
+  if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
+    white_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    const Uint32 pixel = 0xFFFFFFFFu;
+    if (white_ && SDL_UpdateTexture(white_, nullptr, &pixel, 4) == 0) {
+      SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(white_, SDL_ScaleModeLinear);
+    } else if (white_) {
+      SDL_DestroyTexture(white_);
+      white_ = nullptr;
+    }
+  }
+}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  if (white_) SDL_DestroyTexture(white_);
+}
 
 void Renderer::BeginFrame(const Letterbox& box) {
   box_ = box;
@@ -70,8 +85,20 @@ void Renderer::BeginFrame(const Letterbox& box) {
                             {x + w, 0, box.windowWidth - x - w, box.windowHeight},
                             {x, 0, w, y},
                             {x, y + h, w, box.windowHeight - y - h}};
-  for (const SDL_Rect& r : bars)
-    if (r.w > 0 && r.h > 0) SDL_RenderFillRect(sdl_, &r);
+  for (const SDL_Rect& r : bars) {
+    if (r.w <= 0 || r.h <= 0) continue;
+    if (!white_) {
+      SDL_RenderFillRect(sdl_, &r);
+      continue;
+    }
+    const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+    const float x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
+    const SDL_Color c{bar.r, bar.g, bar.b, 255};
+    const SDL_Vertex corners[4] = {{{x0, y0}, c, {0, 0}}, {{x1, y0}, c, {0, 0}}, {{x1, y1}, c, {0, 0}},
+                                   {{x0, y1}, c, {0, 0}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(sdl_, white_, corners, 4, indices, 6);
+  }
 }
 
 void Renderer::EndFrame() {
@@ -100,6 +127,7 @@ void Renderer::Quad(const Affine& toCanvas, Rect local, Color color, SDL_Texture
       Vector2 w = box_.CanvasToWindow(toCanvas.Apply({local.x + local.width * fx, local.y + local.height * fy}));
       vertices.push_back({{w.x, w.y}, c, {u0 + (u1 - u0) * fx, v1 + (v0 - v1) * fy}});
     }
+  if (!texture) texture = white_;
   std::vector<int> indices;
   indices.reserve(static_cast<std::size_t>(across * down * 6));
   for (int row = 0; row < down; ++row)
@@ -140,7 +168,7 @@ void Renderer::FillRoundedRect(const Rect& r, float radius, Color color) {
     indices.push_back(1 + i);
     indices.push_back(1 + (i + 1) % ring);
   }
-  SDL_RenderGeometry(sdl_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+  SDL_RenderGeometry(sdl_, white_, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                      static_cast<int>(indices.size()));
 }
 
