@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <vector>
-#include <regex>
 #include <sstream>
 
 #include "sdk/engine/log.h"
@@ -31,22 +30,46 @@ struct SvgTag {
   std::size_t begin = std::string::npos, end = std::string::npos;  // '<' of <svg and its '>'
 };
 
+bool Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
 SvgTag FindSvgTag(const std::string& svg) {
-  static const std::regex open(R"(<svg[\s>])");
-  std::smatch m;
-  if (!std::regex_search(svg, m, open)) return {};
-  SvgTag tag;
-  tag.begin = static_cast<std::size_t>(m.position(0));
-  tag.end = svg.find('>', tag.begin);
-  if (tag.end == std::string::npos) tag.begin = std::string::npos;
-  return tag;
+  for (std::size_t at = svg.find("<svg"); at != std::string::npos; at = svg.find("<svg", at + 1)) {
+    if (at + 4 >= svg.size() || !(Space(svg[at + 4]) || svg[at + 4] == '>')) continue;
+    SvgTag tag;
+    tag.end = svg.find('>', at);
+    if (tag.end != std::string::npos) tag.begin = at;
+    return tag;
+  }
+  return {};
+}
+
+// An attribute of a tag: from the space before its name to the end of its quoted value.
+struct AttributeSpan {
+  std::size_t begin = std::string::npos, end = 0;
+  std::string value;
+};
+
+// The first `name="value"` (or single-quoted) in the tag after a space; begin npos when none.
+AttributeSpan FindAttribute(const std::string& tag, const std::string& name, std::size_t from = 0) {
+  for (std::size_t at = tag.find(name, from); at != std::string::npos; at = tag.find(name, at + 1)) {
+    if (at == 0 || !Space(tag[at - 1])) continue;
+    std::size_t i = at + name.size();
+    while (i < tag.size() && Space(tag[i])) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && Space(tag[i])) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    const std::size_t close = tag.find(tag[i], i + 1);
+    if (close == std::string::npos) continue;
+    return {at - 1, close + 1, tag.substr(i + 1, close - i - 1)};
+  }
+  return {};
 }
 
 std::optional<std::string> Attribute(const std::string& tag, const std::string& name) {
-  std::regex re("\\s" + name + R"(\s*=\s*(?:"([^"]*)\"|'([^']*)'))");
-  std::smatch m;
-  if (!std::regex_search(tag, m, re)) return std::nullopt;
-  return m[1].matched ? m[1].str() : m[2].str();
+  AttributeSpan span = FindAttribute(tag, name);
+  if (span.begin == std::string::npos) return std::nullopt;
+  return span.value;
 }
 
 std::optional<float> Length(const std::optional<std::string>& value) {
@@ -95,8 +118,11 @@ std::string ResizeSvg(const std::string& svg, int width, int height) {
   std::string tag = svg.substr(t.begin, t.end - t.begin + 1);
   bool selfClosing = tag.size() >= 2 && tag[tag.size() - 2] == '/';
   auto own = IntrinsicSvgSize(svg);
-  static const std::regex sizes(R"(\s(width|height)\s*=\s*(?:"[^"]*"|'[^']*'))");
-  std::string rest = std::regex_replace(tag.substr(4, tag.size() - 4 - (selfClosing ? 2 : 1)), sizes, "");
+  std::string rest = tag.substr(4, tag.size() - 4 - (selfClosing ? 2 : 1));
+  for (const char* name : {"width", "height"})
+    for (AttributeSpan span = FindAttribute(rest, name); span.begin != std::string::npos;
+         span = FindAttribute(rest, name, span.begin))
+      rest.erase(span.begin, span.end - span.begin);
   std::string rebuilt = "<svg" + rest;
   if (!Attribute(tag, "viewBox") && own)
     rebuilt += " viewBox=\"0 0 " + std::to_string(own->width) + " " + std::to_string(own->height) + "\"";

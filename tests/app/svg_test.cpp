@@ -14,6 +14,8 @@ TEST(Svg, FindsTheDrawingsOwnSize) {
       {R"(<?xml version="1.0"?><svg width="64px" height='32'/>)", 64, 32},
       {R"(<svg width="50%" height="50%" viewBox="10,10,30,60"><rect/></svg>)", 30, 60},
       {R"(<svg stroke-width="3" width="12" height="8"></svg>)", 12, 8},
+      {"<svgx width='1' height='1'/><svg\n  width = \"7\"\n\theight= '9'>", 7, 9},
+      {R"(<svg data-width="5" width="6" height="4"/>)", 6, 4},
       {R"(<svg width="100%"></svg>)", 0, 0},
       {R"(<html/>)", 0, 0},
   };
