@@ -85,13 +85,12 @@ TTF_Font* FontLibrary::Open(Face& face, int pixelSize) {
     // face still needs the Arabic script for its cursive joins between presentation forms.
     TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
     if (face.path.find("Arabic") != std::string::npos) TTF_SetFontScriptName(font, "Arab");
-    faceOf_[font] = &face;
   }
   face.sizes[pixelSize] = font;
   return font;
 }
 
-std::vector<TTF_Font*> FontLibrary::Chain(const std::string& fontName, int pixelSize) {
+std::vector<FontLibrary::Link> FontLibrary::Chain(const std::string& fontName, int pixelSize) {
   std::string name = fontName;
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
   bool bold = name.find("bold") != std::string::npos;
@@ -102,23 +101,41 @@ std::vector<TTF_Font*> FontLibrary::Chain(const std::string& fontName, int pixel
   const std::string& fallback = bold && !files_.fallbackBold.empty() ? files_.fallbackBold : files_.fallback;
   std::vector<const std::string*> order = arabicFirst ? std::vector{&arabic, &latin, &fallback}
                                                       : std::vector{&latin, &arabic, &fallback};
-  std::vector<TTF_Font*> chain;
+  std::vector<Link> chain;
   pixelSize = std::clamp(pixelSize, 1, 1000);
   for (const std::string* path : order) {
     if (path->empty()) continue;
-    if (TTF_Font* font = Open(*byPath_.at(*path), pixelSize);
-        font && std::find(chain.begin(), chain.end(), font) == chain.end())
-      chain.push_back(font);
+    Face* face = byPath_.at(*path);
+    if (std::none_of(chain.begin(), chain.end(), [&](const Link& l) { return l.face == face; }))
+      chain.push_back({face, pixelSize});
   }
   return chain;
 }
 
-bool FontLibrary::Provides(TTF_Font* font, char32_t c) {
-  auto it = faceOf_.find(font);
-  if (it == faceOf_.end()) return false;
-  auto [slot, fresh] = it->second->glyphs.try_emplace(c, false);
-  if (fresh) slot->second = TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)) != 0;
+TTF_Font* FontLibrary::Font(const Link& link) { return Open(*link.face, link.pixelSize); }
+
+bool FontLibrary::Provides(const Link& link, char32_t c) {
+  Face& face = *link.face;
+  auto [slot, fresh] = face.glyphs.try_emplace(c, false);
+  if (fresh) {
+    // The face's letters are the same at every size: ask any size already open.
+    TTF_Font* probe = nullptr;
+    for (const auto& [size, font] : face.sizes)
+      if (font) {
+        probe = font;
+        break;
+      }
+    if (!probe) probe = Font(link);
+    slot->second = probe && TTF_GlyphIsProvided32(probe, static_cast<Uint32>(c)) != 0;
+  }
   return slot->second;
+}
+
+int FontLibrary::openFonts() const {
+  int n = 0;
+  for (const auto& face : faces_)
+    for (const auto& [size, font] : face->sizes) n += font ? 1 : 0;
+  return n;
 }
 
 // ---- TextRenderer ----
@@ -190,18 +207,24 @@ void TextRenderer::Clear() {
   cache_.clear();
 }
 
-std::vector<TextRenderer::Run> TextRenderer::Runs(const std::string& utf8, const std::vector<TTF_Font*>& chain) {
+std::vector<TextRenderer::Run> TextRenderer::Runs(const std::string& utf8,
+                                                  const std::vector<FontLibrary::Link>& chain) {
   std::vector<Run> runs;
   for (char32_t c : DecodeUtf8(utf8)) {
     if (c == 0xFEFF || c == '\t') c = c == '\t' ? ' ' : 0;
     if (c == 0) continue;
     bool neutral = c == ' ' || c == 0x200C || c == 0x200D;
-    TTF_Font* font = nullptr;
-    if (neutral && !runs.empty() && fonts_.Provides(runs.back().font, c)) font = runs.back().font;
-    for (TTF_Font* f : chain)
-      if (!font && fonts_.Provides(f, c)) font = f;
-    if (!font) font = chain.back();
-    if (runs.empty() || runs.back().font != font) runs.push_back({font, ""});
+    // The first link whose face has the letter (a space stays with the run before it), else the
+    // last link; a face is opened at this size only when one of its letters is drawn.
+    std::size_t link = chain.size();
+    if (neutral && !runs.empty() && fonts_.Provides(chain[runs.back().link], c)) link = runs.back().link;
+    for (std::size_t i = 0; i < chain.size() && link == chain.size(); ++i)
+      if (fonts_.Provides(chain[i], c)) link = i;
+    if (link == chain.size()) link = chain.size() - 1;
+    TTF_Font* font = fonts_.Font(chain[link]);
+    for (std::size_t i = chain.size(); !font && i-- > 0;) font = fonts_.Font(chain[link = i]);  // the last that opens
+    if (!font) continue;  // no face opens
+    if (runs.empty() || runs.back().font != font) runs.push_back({font, "", link});
     runs.back().text += EncodeUtf8(c);
   }
   return runs;

@@ -37,22 +37,33 @@ class FontLibrary {
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
 
+  struct Face;
+  // One font of a chain: a face at a size, opened when a letter first needs it.
+  struct Link {
+    Face* face;
+    int pixelSize;
+  };
+
   bool empty() const { return faces_.empty(); }
   // The fonts to try in order for a label's font name ("default", "rtl", "ltr", "bold", ...).
-  std::vector<TTF_Font*> Chain(const std::string& fontName, int pixelSize);
-  // Whether this face has a glyph for c (cached).
-  bool Provides(TTF_Font* font, char32_t c);
+  std::vector<Link> Chain(const std::string& fontName, int pixelSize);
+  // The link's font, opened now if it is not yet; null when it cannot be opened (logged once).
+  TTF_Font* Font(const Link& link);
+  // Whether the link's face has a glyph for c (cached per face: any size of it tells).
+  bool Provides(const Link& link, char32_t c);
+  // Fonts opened so far, at any size (for tests).
+  int openFonts() const;
 
- private:
   struct Face {
     std::string path;
-    std::map<int, TTF_Font*> sizes;
+    std::map<int, TTF_Font*> sizes;  // null: could not be opened
     std::unordered_map<char32_t, bool> glyphs;
   };
+
+ private:
   TTF_Font* Open(Face& face, int pixelSize);
   std::vector<std::unique_ptr<Face>> faces_;
   std::map<std::string, Face*> byPath_;
-  std::map<TTF_Font*, Face*> faceOf_;
   FontFiles files_;
 };
 
@@ -99,8 +110,9 @@ class TextRenderer {
   struct Run {
     TTF_Font* font;
     std::string text;
+    std::size_t link;  // of the chain
   };
-  std::vector<Run> Runs(const std::string& utf8, const std::vector<TTF_Font*>& chain);
+  std::vector<Run> Runs(const std::string& utf8, const std::vector<FontLibrary::Link>& chain);
   struct Cached {
     Block block;
     long long lastUsed = 0;

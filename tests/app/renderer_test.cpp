@@ -392,3 +392,19 @@ TEST_F(RendererTest, WhatAnOpaqueImageOverTheWholeWindowHidesIsNotDrawn) {
     EXPECT_EQ(log.Contains(engine::LogType::Warning, beneath), !c.hidden);
   }
 }
+
+TEST_F(RendererTest, AFaceIsOpenedAtASizeOnlyWhenItsLettersAreDrawn) {
+  app::FontFiles files = app::FontFiles::Find();
+  if (files.latin.empty() || files.arabic.empty() || files.fallback.empty()) GTEST_SKIP() << "needs the Noto and DejaVu fonts";
+  app::FontLibrary fonts(files);
+  app::TextRenderer texts(sdl, fonts);
+  SDL_Surface* latin = texts.RenderSurface({"Lumvero 10", "default", 40, 0, false});
+  ASSERT_NE(latin, nullptr);
+  SDL_FreeSurface(latin);
+  EXPECT_EQ(fonts.openFonts(), 1) << "Latin letters need the Latin face only";
+  SDL_Surface* persian = texts.RenderSurface({"\uFEE1\uFEFC\uFEB3", "default", 41, 0, true});
+  ASSERT_NE(persian, nullptr);
+  EXPECT_GT(persian->w, 0);
+  SDL_FreeSurface(persian);
+  EXPECT_EQ(fonts.openFonts(), 2) << "and Persian ones the Arabic face, at their own size";
+}
