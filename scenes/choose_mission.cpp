@@ -42,7 +42,8 @@ std::shared_ptr<const engine::AnimatorController> LevelButtonController() {
   return controller;
 }
 
-void BuildLevelButton(GameObject& object) {
+// A level button of the map's manager: a tap opens its level when the map lets it.
+void BuildLevelButton(GameObject& object, const Ref<ChooseMissionManager>& map) {
   engine::RectTransform& rect = object.transform();
   rect.sizeDelta = {190, 190};
   auto& image = object.AddComponent<engine::Image>();
@@ -56,15 +57,16 @@ void BuildLevelButton(GameObject& object) {
   level.button = &button;
   level.text = &Label("Label", object, Fill(), "", 64);
   Ref<MyButton> ref(level);
-  button.onClick.AddListener([ref] {
-    if (ref) ref->OnClickSelectGameCard();
+  button.onClick.AddListener([ref, map] {
+    if (!ref || (map && !map->CanOpenLevel(ref->levelIndex))) return;
+    ref->OnClickSelectGameCard();
   });
 }
 
-void BuildPage(GameObject& page) {
+void BuildPage(GameObject& page, const Ref<ChooseMissionManager>& map) {
   page.transform().StretchToParent();
   auto& session = page.AddComponent<SwitchSession>();
-  session.templateButton = {"Level", BuildLevelButton};
+  session.templateButton = {"Level", [map](GameObject& object) { BuildLevelButton(object, map); }};
 }
 
 }  // namespace
@@ -134,7 +136,10 @@ void BuildChooseMission(engine::Scene& /*scene*/, const GameContent& content) {
   manager.parent = &pages.transform();
   manager.nextButton = &next;
   manager.prevButton = &prev;
-  manager.levelsLayoutTemplate = {"Page", BuildPage};
+  manager.levelsLayoutTemplate = {"Page", [owner = Ref<ChooseMissionManager>(manager)](GameObject& page) {
+                                     BuildPage(page, owner);
+                                   }};
+  manager.cardPlayable = content.cardPlayable;
   manager.layoutPositions = MapLayouts(static_cast<int>(content.cards.size()));
   next.onClick.AddListener(manager, &ChooseMissionManager::OnClickNextPage);
   prev.onClick.AddListener(manager, &ChooseMissionManager::OnClickPrevPage);

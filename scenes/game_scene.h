@@ -2,6 +2,7 @@
 // "Game Scene", the play scene, built in code: the level controller, the question page with its
 // head, keypad and answer slots, both win pages, the game-complete page, the help windows, the
 // settings switches, the wallet, the coin animation, the win particles and the music player.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct GameSceneValues {
 // Everything the play scene is built from; the caller keeps it alive while scenes are loaded.
 struct GameContent {
   std::vector<GameCard*> cards;  // the card of level L at L - 1
+  // Reads a card at its first use and tells whether it can be played (its problems are logged
+  // by the reader); empty: every card can be played as it is.
+  std::function<bool(GameCard&)> cardPlayable;
   PlaySounds sounds;
   GameSceneValues values;
   // Season music that comes from downloaded bundles: for each index of sounds.seasonMusic the

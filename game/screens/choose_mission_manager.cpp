@@ -4,10 +4,12 @@
 #include <string>
 
 #include "game/content/game_card.h"
+#include "game/platform/android_utility.h"
 #include "game/progress/state.h"
 #include "game/screens/choose_mission_season_changer.h"
 #include "game/screens/switch_session.h"
 #include "sdk/engine/log.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {
 
@@ -125,6 +127,16 @@ void ChooseMissionManager::LoadLastSession() {
   ShowSeasonOf(page);
   const int pages = static_cast<int>(levelsLayout.size());
   OpenPage(page >= pages ? pages - 1 : page, true);
+}
+
+bool ChooseMissionManager::CanOpenLevel(int level) {
+  const auto& all = State::AllGameCards;
+  if (!cardPlayable || level < 1 || level > static_cast<int>(all.size())) return true;
+  GameCard* card = all[static_cast<std::size_t>(level - 1)];
+  if (!card || cardPlayable(*card)) return true;
+  engine::Debug::LogError("card " + card->name + " has error.");
+  AndroidUtility::ShowToast(l10n::LocalizationManager::GetTranslation(kCardErrorTerm));
+  return false;
 }
 
 void ChooseMissionManager::CheckTransactionButtons() {

@@ -6,6 +6,7 @@
 // neighbour of the page shown, so that opening and leaving the map hardly grow with the number
 // of levels.
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "game/screens/layout_positions.h"
@@ -36,6 +37,15 @@ class ChooseMissionManager : public engine::Component {
   int page = 0;     // the open page, from 0
   int maxPage = 0;  // the number of pages
   int levelsPerSeason = 10;
+  // Reads a level's card at its first use and tells whether it can be played; empty: every
+  // card can be played as it is.
+  std::function<bool(GameCard&)> cardPlayable;
+  static constexpr const char* kCardErrorTerm = "card_cannot_open";
+
+  // Whether the level's card can be played, asked before a level button opens it: a card that
+  // cannot is logged as "card <name> has error." and the player, who stays on the map, is told
+  // so by a short message (the term kCardErrorTerm).
+  bool CanOpenLevel(int level);
 
   // Makes the pages "Season_<n>" from State::AllGameCards; a page's buttons are made by Page.
   void CreateSeasons();
