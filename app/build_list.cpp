@@ -33,6 +33,13 @@ struct LoadedContent {
   lumvero::scenes::GameContent content;
 };
 
+// Reads the card at this position of an indexed folder at its first use, logging its problems;
+// whether it can be played.
+bool ReadCard(lumvero::IndexedCardFolder& indexed, std::size_t position) {
+  for (const std::string& problem : indexed.Read(position)) engine::Debug::LogError("Content: " + problem);
+  return indexed.IsSound(position);
+}
+
 LoadedContent& Content() {
   static const std::unique_ptr<LoadedContent> loaded = [] {
     auto c = std::make_unique<LoadedContent>();
@@ -44,6 +51,12 @@ LoadedContent& Content() {
         !c->cards().cards.empty())
       engine::Debug::LogWarning("Content: no narration was found (the build's lumvero_narration target makes it)");
     for (auto& card : c->cards().cards) c->content.cards.push_back(card.get());
+    // The cards of an index are checked when they are first played; a folder read whole was
+    // checked at start.
+    if (c->indexed)
+      c->content.cardPlayable = [indexed = c->indexed.get()](lumvero::GameCard& card) {
+        return card.level >= 1 && ReadCard(*indexed, static_cast<std::size_t>(card.level - 1));
+      };
     c->content.sounds = lumvero::scenes::DefaultPlaySounds(ReadAsset(assets, "audio/manifest.json"));
     // The season music comes from the service's bundles; the shipped clips play when it cannot.
     c->content.seasonDownloads = lumvero::scenes::DownloadedSeasonMusic(c->content.sounds);
@@ -62,11 +75,8 @@ void ReadCardsToPlay() {
   } catch (const std::exception&) {
     level = engine::PlayerPrefs::GetInt("LevelReached", 1);  // the play scene is the first one loaded
   }
-  for (int position : {level - 1, level}) {
-    if (position < 0) continue;
-    for (const std::string& problem : c.indexed->Read(static_cast<std::size_t>(position)))
-      engine::Debug::LogError("Content: " + problem);
-  }
+  for (int position : {level - 1, level})
+    if (position >= 0) ReadCard(*c.indexed, static_cast<std::size_t>(position));
 }
 
 }  // namespace

@@ -246,11 +246,18 @@ std::unique_ptr<IndexedCardFolder> IndexedCardFolder::Open(const std::filesystem
   if (engine::AssetExists(folder / CardFileName(static_cast<int>(set.cards.size()) + 1))) return nullptr;
   if (set.cards.empty() && set.problems.empty()) set.problems.push_back(indexPath.string() + ": lists no cards");
   indexed->read_.assign(set.cards.size(), false);
-  // A card that is not as the index has it (another size, or not a plain file) is read now.
-  const auto sizes = engine::AssetFileSizes(folder, indexed->files_);
-  for (std::size_t i = 0; i < sizes.size(); ++i)
-    if (sizes[i] != indexed->bytes_[i]) indexed->Read(i);
+  indexed->broken_.assign(set.cards.size(), false);
   return indexed;
+}
+
+std::vector<std::string> IndexedCardFolder::FilesNotAsIndexed() const {
+  std::vector<std::string> lines;
+  const auto sizes = engine::AssetFileSizes(folder_, files_);
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    if (sizes[i] && *sizes[i] != bytes_[i])
+      lines.push_back((folder_ / files_[i]).string() + ": " + std::to_string(*sizes[i]) + " bytes where the index says " +
+                      std::to_string(bytes_[i]) + "; build the set again");
+  return lines;
 }
 
 std::vector<std::string> IndexedCardFolder::Read(std::size_t position) {
@@ -274,6 +281,7 @@ std::vector<std::string> IndexedCardFolder::Read(std::size_t position) {
       TakeContent(card, *fresh);
     }
   }
+  broken_[position] = !problems.empty();
   set.problems.insert(set.problems.end(), problems.begin(), problems.end());
   return problems;
 }

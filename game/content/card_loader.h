@@ -48,9 +48,9 @@ inline constexpr const char* kCardIndexFile = "index.tsv";
 std::string CardIndexText(const std::vector<std::unique_ptr<GameCard>>& cards);
 
 // A card folder read through its index: every card is made at once with its level, kind and
-// name, and its file is read and checked (with LoadCardSet's problem lines) at its first use.
-// A file whose size is not the index's, or that is not a plain file, is read at once, so that a
-// card changed by hand is checked before play as in a folder without an index.
+// name, and no card file is opened or looked up until the card's first use, when its file is
+// read and checked (with LoadCardSet's problem lines). The authoring tool checks that the files
+// are the ones the index lists (FilesNotAsIndexed).
 class IndexedCardFolder {
  public:
   // Null when the folder has no index, or one that the folder has outgrown (it holds the level
@@ -64,12 +64,19 @@ class IndexedCardFolder {
   // added to set.problems). A card whose file cannot be used keeps what the index gave it.
   std::vector<std::string> Read(std::size_t position);
   bool IsRead(std::size_t position) const { return position < read_.size() && read_[position]; }
+  // Whether the card at this position has been read and had no problem: it can be played.
+  bool IsSound(std::size_t position) const { return IsRead(position) && !broken_[position]; }
+
+  // One line for each card file whose size is not the index's: "<file>: <n> bytes where the
+  // index says <m>; build the set again". Looks up every file (the tool's check, not the game's).
+  std::vector<std::string> FilesNotAsIndexed() const;
 
  private:
   std::filesystem::path folder_;
   std::vector<std::string> files_;
   std::vector<std::uintmax_t> bytes_;
   std::vector<bool> read_;
+  std::vector<bool> broken_;
 };
 
 // "level_0007.json": the file name the authoring tool gives the card of a level.

@@ -1,7 +1,10 @@
 // The program started on an assets folder it cannot play: a clear message on standard error
-// naming the folder and what it lacks, exit status 1, and no window.
+// naming the folder and what it lacks, exit status 1, and no window. A card file of an indexed
+// set that is broken does not stop the start: it is found when its level is first opened.
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,21 +52,6 @@ const WrongFolder kWrongFolders[] = {
        CopyPart(f, "art");
      },
      {"/l10n/terms.tsv: no term table"}},
-    {"ABrokenCard",
-     [](const fs::path& f) {
-       fs::create_directories(f);
-       for (const char* part : {"cards", "art", "l10n"}) CopyPart(f, part);
-       std::ofstream(f / "cards" / "level_0005.json", std::ios::trunc) << R"({"kind": "GameCard", "level": 5, )";
-     },
-     {"/cards/level_0005.json: not valid JSON"}},
-    {"ACardThatCannotBeRead",
-     [](const fs::path& f) {
-       fs::create_directories(f);
-       for (const char* part : {"cards", "art", "l10n"}) CopyPart(f, part);
-       fs::remove(f / "cards" / "level_0005.json");
-       fs::create_directory(f / "cards" / "level_0005.json");
-     },
-     {"/cards/level_0005.json: cannot be read"}},
 };
 
 void PrintTo(const WrongFolder& folder, std::ostream* out) { *out << folder.name; }
@@ -100,5 +88,95 @@ TEST(AssetsCheck, TheGamesOwnFolderPlays) {
   EXPECT_FALSE(run.Says("cannot be played")) << run.output;
   EXPECT_TRUE(fs::exists(png));
 }
+
+// A copy of the game's assets with the card of level 1, the level a new player can open, broken.
+struct BrokenCard {
+  const char* name;
+  std::function<void(const fs::path&)> breakCard;  // given the card file
+  const char* said;                                // the problem line's end, after the file
+  const char* language;
+};
+
+const BrokenCard kBrokenCards[] = {
+    {"ABrokenCard",
+     [](const fs::path& card) { std::ofstream(card, std::ios::trunc) << R"({"kind": "GameCard", "level": 1, )"; },
+     ": not valid JSON", "Persian"},
+    {"ACardThatCannotBeRead",
+     [](const fs::path& card) {
+       fs::remove(card);
+       fs::create_directory(card);
+     },
+     ": cannot be read", "English"},
+    {"ACardOfAnotherLevel",
+     [](const fs::path& card) {
+       std::ifstream in(card);
+       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+       text.replace(text.find("\"level\": 1,"), 11, "\"level\": 7,");
+       std::ofstream(card, std::ios::trunc) << text;
+     },
+     ": level 7 stands at position 0 of the set, where level 1 belongs", "Azerbaijani"},
+};
+
+void PrintTo(const BrokenCard& card, std::ostream* out) { *out << card.name; }
+
+class BrokenCardTest : public ::testing::TestWithParam<BrokenCard> {
+ protected:
+  e2e::TempFolder folder;
+};
+
+TEST_P(BrokenCardTest, StartsAndKeepsThePlayerOnTheMapWithAMessageWhenItsLevelIsOpened) {
+  const fs::path assets = folder / "assets";
+  fs::copy(engine::Application::assetsFolder(), assets, fs::copy_options::recursive);
+  const fs::path card = assets / "cards" / "level_0001.json";
+  GetParam().breakCard(card);
+  const std::string line = "Content: " + card.string() + GetParam().said;
+
+  // The game starts on the folder, and nothing reads the card before its level is opened.
+  const fs::path menu = folder / "menu.png";
+  ProgramRun start = e2e::RunProgram(
+      LUMVERO_PROGRAM,
+      {"--data", (folder / "data").string(), "--assets", assets.string(), "--offline", "--screenshot", menu.string()},
+      {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  EXPECT_EQ(start.exitCode, 0) << start.output;
+  EXPECT_FALSE(start.Says("cannot be played")) << start.output;
+  EXPECT_FALSE(start.Says(card.string())) << "the card is not read at start: " << start.output;
+  EXPECT_TRUE(fs::exists(menu));
+
+  // Level 1 tapped twice on the map: the card's problem once, then at each tap the card's error
+  // and the message; the second tap finds the map's level button again.
+  const fs::path before = folder / "before.png", after = folder / (std::string("map_card_error_") + GetParam().name + ".png");
+  ProgramRun run = e2e::RunProgram(
+      LUMVERO_PROGRAM,
+      {"--data", (folder / "data").string(), "--assets", assets.string(), "--offline", "--language",
+       GetParam().language, "--scene", "Choose Mission", "--screenshot", after.string(), "--script",
+       "wait 30; shot " + before.string() + "; tap Level_1; wait 45; tap Level_1; wait 15"},
+      {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Says("error: " + line)) << run.output;
+  const auto count = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = run.output.find(text); at != std::string::npos; at = run.output.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(line), 1u) << "the problem is told at the first use: " << run.output;
+  EXPECT_EQ(count("error: card level_0001 has error.\n"), 2u) << run.output;
+  EXPECT_EQ(count("Toast: "), 2u) << run.output;
+  EXPECT_LT(run.output.find(line), run.output.find("card level_0001 has error.")) << run.output;
+
+  // The map with the message low over it, where there was none before the tap.
+  const e2e::Picture shown = e2e::Picture::Load(after), map = e2e::Picture::Load(before);
+  ASSERT_FALSE(shown.empty());
+  ASSERT_FALSE(map.empty());
+  if (const char* keep = std::getenv("LUMVERO_KEEP_SHOTS"))
+    fs::copy_file(after, fs::path(keep) / after.filename(), fs::copy_options::overwrite_existing);
+  const auto brightness = [](const e2e::RegionLook& look) { return look.mean[0] + look.mean[1] + look.mean[2]; };
+  const e2e::PixelRect box = e2e::CanvasToPicture({250, 220, 580, 60}, shown.width, shown.height);
+  EXPECT_LT(brightness(shown.Look(box)) + 150, brightness(map.Look(box))) << "the message's dark box over the map";
+  const e2e::PixelRect level = e2e::CanvasToPicture({735, 400, 190, 90}, shown.width, shown.height);
+  EXPECT_LT(shown.Look(level).MeanDistance(map.Look(level)), 10) << "the level button stays as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, BrokenCardTest, ::testing::ValuesIn(kBrokenCards),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

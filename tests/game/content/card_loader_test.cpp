@@ -307,6 +307,8 @@ TEST_F(IndexedFolderTest, MakesEveryCardFromTheIndexAndReadsItAtItsFirstUse) {
   GameCard* before = cards[1].get();
   EXPECT_TRUE(indexed->Read(1).empty());
   EXPECT_TRUE(indexed->IsRead(1));
+  EXPECT_TRUE(indexed->IsSound(1));
+  EXPECT_FALSE(indexed->IsSound(0)) << "not read yet";
   EXPECT_EQ(cards[1].get(), before) << "filled where it stands: pointers to it stay good";
   EXPECT_EQ(cards[1]->text.question, u"abc XYZ def");
   EXPECT_EQ(dynamic_cast<GameCardBlankWord&>(*cards[1]).extra.startIndex, 4);
@@ -327,18 +329,32 @@ TEST_F(IndexedFolderTest, AFolderWithoutAnIndexOrThatOutgrewItIsReadWhole) {
   EXPECT_FALSE(IndexedCardFolder::Open(folder)) << "level 3 is not in the index";
 }
 
-TEST_F(IndexedFolderTest, ACardChangedByHandIsCheckedAtOnce) {
+TEST_F(IndexedFolderTest, ACardChangedByHandIsCheckedAtItsFirstUseAndNamedByTheSizeCheck) {
   WriteSet({"GameCard", "GameCard", "GameCard"});
   Write(CardFileName(2), R"({"kind": "GameCard", "level": 2, )");
   std::filesystem::remove(folder / CardFileName(3));
   std::filesystem::create_directory(folder / CardFileName(3));
   auto indexed = IndexedCardFolder::Open(folder);
   ASSERT_TRUE(indexed);
-  ASSERT_EQ(indexed->set.problems.size(), 2u) << testing::PrintToString(indexed->set.problems);
-  EXPECT_EQ(indexed->set.problems[0].rfind((folder / CardFileName(2)).string() + ": not valid JSON", 0), 0u);
-  EXPECT_EQ(indexed->set.problems[1], (folder / CardFileName(3)).string() + ": cannot be read");
-  EXPECT_FALSE(indexed->IsRead(0));
-  EXPECT_TRUE(indexed->IsRead(1));
+  EXPECT_TRUE(indexed->set.ok()) << "no card file is opened at start: " << testing::PrintToString(indexed->set.problems);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(indexed->IsRead(i));
+
+  const std::vector<std::string> broken = indexed->Read(1);
+  ASSERT_EQ(broken.size(), 1u) << testing::PrintToString(broken);
+  EXPECT_EQ(broken[0].rfind((folder / CardFileName(2)).string() + ": not valid JSON", 0), 0u) << broken[0];
+  EXPECT_EQ(indexed->Read(2), std::vector<std::string>{(folder / CardFileName(3)).string() + ": cannot be read"});
+  EXPECT_TRUE(indexed->Read(0).empty());
+  EXPECT_TRUE(indexed->IsSound(0));
+  EXPECT_FALSE(indexed->IsSound(1));
+  EXPECT_FALSE(indexed->IsSound(2));
+  EXPECT_TRUE(indexed->Read(1).empty()) << "its lines are given once";
+  EXPECT_FALSE(indexed->IsSound(1)) << "and it stays unplayable";
+  EXPECT_EQ(indexed->set.problems.size(), 2u);
+
+  // The authoring tool's check names the file of another size than the index's.
+  const auto sizes = indexed->FilesNotAsIndexed();
+  ASSERT_EQ(sizes.size(), 1u) << testing::PrintToString(sizes);
+  EXPECT_EQ(sizes[0].rfind((folder / CardFileName(2)).string() + ": 33 bytes where the index says ", 0), 0u) << sizes[0];
 }
 
 TEST_F(IndexedFolderTest, AProblemFoundAtFirstUseIsTheLoadersLine) {
@@ -364,6 +380,9 @@ TEST_F(IndexedFolderTest, AProblemFoundAtFirstUseIsTheLoadersLine) {
   ASSERT_EQ(typing.size(), 1u);
   EXPECT_NE(typing[0].find(CardFileName(3) + ": the answer cannot be typed from the keypad"), std::string::npos) << typing[0];
   EXPECT_EQ(indexed->set.problems.size(), 2u);
+  EXPECT_FALSE(indexed->IsSound(1));
+  EXPECT_FALSE(indexed->IsSound(2));
+  EXPECT_TRUE(indexed->FilesNotAsIndexed().empty()) << "of the same sizes";
 }
 
 TEST_F(IndexedFolderTest, ABrokenIndexIsNamedLineByLine) {
@@ -379,8 +398,10 @@ TEST_F(IndexedFolderTest, ABrokenIndexIsNamedLineByLine) {
                                       index + ": line 4: the file \"../secret.json\" must be a file name in the card folder",
                                       index + ": line 5: unknown kind \"Riddle\"",
                                       index + ": line 6: not \"<level>\t<file>\t<kind>\t<bytes>\""}))
-      << "level 1, of another size than the index says, is read at once and is sound";
-  EXPECT_TRUE(indexed->IsRead(0));
+      << "level 1, of another size than the index says, is not read at start";
+  EXPECT_FALSE(indexed->IsRead(0));
+  EXPECT_TRUE(indexed->Read(0).empty());
+  EXPECT_TRUE(indexed->IsSound(0)) << "it is sound when it is read";
   EXPECT_EQ(indexed->set.cards.size(), 1u);
   std::filesystem::remove(folder / CardFileName(1));
   Write(kCardIndexFile, "# nothing\n");
