@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,10 +187,35 @@ int Validate(const fs::path& folder, bool draft) {
          }))
       set.problems.push_back(std::move(p));
   }
-  // The game trusts the index: a set that is sound otherwise must be listed in it as it is.
-  if (std::string index;
-      set.problems.empty() && ReadFile(folder / kCardIndexFile, index) && index != CardIndexText(set.cards))
-    set.problems.push_back((folder / kCardIndexFile).string() + ": does not list the cards as they are; build the set again");
+  // The game trusts the index and opens a card file only when its level is played: every card
+  // must be the file the index lists, of its size and kind.
+  std::string index;
+  if (ReadFile(folder / kCardIndexFile, index)) {
+    std::set<std::string> named;  // files that have a problem line already
+    for (const std::string& p : set.problems) named.insert(p.substr(0, p.find(": ")));
+    std::vector<std::string> notAsIndexed;
+    if (const auto indexed = IndexedCardFolder::Open(folder)) {
+      notAsIndexed = indexed->set.problems;  // the index's own lines
+      for (std::string& line : indexed->FilesNotAsIndexed())
+        if (!named.count(line.substr(0, line.find(": ")))) notAsIndexed.push_back(std::move(line));
+      std::map<int, const GameCard*> byLevel;
+      for (const auto& card : set.cards) byLevel.emplace(card->level, card.get());
+      for (const auto& listed : indexed->set.cards) {
+        const std::string file = (folder / CardFileName(listed->level)).string();
+        const auto found = byLevel.find(listed->level);
+        if (found != byLevel.end() && CardKind(*listed) != CardKind(*found->second) && !named.count(file))
+          notAsIndexed.push_back(file + ": a " + CardKind(*found->second) + " where the index says " +
+                                 CardKind(*listed) + "; build the set again");
+      }
+    } else {
+      notAsIndexed.push_back((folder / kCardIndexFile).string() +
+                             ": lists fewer cards than the folder holds; build the set again");
+    }
+    const bool listsOthers = set.problems.empty() && notAsIndexed.empty() && index != CardIndexText(set.cards);
+    set.problems.insert(set.problems.end(), notAsIndexed.begin(), notAsIndexed.end());
+    if (listsOthers)
+      set.problems.push_back((folder / kCardIndexFile).string() + ": does not list the cards as they are; build the set again");
+  }
   if (set.problems.empty()) std::cout << folder.string() << ": " << set.cards.size() << " cards, no problems\n";
   return Report(set.problems);
 }

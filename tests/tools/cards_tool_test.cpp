@@ -202,6 +202,42 @@ TEST_F(CardsToolTest, ABrokenSetGivesOneLinePerProblemWithItsFile) {
   EXPECT_EQ(Lines(show.err), std::vector<std::string>{expected[0]});
 }
 
+TEST_F(CardsToolTest, ACardThatIsNotWhatTheIndexListsIsNamedWithItsFile) {
+  Write("cards.tsv", kTsv);
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("set") + " --make-keypad --draft").exit, 0);
+  const fs::path set = dir / "set";
+  ASSERT_TRUE(fs::exists(set / kCardIndexFile));
+  // Changed by hand and still sound cards: the game would find them only when they are played.
+  const std::string one = (set / "level_0001.json").string(), three = (set / "level_0003.json").string();
+  const auto oneBytes = fs::file_size(one), threeBytes = fs::file_size(three);
+  std::string four = Slurp(set / "level_0004.json");
+  four.replace(four.find("\"level\": 4"), 10, "\"level\": 1");
+  Write("set/level_0001.json", four);
+  Write("set/level_0003.json", Slurp(three) + "\n  \n");
+
+  const ToolRun r = Tool("validate " + Path("set") + " --draft");
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Lines(r.err),
+            (std::vector<std::string>{
+                one + ": " + std::to_string(four.size()) + " bytes where the index says " + std::to_string(oneBytes) +
+                    "; build the set again",
+                three + ": " + std::to_string(threeBytes + 4) + " bytes where the index says " +
+                    std::to_string(threeBytes) + "; build the set again",
+                one + ": a GameCardEquivalent where the index says GameCard; build the set again"}));
+
+  // A card past the index's last, and a broken card, which is named once, by its problem.
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("set") + " --make-keypad --draft").exit, 0);
+  std::string six = Slurp(set / "level_0006.json");
+  six.replace(six.find("\"level\": 6"), 10, "\"level\": 7");
+  Write("set/level_0007.json", six);
+  Write("set/level_0002.json", R"({"kind": "GameCardBlankWord", "level": 2, )");
+  const std::vector<std::string> lines = Lines(Tool("validate " + Path("set") + " --draft").err);
+  ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[0].rfind((set / "level_0002.json").string() + ": not valid JSON", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], (set / kCardIndexFile).string() + ": lists fewer cards than the folder holds; build the set again");
+}
+
 TEST_F(CardsToolTest, ABrokenTableWritesNothing) {
   Write("bad.tsv",
         "level\tkind\tquestion\tanswer\tkeypad\tguide\tstartIndex\tcolour\n"
