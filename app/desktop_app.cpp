@@ -72,8 +72,10 @@ DesktopApp::~DesktopApp() {
 
 void DesktopApp::EndProcess(int exitCode) {
   // Requests on their way (a code just confirmed, a level report) get a moment to arrive.
+  // Those that fail without a transfer (no network) are told at once: no wait for them.
   for (int i = 0; i < 100 && engine::WebRequest::activeCount() > 0; ++i) {
     engine::Engine::Get().RunFrameStartHooks();
+    if (engine::WebRequest::activeCount() == 0) break;
     SDL_Delay(10);
   }
   engine::Engine::Reset();
