@@ -89,13 +89,11 @@ void DesktopApp::SetIcon() {
   std::ifstream in(engine::Application::assetsFolder() + "/art/icon.svg", std::ios::binary);
   if (!in) return;
   std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  if (!rw) return;
-  if (SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 128, 128)) {
+  // Rasterised once and kept with the sprites' rasters.
+  if (SDL_Surface* icon = RasteriseSvg(svg, 128, 128, DefaultSpriteCacheFolder())) {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
-  SDL_RWclose(rw);
 }
 
 void DesktopApp::ApplySettings() {

@@ -170,33 +170,44 @@ bool Opaque(const SDL_Surface* argb) {
   return true;
 }
 
-// The raster kept on disk, as a texture (and whether it is opaque); null when there is none (or
-// it is damaged). The file is mapped, so its pixels go to the texture straight from the page cache.
-SDL_Texture* ReadRaster(SDL_Renderer* renderer, const std::string& file, int width, int height, bool& opaque) {
+// Hands the raster kept on disk (its pixels and whether it is opaque) to `use`, straight from the
+// page cache (the file is mapped); false when there is none, it is damaged, or `use` fails.
+template <typename Use>
+bool ReadRaster(const std::string& file, int width, int height, Use&& use) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return false;
   const std::size_t pixelBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
   struct stat st {};
   void* map = MAP_FAILED;
   if (::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) == kRasterHeader + pixelBytes)
     map = ::mmap(nullptr, kRasterHeader + pixelBytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   ::close(fd);
-  if (map == MAP_FAILED) return nullptr;
+  if (map == MAP_FAILED) return false;
   const char* bytes = static_cast<const char*>(map);
   std::uint32_t header[3];
   std::memcpy(header, bytes + sizeof kRasterTag, sizeof header);
-  SDL_Texture* texture = nullptr;
-  if (std::memcmp(bytes, kRasterTag, sizeof kRasterTag) == 0 && header[0] == static_cast<std::uint32_t>(width) &&
-      header[1] == static_cast<std::uint32_t>(height)) {
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (texture && SDL_UpdateTexture(texture, nullptr, bytes + kRasterHeader, width * 4) != 0) {
-      SDL_DestroyTexture(texture);
-      texture = nullptr;
-    }
-    opaque = (header[2] & kOpaqueFlag) != 0;
-  }
+  const bool ok = std::memcmp(bytes, kRasterTag, sizeof kRasterTag) == 0 &&
+                  header[0] == static_cast<std::uint32_t>(width) && header[1] == static_cast<std::uint32_t>(height) &&
+                  use(bytes + kRasterHeader, (header[2] & kOpaqueFlag) != 0);
   ::munmap(map, kRasterHeader + pixelBytes);
-  return texture;
+  return ok;
+}
+
+// The drawing rasterised at exactly width x height as ARGB8888 (it is fitted inside; a pixel of
+// rounding is left clear); null when it cannot be drawn.
+SDL_Surface* DrawSvg(const std::string& svg, int width, int height) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* drawn = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!drawn) return nullptr;
+  SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (argb) {
+    SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
+    SDL_Rect to{0, 0, std::min(width, drawn->w), std::min(height, drawn->h)};
+    SDL_BlitSurface(drawn, &to, argb, &to);
+  }
+  SDL_FreeSurface(drawn);
+  return argb;
 }
 
 // Keeps a raster for the next run; written aside and renamed, so a reader never sees half a file.
@@ -261,33 +272,47 @@ void SpriteCache::DropTexture(Entry& entry) {
 
 bool SpriteCache::Rasterise(Entry& entry, int width, int height) {
   const std::string file = diskFolder_.empty() ? std::string() : RasterFile(diskFolder_, entry.hash, width, height);
-  if (!file.empty()) {
-    bool opaque = false;
-    if (SDL_Texture* texture = ReadRaster(renderer_, file, width, height, opaque)) {
-      SetTexture(entry, texture, width, height, opaque);
-      return true;
+  SDL_Texture* texture = nullptr;
+  bool opaque = false;
+  auto upload = [&](const char* pixels, bool isOpaque) {
+    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture && SDL_UpdateTexture(texture, nullptr, pixels, width * 4) != 0) {
+      SDL_DestroyTexture(texture);
+      texture = nullptr;
     }
+    opaque = isOpaque;
+    return texture != nullptr;
+  };
+  if (!file.empty() && ReadRaster(file, width, height, upload)) {
+    SetTexture(entry, texture, width, height, opaque);
+    return true;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(entry.svg.data(), static_cast<int>(entry.svg.size()));
-  SDL_Surface* drawn = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  if (!drawn) return false;
-  // Exactly the size asked for (the drawing is fitted inside; a pixel of rounding is left clear).
-  SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (argb) {
-    SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
-    SDL_Rect to{0, 0, std::min(width, drawn->w), std::min(height, drawn->h)};
-    SDL_BlitSurface(drawn, &to, argb, &to);
-  }
-  SDL_FreeSurface(drawn);
+  SDL_Surface* argb = DrawSvg(entry.svg, width, height);
   if (!argb) return false;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, argb);
-  const bool opaque = Opaque(argb);
+  texture = SDL_CreateTextureFromSurface(renderer_, argb);
+  opaque = Opaque(argb);
   if (texture && !file.empty()) WriteRaster(diskFolder_, file, argb, opaque);
   SDL_FreeSurface(argb);
   if (!texture) return false;
   SetTexture(entry, texture, width, height, opaque);
   return true;
+}
+
+SDL_Surface* RasteriseSvg(const std::string& svg, int width, int height, const std::string& diskFolder) {
+  const std::string file = diskFolder.empty() ? std::string() : RasterFile(diskFolder, Fnv1a(svg), width, height);
+  SDL_Surface* surface = nullptr;
+  auto copy = [&](const char* pixels, bool) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    for (int y = 0; y < height; ++y)
+      std::memcpy(static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                  pixels + static_cast<std::ptrdiff_t>(y) * width * 4, static_cast<std::size_t>(width) * 4);
+    return true;
+  };
+  if (!file.empty() && ReadRaster(file, width, height, copy)) return surface;
+  surface = DrawSvg(svg, width, height);
+  if (surface && !file.empty()) WriteRaster(diskFolder, file, surface, Opaque(surface));
+  return surface;
 }
 
 bool SpriteCache::Load(const std::string& name, Entry& entry) {

@@ -8,6 +8,7 @@
 #include <string>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace app {
@@ -20,6 +21,10 @@ struct SvgSize {
 std::optional<SvgSize> IntrinsicSvgSize(const std::string& svg);
 // The same drawing made to rasterise at width x height pixels (its viewBox kept or added).
 std::string ResizeSvg(const std::string& svg, int width, int height);
+
+// The drawing rasterised at width x height (ARGB8888), from the disk cache of rasters when it holds
+// it (and kept there when not); null when it cannot be drawn. The caller frees the surface.
+SDL_Surface* RasteriseSvg(const std::string& svg, int width, int height, const std::string& diskFolder);
 
 // Where rasterised sprites are kept between runs: $XDG_CACHE_HOME/lumvero/sprites, else
 // ~/.cache/lumvero/sprites; empty when neither can be named.

@@ -95,4 +95,26 @@ TEST_F(SpriteCacheTest, ArtNotDrawnForAWhileIsLetGoAndDrawnAgainWhenNeeded) {
   EXPECT_EQ(cache->textureBytes(), both);
 }
 
+TEST_F(SpriteCacheTest, ADrawingRasterisedOnceIsReadBackFromDisk) {
+  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 1">)"
+                          R"(<rect width="1" height="1" fill="#ff0000"/><rect x="1" width="1" height="1" fill="#0000ff"/></svg>)";
+  const std::string disk = (folder / "rasters").string();
+  SDL_Surface* drawn = app::RasteriseSvg(svg, 32, 16, disk);
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_EQ(Rasters().size(), 1u);
+  SDL_Surface* read = app::RasteriseSvg(svg, 32, 16, disk);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->w, 32);
+  EXPECT_EQ(read->h, 16);
+  auto pixel = [](SDL_Surface* s, int x, int y) {
+    return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+  };
+  EXPECT_EQ(pixel(drawn, 4, 8), 0xFFFF0000u);
+  EXPECT_EQ(pixel(drawn, 28, 8), 0xFF0000FFu);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(pixel(read, x, y), pixel(drawn, x, y)) << x << "," << y;
+  SDL_FreeSurface(drawn);
+  SDL_FreeSurface(read);
+}
+
 }  // namespace
