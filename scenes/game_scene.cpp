@@ -336,6 +336,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   game.multiplier = values.multiplier;
   game.seasonLevels = values.seasonLevels;
   game.server = &server;
+  game.cardPlayable = content.cardPlayable;
 
   GameObject& canvas = Node("Canvas", nullptr, At(0, 0, engine::kCanvasWidth, engine::kCanvasHeight));
   Panel("Background", canvas, Fill(), kBackground, "backgrounds/game");

@@ -21,6 +21,7 @@
 #include "game/progress/utility.h"
 #include "game/screens/alert.h"
 #include "game/screens/animation_helper.h"
+#include "game/screens/choose_mission_manager.h"
 #include "game/service/server.h"
 #include "game/text/custom_text.h"
 #include "sdk/engine/bind.h"
@@ -70,6 +71,13 @@ void Lumvero::Start() {
   musicPlayer = engine::FindObjectOfType<MusicPlayer>();
 
   const IGameCard& card = *State::ActiveGameCard();
+  if (!Playable(State::ActiveGameCard())) {
+    // Reached without the map's check (the scene the program starts in): nothing to play here.
+    disableInput = true;
+    toMap_ = true;
+    FadeToScene("Choose Mission");
+    return;
+  }
   OnGameStart(card);
 
   auto* setting = engine::FindObjectOfType<Setting>();
@@ -314,11 +322,24 @@ void Lumvero::OnGameComplete() {
 }
 
 void Lumvero::OnNextLevelCalled() {
+  if (toMap_) return;
   if (!disableInput) {
     disableInput = true;
-    State::set_ActiveGameCard(State::GetNextLevel());
+    IGameCard* next = State::GetNextLevel();
+    if (next && !Playable(next)) {
+      // The next level is not opened: the map, which the message is shown over.
+      toMap_ = true;
+      FadeToScene("Choose Mission");
+      return;
+    }
+    State::set_ActiveGameCard(next);
   }
   FadeToScene(engine::SceneManager::GetActiveScene().name());
+}
+
+bool Lumvero::Playable(IGameCard* card) const {
+  auto* game = dynamic_cast<GameCard*>(card);
+  return !game || ChooseMissionManager::CardPlayable(cardPlayable, *game);
 }
 
 void Lumvero::OnShowQuestion() {

@@ -18,6 +18,7 @@ namespace lumvero {
 
 class Alert;
 class CustomText;
+class GameCard;
 class IGameCard;
 class IQuestioner;
 class MusicPlayer;
@@ -55,6 +56,9 @@ class Lumvero : public engine::Component, public GameLogic {
   engine::Ref<engine::Animator> coinCollectAnimator;
   engine::Ref<Alert> equivalentHelp;  // shown when level 402 starts
   engine::Ref<Alert> blankWordHelp;   // shown when level 201 starts
+  // Reads a card at its first use and tells whether it can be played; empty: every card can.
+  // A level whose card cannot be played is not opened: the player goes back to the level map.
+  std::function<bool(GameCard&)> cardPlayable;
 
   // Controls of the play scene.
   void OnHelpUsed() override;
@@ -99,6 +103,9 @@ class Lumvero : public engine::Component, public GameLogic {
   void SendActivityReport(int level);
   void PrizeEffect(const IGameCard& card);
   bool IsLastLevel(int level) const;
+  // Whether the card can be played (ChooseMissionManager::CardPlayable with cardPlayable).
+  bool Playable(IGameCard* card) const;
+  bool toMap_ = false;  // a level could not be opened: the scene is left for the map
 };
 
 }  // namespace lumvero

@@ -133,8 +133,12 @@ bool ChooseMissionManager::CanOpenLevel(int level) {
   const auto& all = State::AllGameCards;
   if (!cardPlayable || level < 1 || level > static_cast<int>(all.size())) return true;
   GameCard* card = all[static_cast<std::size_t>(level - 1)];
-  if (!card || cardPlayable(*card)) return true;
-  engine::Debug::LogError("card " + card->name + " has error.");
+  return !card || CardPlayable(cardPlayable, *card);
+}
+
+bool ChooseMissionManager::CardPlayable(const std::function<bool(GameCard&)>& playable, GameCard& card) {
+  if (!playable || playable(card)) return true;
+  engine::Debug::LogError("card " + card.name + " has error.");
   AndroidUtility::ShowToast(l10n::LocalizationManager::GetTranslation(kCardErrorTerm));
   return false;
 }

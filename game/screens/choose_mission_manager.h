@@ -46,6 +46,9 @@ class ChooseMissionManager : public engine::Component {
   // cannot is logged as "card <name> has error." and the player, who stays on the map, is told
   // so by a short message (the term kCardErrorTerm).
   bool CanOpenLevel(int level);
+  // Whether playable lets the card be played (empty: every card can); one that it does not is
+  // logged as "card <name> has error." and the player is told so by the short message.
+  static bool CardPlayable(const std::function<bool(GameCard&)>& playable, GameCard& card);
 
   // Makes the pages "Season_<n>" from State::AllGameCards; a page's buttons are made by Page.
   void CreateSeasons();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/content/card_loader.h"
+#include "game/content/utf16.h"
 #include "tests/e2e/lumvero_program.h"
 
 namespace {
@@ -178,5 +180,63 @@ TEST_P(BrokenCardTest, StartsAndKeepsThePlayerOnTheMapWithAMessageWhenItsLevelIs
 
 INSTANTIATE_TEST_SUITE_P(Cards, BrokenCardTest, ::testing::ValuesIn(kBrokenCards),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The winner of level 1 taps the next level, whose card is broken: back to the map, with the
+// message, where level 2 stays as it is. The card was read when level 1 was opened.
+TEST(BrokenCard, TheNextLevelFromTheWinPageTakesThePlayerToTheMap) {
+  e2e::TempFolder folder;
+  const fs::path assets = folder / "assets";
+  fs::copy(engine::Application::assetsFolder(), assets, fs::copy_options::recursive);
+  const lumvero::CardSet cards = lumvero::LoadCardFolder(assets / "cards");
+  ASSERT_FALSE(cards.cards.empty());
+  std::string typing;
+  for (char16_t letter : cards.cards.front()->GetAnswer())
+    if (letter != u' ') typing += "; type " + lumvero::ToUtf8(letter) + "; wait 3";
+  const fs::path card = assets / "cards" / "level_0002.json";
+  std::ofstream(card, std::ios::trunc) << R"({"kind": "GameCard", "level": 2, )";
+
+  const fs::path png = folder / "map_after_win.png";
+  ProgramRun run = e2e::RunProgram(
+      LUMVERO_PROGRAM,
+      {"--data", (folder / "data").string(), "--assets", assets.string(), "--offline", "--scene", "Choose Mission",
+       "--screenshot", png.string(), "--script",
+       "wait 30; tap Level_1; wait 75" + typing + "; wait 150; tap NextLevelButton; wait 75; tap Level_2; wait 15"},
+      {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::size_t problem = run.output.find("error: Content: " + card.string() + ": not valid JSON");
+  const std::size_t won = run.output.find("win new level");
+  const std::size_t refused = run.output.find("error: card level_0002 has error.");
+  ASSERT_NE(problem, std::string::npos) << run.output;
+  ASSERT_NE(won, std::string::npos) << "level 1 was won: " << run.output;
+  ASSERT_NE(refused, std::string::npos) << run.output;
+  EXPECT_LT(problem, won) << "read with level 1, before the win";
+  EXPECT_LT(won, refused);
+  EXPECT_NE(run.output.find("error: card level_0002 has error.", refused + 1), std::string::npos)
+      << "the map's level 2 was tapped after the next level was refused: " << run.output;
+  const e2e::Picture shown = e2e::Picture::Load(png);
+  ASSERT_FALSE(shown.empty());
+  const e2e::RegionLook box = shown.Look(e2e::CanvasToPicture({250, 220, 580, 60}, shown.width, shown.height));
+  EXPECT_LT(box.mean[0] + box.mean[1] + box.mean[2], 250) << "the message's dark box over the map";
+}
+
+// The program started in the play scene on a level whose card is broken goes to the map.
+TEST(BrokenCard, ThePlaySceneAsTheFirstSceneLeavesForTheMap) {
+  e2e::TempFolder folder;
+  const fs::path assets = folder / "assets";
+  fs::copy(engine::Application::assetsFolder(), assets, fs::copy_options::recursive);
+  std::ofstream(assets / "cards" / "level_0001.json", std::ios::trunc) << "[]";
+  const fs::path png = folder / "shot.png";
+  ProgramRun run = e2e::RunProgram(LUMVERO_PROGRAM,
+                                   {"--data", (folder / "data").string(), "--assets", assets.string(), "--offline",
+                                    "--scene", "Game Scene", "--screenshot", png.string(), "--frames", "60",
+                                    "--script", "tap Level_1; wait 15"},
+                                   {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Says("error: Content: " + (assets / "cards" / "level_0001.json").string() + ": ")) << run.output;
+  const std::size_t first = run.output.find("error: card level_0001 has error.");
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("error: card level_0001 has error.", first + 1), std::string::npos)
+      << "the map's level 1 was there to tap: " << run.output;
+}
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/play/level_controller.h"
 #include "game/screens/choose_mission_manager.h"
 #include "game/screens/choose_mission_season_changer.h"
 #include "game/screens/my_button.h"
 #include "sdk/engine/animator.h"
+#include "sdk/l10n/localization_manager.h"
 #include "sdk/l10n/localize.h"
 #include "tests/scenes/screens_fixture.h"
 
@@ -127,6 +129,35 @@ TEST_F(ChooseMissionTest, TappingALevelPlaysIt) {
   ASSERT_EQ(Active(), "Game Scene");
   EXPECT_EQ(State::ActiveGameCard()->GetLevel(), 13);
   EXPECT_EQ(Find("Game").GetComponent<Lumvero>()->playerInputs.size(), 3u);
+}
+
+TEST_F(ChooseMissionTest, ALevelWhoseCardCannotBePlayedKeepsThePlayerOnTheMap) {
+  std::vector<int> asked;
+  content_.cardPlayable = [&asked](GameCard& card) {
+    asked.push_back(card.level);
+    return card.level != 13;
+  };
+  OpenMap(25, 12);
+  EXPECT_TRUE(asked.empty()) << "no card is read before its level is tapped";
+  engine::LogCapture log;
+  android_->ClearCalls();
+  ASSERT_TRUE(Click("Level_13"));
+  AfterFade();
+  EXPECT_EQ(Active(), "Choose Mission");
+  EXPECT_EQ(asked, std::vector<int>{13});
+  EXPECT_TRUE(log.Contains(engine::LogType::Error, "card " + State::AllGameCards[12]->name + " has error."));
+  std::vector<std::string> toasts;
+  for (const auto& call : android_->calls())
+    if (call.method == "Toast.makeText" && call.args.size() > 1) toasts.push_back(call.args[1]);
+  EXPECT_EQ(toasts, std::vector<std::string>{l10n::LocalizationManager::GetTranslation(
+                        ChooseMissionManager::kCardErrorTerm)})
+      << "the short message";
+  ASSERT_TRUE(Click("PrevButton"));
+  Step(12);
+  ASSERT_TRUE(Click("Level_4"));
+  AfterFade();
+  EXPECT_EQ(Active(), "Game Scene") << "a sound card opens";
+  EXPECT_EQ(State::ActiveGameCard()->GetLevel(), 4);
 }
 
 TEST_F(ChooseMissionTest, ThePassedLevelsOpenForAReplay) {
