@@ -14,7 +14,8 @@ std::vector<engine::SceneEntry> GameBuildList();
 void SetBundleHost(std::string url);
 std::string BundleHost();
 // The problems of the content pack GameBuildList plays (reading it the first time): one line per
-// problem, naming its file; empty when the set is whole.
+// problem, naming its file; empty when the set is whole. For a set with an index these are the
+// index's at start, and those of the card files read since.
 std::vector<std::string> GameContentProblems();
 
 }  // namespace app
