@@ -185,11 +185,11 @@ std::size_t Renderer::FirstVisible(const std::vector<DrawItem>& items) {
     const DrawItem& item = items[i];
     const auto* image = item.particles ? nullptr : dynamic_cast<const engine::Image*>(item.graphic);
     if (!image || item.toCanvas.b != 0 || item.toCanvas.c != 0 || image->fillAmount < 1) continue;
-    if ((item.sprite.empty() ? image->sprite : item.sprite).empty()) continue;
     if (image->color.a * item.tint.a * item.alpha < 1) continue;
     if (!covers(item, {0, 0, item.size.x, item.size.y})) continue;
+    // A plain fill (no art, or art that cannot be loaded) is as opaque as its colour.
     SpriteCache::Sprite sprite = SpriteOf(item, *image);
-    if (sprite.texture && sprite.opaque && covers(item, ImageRect(item, *image, sprite))) return i;
+    if (!sprite.texture || (sprite.opaque && covers(item, ImageRect(item, *image, sprite)))) return i;
   }
   return 0;
 }

@@ -58,8 +58,8 @@ class Renderer {
   // The sprite an image item shows (null texture: none), and the part of its rect it covers.
   SpriteCache::Sprite SpriteOf(const DrawItem& item, const engine::Image& image);
   static engine::Rect ImageRect(const DrawItem& item, const engine::Image& image, const SpriteCache::Sprite& sprite);
-  // The first item not hidden by one above it: the last opaque image, drawn fully opaque and
-  // straight, whose quad covers the whole window (0 when there is none).
+  // The first item not hidden by one above it: the last opaque image (a plain fill, or opaque
+  // art), drawn fully opaque and straight, whose quad covers the whole window (0 when none).
   std::size_t FirstVisible(const std::vector<DrawItem>& items);
   void DrawText(const DrawItem& item, const engine::Text& text, engine::Color color);
   void DrawParticles(const DrawItem& item);

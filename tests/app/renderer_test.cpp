@@ -355,6 +355,8 @@ TEST_F(RendererTest, WhatAnOpaqueImageOverTheWholeWindowHidesIsNotDrawn) {
   };
   const Case cases[] = {
       {"opaque art over the whole window", 1, "green", 216, 384, true},
+      {"an opaque plain fill over the whole window", 1, "", 216, 384, true},
+      {"a plain fill drawn translucent", 0.9f, "", 216, 384, false},
       {"drawn translucent", 0.9f, "green", 216, 384, false},
       {"art with clear pixels", 1, "holed", 216, 384, false},
       {"a window with bars beside the canvas", 1, "green", kWidth, kHeight, false},
@@ -388,7 +390,8 @@ TEST_F(RendererTest, WhatAnOpaqueImageOverTheWholeWindowHidesIsNotDrawn) {
     SDL_SetRenderTarget(sdl, nullptr);
     SDL_DestroyTexture(window);
     EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFF0000u) << "what lies above the cover is drawn";
-    EXPECT_NEAR(static_cast<int>((pixels[1] >> 8) & 0xFF), 255, 30) << "the cover is drawn";
+    if (*c.coverArt) EXPECT_NEAR(static_cast<int>((pixels[1] >> 8) & 0xFF), 255, 30) << "the cover is drawn";
+    if (!*c.coverArt) EXPECT_GT(static_cast<int>(pixels[1] & 0xFF), 200) << "the white fill is drawn";
     EXPECT_EQ(log.Contains(engine::LogType::Warning, beneath), !c.hidden);
   }
 }
