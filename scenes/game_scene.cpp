@@ -351,7 +351,8 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   std::vector<Questioner*> questioners;
 
   GameObject& popups = Node("Popups", &canvas, Fill());
-  const auto [helpWindow, startHelp] = BuildHelpPopups(popups, store, game);
+  const HelpPopups help = BuildHelpPopups(popups, store, game);
+  Alert& helpWindow = help.helpWindow;  // a plain reference: lambdas below capture it
   // The question mark explains the hint: tapped, it opens the help window about the bulb.
   area.questionMark->gameObject().AddComponent<engine::Button>().onClick.AddListener(helpWindow, &Alert::Show);
   AddShowQuestionButton(area, game);
@@ -400,7 +401,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
 
   // The one-time start help, for new players, who play the first season.
   auto& startHelpController = GameObject::Create("GameStartHelp").AddComponent<GameStartHelp>();
-  startHelpController.help = &startHelp;
+  startHelpController.help = &help.startHelp;
   startHelpController.questioner = questioners.front();
   startHelpController.button = questioners.front()->gameObject().Child("NarrateButton").GetComponent<engine::Button>();
 }

@@ -42,7 +42,7 @@ template <class O, class F, class... H>
 class BoundCall {
  public:
   template <class... A>
-  BoundCall(O& owner, F fn, A&&... args) : owner_(owner), fn_(std::move(fn)), held_(H(std::forward<A>(args))...) {}
+  BoundCall(O& owner, F fn, A&&... args) : owner_(owner), fn_(std::move(fn)), held_(H{std::forward<A>(args)}...) {}
 
   template <class... E>
     requires std::invocable<const F&, O&, HeldType<H>..., E...>

@@ -390,8 +390,11 @@ TEST_F(RendererTest, WhatAnOpaqueImageOverTheWholeWindowHidesIsNotDrawn) {
     SDL_SetRenderTarget(sdl, nullptr);
     SDL_DestroyTexture(window);
     EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFF0000u) << "what lies above the cover is drawn";
-    if (*c.coverArt) EXPECT_NEAR(static_cast<int>((pixels[1] >> 8) & 0xFF), 255, 30) << "the cover is drawn";
-    if (!*c.coverArt) EXPECT_GT(static_cast<int>(pixels[1] & 0xFF), 200) << "the white fill is drawn";
+    if (*c.coverArt) {
+      EXPECT_NEAR(static_cast<int>((pixels[1] >> 8) & 0xFF), 255, 30) << "the cover is drawn";
+    } else {
+      EXPECT_GT(static_cast<int>(pixels[1] & 0xFF), 200) << "the white fill is drawn";
+    }
     EXPECT_EQ(log.Contains(engine::LogType::Warning, beneath), !c.hidden);
   }
 }
