@@ -489,8 +489,8 @@ bool Walk(const Settings& settings, const std::string& assets, FILE* out) {
 
   if (!Click("PlayButton")) return false;
   results["menu -> map"] = front.Frames(90);
-  std::vector<double> mapFrames;
-  front.Frames(120, &mapFrames);
+  std::vector<double> mapFrames;  // enough for a steady median of a frame well under a millisecond
+  front.Frames(600, &mapFrames);
   results["map frame median"] = Percentile(mapFrames, 0.5);
   OpenEveryPopup(front, "Choose Mission", results);
 
