@@ -122,19 +122,16 @@ void Engine::QueueStart(Component& c) {
 void Engine::RunStarts() {
   std::vector<Ref<Component>> queue;
   queue.swap(startQueue_);
-  std::vector<Ref<Component>> later;
   for (auto& ref : queue) {
     Component* c = ref.get();
     if (!c || c->started_) continue;
-    if (!c->isActiveAndEnabled()) {
-      later.push_back(ref);
-      continue;
-    }
-    c->started_ = true;
     c->startQueued_ = false;
+    // One that went inactive before its Start is queued again when it is activated: the queue
+    // never carries the pending Starts of hidden objects from frame to frame.
+    if (!c->isActiveAndEnabled()) continue;
+    c->started_ = true;
     detail::RunGuarded(*c, "Start", [c] { c->Start(); });
   }
-  startQueue_.insert(startQueue_.begin(), later.begin(), later.end());
 }
 
 void Engine::RunUpdates() {

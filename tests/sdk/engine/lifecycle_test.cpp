@@ -76,6 +76,30 @@ TEST_F(LifecycleTest, InactiveObjectsWaitForActivationAndSkipUpdates) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"Awake a", "OnEnable a", "Start a", "Update a", "OnDisable a"}));
 }
 
+TEST_F(LifecycleTest, AComponentHiddenBeforeItsStartStartsOnceWhenShownAgain) {
+  BootScene("S", [](Scene&) {});
+  Step();
+  // Made while shown (so its Start is queued), then hidden in the same frame, as a page is.
+  GameObject* page = &GameObject::Create("page");
+  page->AddComponent<Recorder>("button");
+  Recorder* switched = &GameObject::Create("other").AddComponent<Recorder>("switched");
+  page->SetActive(false);
+  switched->set_enabled(false);
+  g_calls.clear();
+  Step(3);
+  EXPECT_TRUE(g_calls.empty());
+  page->SetActive(true);
+  switched->set_enabled(true);
+  Step();
+  page->SetActive(false);
+  page->SetActive(true);
+  Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"OnEnable button", "OnEnable switched", "Start button",
+                                               "Start switched", "Update button", "Update switched",
+                                               "OnDisable button", "OnEnable button", "Update button",
+                                               "Update switched"}));
+}
+
 TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryAncestor) {
   BootScene("S", [](Scene&) {
     auto& a = GameObject::Create("a");
