@@ -774,8 +774,13 @@ int main(int argc, char** argv) {
     }
   }
   if (settings.walk) {
-    if (barePeakKib == 0) barePeakKib = Spawn({BARE_SDL_PROGRAM, std::to_string(settings.width),
-                                               std::to_string(settings.height)}, {}).peakKib;
+    if (barePeakKib == 0) {
+      // As in the start-up figures: after a launch that fills the driver's shader cache.
+      const std::vector<std::string> bare = {BARE_SDL_PROGRAM, std::to_string(settings.width),
+                                             std::to_string(settings.height)};
+      Spawn(bare, {});
+      barePeakKib = Spawn(bare, {}).peakKib;
+    }
     ok = BenchWalk(settings, manyAssets.string()) && ok;
   }
   if (settings.play) ok = BenchPlay(settings) && ok;
