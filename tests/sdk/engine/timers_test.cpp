@@ -19,7 +19,7 @@ struct Probe : Component {};
 // What a timer's function does besides noting that it ran.
 enum class Then { Nothing, CancelOther, CancelSelf, AddOther, DestroySecondOwner };
 
-struct TimerSpec {
+struct PlannedTimer {
   int owner;
   std::string name;
   double due;
@@ -30,7 +30,7 @@ struct TimerSpec {
 
 struct TimerCase {
   const char* what;
-  std::vector<TimerSpec> timers;
+  std::vector<PlannedTimer> timers;
   std::vector<double> calls;  // the times RunDue is called with
   std::string ran;            // per call the timers that ran ("-": none), calls split by " | "
 };
@@ -45,16 +45,16 @@ std::string Play(const TimerCase& c) {
   Timers timers;
   std::vector<std::string> ran;
   double now = 0;
-  for (const TimerSpec& spec : c.timers) {
-    Probe& owner = *owners[spec.owner];
-    timers.Add(owner, spec.name, spec.due, spec.interval, [&, spec, self = &owner] {
-      ran.push_back(spec.name);
-      switch (spec.then) {
+  for (const PlannedTimer& planned : c.timers) {
+    Probe& owner = *owners[planned.owner];
+    timers.Add(owner, planned.name, planned.due, planned.interval, [&, planned, self = &owner] {
+      ran.push_back(planned.name);
+      switch (planned.then) {
         case Then::Nothing: break;
-        case Then::CancelOther: timers.Cancel(*self, spec.other); break;
-        case Then::CancelSelf: timers.Cancel(*self, spec.name); break;
+        case Then::CancelOther: timers.Cancel(*self, planned.other); break;
+        case Then::CancelSelf: timers.Cancel(*self, planned.name); break;
         case Then::AddOther:
-          timers.Add(*self, spec.other, now, -1, [&ran, name = spec.other] { ran.push_back(name); });
+          timers.Add(*self, planned.other, now, -1, [&ran, name = planned.other] { ran.push_back(name); });
           break;
         case Then::DestroySecondOwner: owners[1].reset(); break;
       }
