@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 #include <sstream>
 
@@ -145,6 +145,7 @@ namespace {
 constexpr char kRasterTag[4] = {'L', 'V', 'S', '2'};
 constexpr std::uint32_t kOpaqueFlag = 1;  // every pixel is fully opaque
 constexpr std::size_t kRasterHeader = sizeof kRasterTag + 3 * sizeof(std::uint32_t);
+constexpr std::size_t kRasterBandBytes = std::size_t{256} << 10;  // read from disk at a time
 
 std::uint64_t Fnv1a(const std::string& text) {
   std::uint64_t h = 0xcbf29ce484222325ull;
@@ -170,26 +171,35 @@ bool Opaque(const SDL_Surface* argb) {
   return true;
 }
 
-// Hands the raster kept on disk (its pixels and whether it is opaque) to `use`, straight from the
-// page cache (the file is mapped); false when there is none, it is damaged, or `use` fails.
+// Reads the raster kept on disk a band of rows at a time, so that no more than a band of it is
+// in memory beside what `use` makes of it: `use(y, rows, pixels, opaque)` is handed each band in
+// order (rows of width * 4 bytes). False when there is none, it is damaged, or `use` fails.
 template <typename Use>
 bool ReadRaster(const std::string& file, int width, int height, Use&& use) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const std::size_t pixelBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  const std::size_t pixelBytes = rowBytes * static_cast<std::size_t>(height);
+  char head[kRasterHeader];
+  std::uint32_t header[3] = {};
   struct stat st {};
-  void* map = MAP_FAILED;
-  if (::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) == kRasterHeader + pixelBytes)
-    map = ::mmap(nullptr, kRasterHeader + pixelBytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  bool ok = ::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) == kRasterHeader + pixelBytes &&
+            ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+  if (ok) {
+    std::memcpy(header, head + sizeof kRasterTag, sizeof header);
+    ok = std::memcmp(head, kRasterTag, sizeof kRasterTag) == 0 && header[0] == static_cast<std::uint32_t>(width) &&
+         header[1] == static_cast<std::uint32_t>(height);
+  }
+  const int bandRows = std::clamp(static_cast<int>(kRasterBandBytes / rowBytes), 1, height);
+  std::unique_ptr<char[]> band(ok ? new char[rowBytes * static_cast<std::size_t>(bandRows)] : nullptr);
+  for (int y = 0; ok && y < height; y += bandRows) {
+    const int rows = std::min(bandRows, height - y);
+    const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
+    const off_t at = static_cast<off_t>(kRasterHeader + rowBytes * static_cast<std::size_t>(y));
+    ok = ::pread(fd, band.get(), bytes, at) == static_cast<ssize_t>(bytes) &&
+         use(y, rows, band.get(), (header[2] & kOpaqueFlag) != 0);
+  }
   ::close(fd);
-  if (map == MAP_FAILED) return false;
-  const char* bytes = static_cast<const char*>(map);
-  std::uint32_t header[3];
-  std::memcpy(header, bytes + sizeof kRasterTag, sizeof header);
-  const bool ok = std::memcmp(bytes, kRasterTag, sizeof kRasterTag) == 0 &&
-                  header[0] == static_cast<std::uint32_t>(width) && header[1] == static_cast<std::uint32_t>(height) &&
-                  use(bytes + kRasterHeader, (header[2] & kOpaqueFlag) != 0);
-  ::munmap(map, kRasterHeader + pixelBytes);
   return ok;
 }
 
@@ -274,21 +284,24 @@ bool SpriteCache::Rasterise(Entry& entry, int width, int height) {
   const std::string file = diskFolder_.empty() ? std::string() : RasterFile(diskFolder_, entry.hash, width, height);
   SDL_Texture* texture = nullptr;
   bool opaque = false;
-  auto upload = [&](const char* pixels, bool isOpaque) {
-    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (texture && SDL_UpdateTexture(texture, nullptr, pixels, width * 4) != 0) {
-      SDL_DestroyTexture(texture);
-      texture = nullptr;
+  // The smaller texture this one replaces goes first, so that the two are never held together.
+  auto upload = [&](int y, int rows, const char* pixels, bool isOpaque) {
+    if (y == 0) {
+      DropTexture(entry);
+      texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+      opaque = isOpaque;
     }
-    opaque = isOpaque;
-    return texture != nullptr;
+    const SDL_Rect band{0, y, width, rows};
+    return texture && SDL_UpdateTexture(texture, &band, pixels, width * 4) == 0;
   };
   if (!file.empty() && ReadRaster(file, width, height, upload)) {
     SetTexture(entry, texture, width, height, opaque);
     return true;
   }
+  if (texture) SDL_DestroyTexture(texture);
   SDL_Surface* argb = DrawSvg(entry.svg, width, height);
   if (!argb) return false;
+  DropTexture(entry);
   texture = SDL_CreateTextureFromSurface(renderer_, argb);
   opaque = Opaque(argb);
   if (texture && !file.empty()) WriteRaster(diskFolder_, file, argb, opaque);
@@ -301,15 +314,16 @@ bool SpriteCache::Rasterise(Entry& entry, int width, int height) {
 SDL_Surface* RasteriseSvg(const std::string& svg, int width, int height, const std::string& diskFolder) {
   const std::string file = diskFolder.empty() ? std::string() : RasterFile(diskFolder, Fnv1a(svg), width, height);
   SDL_Surface* surface = nullptr;
-  auto copy = [&](const char* pixels, bool) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto copy = [&](int y, int rows, const char* pixels, bool) {
+    if (y == 0) surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
-    for (int y = 0; y < height; ++y)
-      std::memcpy(static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                  pixels + static_cast<std::ptrdiff_t>(y) * width * 4, static_cast<std::size_t>(width) * 4);
+    for (int row = 0; row < rows; ++row)
+      std::memcpy(static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y + row) * surface->pitch,
+                  pixels + static_cast<std::ptrdiff_t>(row) * width * 4, static_cast<std::size_t>(width) * 4);
     return true;
   };
   if (!file.empty() && ReadRaster(file, width, height, copy)) return surface;
+  SDL_FreeSurface(surface);
   surface = DrawSvg(svg, width, height);
   if (surface && !file.empty()) WriteRaster(diskFolder, file, surface, Opaque(surface));
   return surface;

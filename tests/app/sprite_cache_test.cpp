@@ -96,25 +96,31 @@ TEST_F(SpriteCacheTest, ArtNotDrawnForAWhileIsLetGoAndDrawnAgainWhenNeeded) {
 }
 
 TEST_F(SpriteCacheTest, ADrawingRasterisedOnceIsReadBackFromDisk) {
+  // Red on the left and top, blue on the right and bottom; the larger raster is read in bands.
   const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 1">)"
-                          R"(<rect width="1" height="1" fill="#ff0000"/><rect x="1" width="1" height="1" fill="#0000ff"/></svg>)";
+                          R"(<rect width="1" height="1" fill="#ff0000"/><rect x="1" width="1" height="0.5" fill="#0000ff"/>)"
+                          R"(<rect x="1" y="0.5" width="1" height="0.5" fill="#00ff00"/></svg>)";
   const std::string disk = (folder / "rasters").string();
-  SDL_Surface* drawn = app::RasteriseSvg(svg, 32, 16, disk);
-  ASSERT_NE(drawn, nullptr);
-  ASSERT_EQ(Rasters().size(), 1u);
-  SDL_Surface* read = app::RasteriseSvg(svg, 32, 16, disk);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(read->w, 32);
-  EXPECT_EQ(read->h, 16);
   auto pixel = [](SDL_Surface* s, int x, int y) {
     return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
   };
-  EXPECT_EQ(pixel(drawn, 4, 8), 0xFFFF0000u);
-  EXPECT_EQ(pixel(drawn, 28, 8), 0xFF0000FFu);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 32; ++x) ASSERT_EQ(pixel(read, x, y), pixel(drawn, x, y)) << x << "," << y;
-  SDL_FreeSurface(drawn);
-  SDL_FreeSurface(read);
+  const std::pair<int, int> sizes[] = {{32, 16}, {1024, 512}};
+  for (const auto& [w, h] : sizes) {
+    SDL_Surface* drawn = app::RasteriseSvg(svg, w, h, disk);
+    ASSERT_NE(drawn, nullptr) << w;
+    SDL_Surface* read = app::RasteriseSvg(svg, w, h, disk);
+    ASSERT_NE(read, nullptr) << w;
+    EXPECT_EQ(read->w, w);
+    EXPECT_EQ(read->h, h);
+    EXPECT_EQ(pixel(drawn, w / 8, h / 2), 0xFFFF0000u) << w;
+    EXPECT_EQ(pixel(drawn, w - w / 8, h / 8), 0xFF0000FFu) << w;
+    EXPECT_EQ(pixel(drawn, w - w / 8, h - h / 8), 0xFF00FF00u) << w;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) ASSERT_EQ(pixel(read, x, y), pixel(drawn, x, y)) << w << ": " << x << "," << y;
+    SDL_FreeSurface(drawn);
+    SDL_FreeSurface(read);
+  }
+  EXPECT_EQ(Rasters().size(), 2u);
 }
 
 }  // namespace
