@@ -70,14 +70,13 @@ FontLibrary::FontLibrary(FontFiles files) : files_(std::move(files)) {
 
 FontLibrary::~FontLibrary() {
   for (auto& face : faces_)
-    for (auto& [size, font] : face->sizes) TTF_CloseFont(font);
+    if (face->font) TTF_CloseFont(face->font);
 }
 
-TTF_Font* FontLibrary::Open(Face& face, int pixelSize) {
-  auto it = face.sizes.find(pixelSize);
-  if (it != face.sizes.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(face.path.c_str(), pixelSize);
+TTF_Font* FontLibrary::Open(Face& face) {
+  TTF_Font* font = TTF_OpenFont(face.path.c_str(), face.pixelSize);
   if (!font) {
+    face.failed = true;
     engine::Debug::LogWarning("Font " + face.path + " could not be opened: " + TTF_GetError());
   } else {
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
@@ -86,7 +85,7 @@ TTF_Font* FontLibrary::Open(Face& face, int pixelSize) {
     TTF_SetFontDirection(font, TTF_DIRECTION_LTR);
     if (face.path.find("Arabic") != std::string::npos) TTF_SetFontScriptName(font, "Arab");
   }
-  face.sizes[pixelSize] = font;
+  face.font = font;
   return font;
 }
 
@@ -112,30 +111,30 @@ std::vector<FontLibrary::Link> FontLibrary::Chain(const std::string& fontName, i
   return chain;
 }
 
-TTF_Font* FontLibrary::Font(const Link& link) { return Open(*link.face, link.pixelSize); }
+TTF_Font* FontLibrary::Font(const Link& link) {
+  Face& face = *link.face;
+  if (face.failed) return nullptr;
+  if (!face.font) {
+    face.pixelSize = link.pixelSize;
+    return Open(face);
+  }
+  if (face.pixelSize != link.pixelSize && TTF_SetFontSize(face.font, link.pixelSize) == 0) face.pixelSize = link.pixelSize;
+  return face.font;
+}
 
 bool FontLibrary::Provides(const Link& link, char32_t c) {
   Face& face = *link.face;
   auto [slot, fresh] = face.glyphs.try_emplace(c, false);
   if (fresh) {
-    // The face's letters are the same at every size: ask any size already open.
-    TTF_Font* probe = nullptr;
-    for (const auto& [size, font] : face.sizes)
-      if (font) {
-        probe = font;
-        break;
-      }
-    if (!probe) probe = Font(link);
+    // The face's letters are the same at every size: ask it at whatever size it is set to.
+    TTF_Font* probe = face.font ? face.font : Font(link);
     slot->second = probe && TTF_GlyphIsProvided32(probe, static_cast<Uint32>(c)) != 0;
   }
   return slot->second;
 }
 
 int FontLibrary::openFonts() const {
-  int n = 0;
-  for (const auto& face : faces_)
-    for (const auto& [size, font] : face->sizes) n += font ? 1 : 0;
-  return n;
+  return static_cast<int>(std::count_if(faces_.begin(), faces_.end(), [](const auto& face) { return face->font; }));
 }
 
 // ---- TextRenderer ----

@@ -47,21 +47,24 @@ class FontLibrary {
   bool empty() const { return faces_.empty(); }
   // The fonts to try in order for a label's font name ("default", "rtl", "ltr", "bold", ...).
   std::vector<Link> Chain(const std::string& fontName, int pixelSize);
-  // The link's font, opened now if it is not yet; null when it cannot be opened (logged once).
+  // The link's font, set to the link's size (opened now if it is not yet); null when it cannot
+  // be opened (logged once). A face has one font, so it is at the size of the last call for it.
   TTF_Font* Font(const Link& link);
   // Whether the link's face has a glyph for c (cached per face: any size of it tells).
   bool Provides(const Link& link, char32_t c);
-  // Fonts opened so far, at any size (for tests).
+  // Faces opened so far (for tests).
   int openFonts() const;
 
   struct Face {
     std::string path;
-    std::map<int, TTF_Font*> sizes;  // null: could not be opened
+    TTF_Font* font = nullptr;  // one for every size: its tables and shaper are loaded once
+    int pixelSize = 0;         // the size the font is set to
+    bool failed = false;       // could not be opened
     std::unordered_map<char32_t, bool> glyphs;
   };
 
  private:
-  TTF_Font* Open(Face& face, int pixelSize);
+  TTF_Font* Open(Face& face);
   std::vector<std::unique_ptr<Face>> faces_;
   std::map<std::string, Face*> byPath_;
   FontFiles files_;

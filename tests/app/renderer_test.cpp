@@ -399,18 +399,26 @@ TEST_F(RendererTest, WhatAnOpaqueImageOverTheWholeWindowHidesIsNotDrawn) {
   }
 }
 
-TEST_F(RendererTest, AFaceIsOpenedAtASizeOnlyWhenItsLettersAreDrawn) {
+TEST_F(RendererTest, AFaceIsOpenedOnlyWhenItsLettersAreDrawnAndServesEverySize) {
   app::FontFiles files = app::FontFiles::Find();
   if (files.latin.empty() || files.arabic.empty() || files.fallback.empty()) GTEST_SKIP() << "needs the Noto and DejaVu fonts";
   app::FontLibrary fonts(files);
   app::TextRenderer texts(sdl, fonts);
   SDL_Surface* latin = texts.RenderSurface({"Lumvero 10", "default", 40, 0, false});
   ASSERT_NE(latin, nullptr);
+  const int height40 = latin->h;
   SDL_FreeSurface(latin);
   EXPECT_EQ(fonts.openFonts(), 1) << "Latin letters need the Latin face only";
   SDL_Surface* persian = texts.RenderSurface({"\uFEE1\uFEFC\uFEB3", "default", 41, 0, true});
   ASSERT_NE(persian, nullptr);
   EXPECT_GT(persian->w, 0);
   SDL_FreeSurface(persian);
-  EXPECT_EQ(fonts.openFonts(), 2) << "and Persian ones the Arabic face, at their own size";
+  EXPECT_EQ(fonts.openFonts(), 2) << "and Persian ones the Arabic face";
+  for (int size : {80, 40}) {
+    SDL_Surface* again = texts.RenderSurface({"Lumvero 10", "default", size, 0, false});
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(again->h, height40 * size / 40, 2) << "the face drawn at " << size;
+    SDL_FreeSurface(again);
+  }
+  EXPECT_EQ(fonts.openFonts(), 2) << "another size is the same face set to it";
 }
