@@ -16,7 +16,6 @@
 #include "game/play/rate_button.h"
 #include "game/play/rate_question.h"
 #include "game/play/win_page.h"
-#include "game/progress/coin_collect_animator.h"
 #include "game/progress/setting.h"
 #include "game/progress/state.h"
 #include "game/progress/store.h"
@@ -29,7 +28,6 @@
 #include "game/text/custom_text.h"
 #include "scenes/ads_parts.h"
 #include "scenes/advertise_prize.h"
-#include "scenes/animation_events.h"
 #include "scenes/game_seasons.h"
 #include "scenes/season_downloads.h"
 #include "scenes/language_page.h"
@@ -285,14 +283,9 @@ HelpPopups BuildHelpPopups(GameObject& popups, Store& store, Lumvero& game) {
 
 // The coin animation with the advertising component that plays it, and the win particles.
 Advertise& BuildCoinsAndParticles(GameObject& canvas, Lumvero& game, Store& store, FunctionHandler& handler) {
-  GameObject& coins = Panel("CoinCollect", canvas, At(0, 0, 420, 420), Color::white(), "ui/coins").gameObject();
-  game.coinCollectAnimator = &Animate(coins, controllers::CoinCollect());
+  game.coinCollectAnimator = &AddCoinCollect(canvas, store, handler);
   Advertise& advertise = AddAdvertise(nullptr, nullptr, game.coinCollectAnimator.get());
   advertise.gameObject().AddComponent<AdvertisePrize>().advertise = &advertise;
-  store.coinCollectAnimator = &coins.AddComponent<CoinCollectAnimator>();
-  auto& coinEvents = coins.AddComponent<CoinAnimationEvents>();
-  coinEvents.coins = game.coinCollectAnimator;
-  coinEvents.handler = &handler;
 
   GameObject& particles = Node("WinParticles", &canvas, Fill());
   auto& manager = particles.AddComponent<ParticleManager>();

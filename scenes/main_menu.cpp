@@ -87,7 +87,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   AddMusicPlayer(content.sounds);
 
   AddState(content);
-  GameObject::Create("Store").AddComponent<Store>();
+  auto& store = GameObject::Create("Store").AddComponent<Store>();
   AddServiceClient();
   auto& setting = AddSetting();
 
@@ -129,12 +129,14 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   CompleteSettings(settings, popups);
 
   AddTutorial(canvas);
-  AddOnlinePages(canvas, settings);
+  auto& handler = GameObject::Create("FunctionHandler").AddComponent<FunctionHandler>();
+  AddOnlinePages(canvas, settings, handler);
   AddOutreach(canvas);
+  engine::Animator& coins = AddCoinCollect(canvas, store, handler);
   ExitDialog exit = AddExitDialog(canvas);
   SceneFader& fader = AddSceneFader(canvas);
 
-  Advertise& advertise = AddAdvertise(banners.front(), &exit.banner, nullptr);
+  Advertise& advertise = AddAdvertise(banners.front(), &exit.banner, &coins);
   auto& changer = GameObject::Create("MenuSeasons").AddComponent<MainMenuSeasonChanger>();
   changer.clips = content.sounds.seasonMusic;
   changer.clipsCount = static_cast<int>(changer.clips.size());

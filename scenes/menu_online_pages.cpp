@@ -266,8 +266,7 @@ void AddTransferPage(GameObject& pages, Alert& settings, InvitationSystem& syste
 
 }  // namespace
 
-InvitationSystem& AddOnlinePages(GameObject& canvas, Alert& settings) {
-  auto& handler = GameObject::Create("FunctionHandler").AddComponent<FunctionHandler>();
+InvitationSystem& AddOnlinePages(GameObject& canvas, Alert& settings, FunctionHandler& handler) {
   auto& system = GameObject::Create("InvitationSystem").AddComponent<InvitationSystem>();
   system.playCongratulation = [] {
     if (MusicPlayer* player = MusicPlayer::GetInstance())

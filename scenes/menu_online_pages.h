@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "game/play/function_handler.h"
 #include "game/screens/action_alert.h"
 #include "game/screens/alert.h"
 #include "game/service/i_notice.h"
@@ -28,7 +29,7 @@ class AlertNotice : public engine::Component, public INotice {
 };
 
 // The pages under `canvas` (above the menu and its tour) and the settings window's button to
-// the transfer page. Returns the invitation system.
-InvitationSystem& AddOnlinePages(engine::GameObject& canvas, Alert& settings);
+// the transfer page; the handler answers their buttons. Returns the invitation system.
+InvitationSystem& AddOnlinePages(engine::GameObject& canvas, Alert& settings, FunctionHandler& handler);
 
 }  // namespace lumvero::scenes

@@ -7,7 +7,9 @@
 #include "sdk/engine/rect_transform.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 #include "game/service/http_post.h"
+#include "game/progress/coin_collect_animator.h"
 #include "scenes/ads_parts.h"
+#include "scenes/animation_events.h"
 #include "scenes/localized.h"
 
 namespace lumvero::scenes {
@@ -167,6 +169,18 @@ void AddSoundSwitches(Setting& setting, Alert& window) {
     setting.*(s.image) = button.GetComponent<engine::Image>();
     x -= 180;
   }
+}
+
+engine::Animator& AddCoinCollect(GameObject& canvas, Store& store, FunctionHandler& handler) {
+  engine::Image& image = Panel("CoinCollect", canvas, At(0, 0, 420, 420), Color::white(), "ui/coins");
+  image.raycastTarget = false;  // taps go through to what lies under the flying coins
+  GameObject& coins = image.gameObject();
+  engine::Animator& animator = Animate(coins, controllers::CoinCollect());
+  store.coinCollectAnimator = &coins.AddComponent<CoinCollectAnimator>();
+  auto& events = coins.AddComponent<CoinAnimationEvents>();
+  events.coins = &animator;
+  events.handler = &handler;
+  return animator;
 }
 
 State& AddState(const GameContent& content) {

@@ -8,8 +8,10 @@
 #include "game/ads/advertise.h"
 #include "game/ads/banner_viewer.h"
 #include "game/audio/music_player.h"
+#include "game/play/function_handler.h"
 #include "game/progress/setting.h"
 #include "game/progress/state.h"
+#include "game/progress/store.h"
 #include "game/service/server.h"
 #include "game/screens/alert.h"
 #include "game/screens/close_button.h"
@@ -23,6 +25,9 @@
 
 namespace lumvero::scenes {
 
+// The coins that fly when the wallet is paid ("CoinCollect"), played by the store's coin animator;
+// when they have run, the handler refreshes the wallet labels. Their animator.
+engine::Animator& AddCoinCollect(engine::GameObject& canvas, Store& store, FunctionHandler& handler);
 // The player state ("State") holding the content's card list.
 State& AddState(const GameContent& content);
 // The service client pair ("Server"), made before anything that sends.

@@ -66,10 +66,12 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
 }
 
 // The game, offscreen with no sound device, saving into `dataFolder`, playing the assets this
-// test process reads (so that both see the same cards and art).
-inline ProgramRun RunLumvero(const std::string& program, const fs::path& dataFolder, std::vector<std::string> args) {
+// test process reads (so that both see the same cards and art); `environment` as RunProgram's.
+inline ProgramRun RunLumvero(const std::string& program, const fs::path& dataFolder, std::vector<std::string> args,
+                             std::vector<std::string> environment = {}) {
   args.insert(args.begin(), {"--data", dataFolder.string(), "--assets", engine::Application::assetsFolder()});
-  return RunProgram(program, args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  environment.insert(environment.begin(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  return RunProgram(program, args, environment);
 }
 
 // A rectangle of picture pixels, y down.

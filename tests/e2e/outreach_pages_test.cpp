@@ -69,7 +69,8 @@ class OutreachPagesTest : public ::testing::Test {
   // Where the program's service is: none (--offline), the real one, or an address where nothing
   // answers (the network is there, the service is not).
   enum class Net { Offline, Service, NoService };
-  Picture Shoot(const Stored& stored, const std::string& name, const std::string& script, Net net) {
+  Picture Shoot(const Stored& stored, const std::string& name, const std::string& script, Net net,
+                std::vector<std::string> environment = {}) {
     const fs::path data = DataOf(name);
     stored.WriteTo(data);
     const fs::path png = ShotsFolder() / (name + ".png");
@@ -78,7 +79,7 @@ class OutreachPagesTest : public ::testing::Test {
     if (net == Net::Service) args.insert(args.end(), {"--server", service().host(), "--ca-file", service().caFile()});
     if (net == Net::NoService) args.insert(args.end(), {"--server", "127.0.0.1:1"});
     if (net == Net::Offline) args.push_back("--offline");
-    last = RunLumvero(LUMVERO_PROGRAM, data, args);
+    last = RunLumvero(LUMVERO_PROGRAM, data, args, std::move(environment));
     EXPECT_EQ(last.exitCode, 0) << last.output;
     return Picture::Load(png);
   }
@@ -219,6 +220,18 @@ TEST_F(OutreachPagesTest, TheShareSheetWithTheInvitationMessage) {
   stored.strings = {{"invitation_code_1", "K7QX2M"}};
   Picture shot = Shoot(stored, "outreach_share_sheet", "wait 40; tap InviteButton; wait 30", Net::NoService);
   ExpectPage(shot, 980, 1640, "share sheet");
+}
+
+TEST_F(OutreachPagesTest, ASocialGiftIsPaidWithTheMenusCoins) {
+  // The badge opens the makers' page (no program on the PATH opens it here) and pays 2 s later.
+  Picture shot = Shoot(Stored{}, "outreach_social_gift", "wait 40; tap InstagramButton; wait 64", Net::Offline,
+                       {"PATH=/nonexistent"});
+  ASSERT_FALSE(shot.empty()) << last.output;
+  EXPECT_TRUE(last.Says("social gift paid: Instagram")) << last.output;
+  const PixelRect coins = Region(shot, (engine::kCanvasWidth - 420) / 2, (engine::kCanvasHeight - 420) / 2, 420, 420);
+  RegionLook look = shot.Look(coins.Inset(0.2f));
+  EXPECT_GT(look.MeanDistance(Menu().Look(coins.Inset(0.2f))), 20) << "the coins over the menu";
+  EXPECT_GT(look.mean[0], look.mean[2] + 40) << "gold, not the menu's blues";
 }
 
 TEST_F(OutreachPagesTest, TheRateUsReminderFiveSecondsIn) {

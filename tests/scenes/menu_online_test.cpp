@@ -132,6 +132,12 @@ TEST_F(MenuOnlineTest, PrizePenaltyAndDailyRewardAreWorkedByTaps) {
   ASSERT_TRUE(Click("DailyRewardClaim"));
   ASSERT_TRUE(WaitFor([] { return State::CurrentMoney == 345; }));
   Settle();
+  // The prize and the daily reward play the menu's coins (the penalty takes without them), and
+  // the wallet counts to the balance.
+  EXPECT_EQ(Find("CoinCollect").GetComponent<engine::Animator>()->TriggerCount("action"), 2);
+  EXPECT_FALSE(log.Contains(engine::LogType::Warning, "coin animation"));
+  StepSeconds(5);
+  EXPECT_EQ(Label("Wallet"), "345");
   EXPECT_FALSE(Open("PrizePage"));
   EXPECT_FALSE(Open("ReprimandPage"));
   EXPECT_TRUE(Open("DailyRewardPage"));
