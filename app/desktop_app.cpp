@@ -175,6 +175,8 @@ bool DesktopApp::Start() {
 
   ApplySettings();
   renderer_ = std::make_unique<Renderer>(sdl_, engine::Application::assetsFolder());
+  // A window keeps its frames coming while new art is drawn; screenshots wait for all of it.
+  if (!screenshotMode_) renderer_->DrawArtAside(Renderer::kArtThreads);
   if (!screenshotMode_) SetIcon();
   if (auto audio = MixerAudio::Open(engine::Application::assetsFolder())) {
     audio->SetMasterVolume(options_.volume);

@@ -194,6 +194,8 @@ std::size_t Renderer::FirstVisible(const std::vector<DrawItem>& items) {
   return 0;
 }
 
+void Renderer::DrawArtAside(int threads) { sprites_->DrawAside(threads); }
+
 void Renderer::DrawItems(const std::vector<DrawItem>& items, const engine::GameObject* pressed) {
   for (std::size_t i = FirstVisible(items); i < items.size(); ++i) {
     const DrawItem& item = items[i];

@@ -41,6 +41,10 @@ class Renderer {
   bool caretVisible = true;
   // Ends the frame's use of cached text (unused blocks go after a while).
   void EndFrame();
+  // Art that the disk cache does not hold yet is drawn on this many worker threads and shows
+  // from the frame after it is done (0: drawn in the frame that needs it).
+  void DrawArtAside(int threads);
+  static constexpr int kArtThreads = 2;  // what the game's window draws art aside on
 
   // Primitives in canvas units.
   void FillRect(const engine::Rect& canvasRect, engine::Color color);

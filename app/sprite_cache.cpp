@@ -8,14 +8,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <vector>
+#include <mutex>
 #include <sstream>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "sdk/engine/log.h"
 
@@ -247,10 +252,128 @@ void WriteRaster(const std::string& folder, const std::string& file, const SDL_S
 
 }  // namespace
 
+// A drawing done aside: its surface (null when it could not be drawn) and whether it is opaque.
+struct SpriteCache::Painted {
+  std::string name;
+  int width = 0, height = 0;
+  SDL_Surface* surface = nullptr;
+  bool opaque = false;
+};
+
+// Worker threads that rasterise drawings in the order asked and keep each raster on disk; what
+// they painted waits for the frame loop to take it.
+class SpriteCache::Painter {
+ public:
+  Painter(int threads, std::string diskFolder) : diskFolder_(std::move(diskFolder)) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  // The jobs not started are dropped; those being drawn are finished first.
+  ~Painter() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      jobs_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    for (Painted& p : done_) SDL_FreeSurface(p.surface);
+  }
+
+  void Paint(std::string name, std::string svg, std::string file, int width, int height) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back({std::move(name), std::move(svg), std::move(file), width, height});
+    }
+    wake_.notify_one();
+  }
+  std::vector<Painted> TakeDone() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(done_, {});
+  }
+  void WaitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+  }
+  bool busy() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !jobs_.empty() || busy_ > 0 || !done_.empty();
+  }
+
+ private:
+  struct Job {
+    std::string name, svg, file;
+    int width = 0, height = 0;
+  };
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;  // stopping
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      ++busy_;
+      lock.unlock();
+      Painted painted{job.name, job.width, job.height, DrawSvg(job.svg, job.width, job.height), false};
+      if (painted.surface) {
+        painted.opaque = Opaque(painted.surface);
+        if (!job.file.empty()) WriteRaster(diskFolder_, job.file, painted.surface, painted.opaque);
+      }
+      lock.lock();
+      done_.push_back(std::move(painted));
+      --busy_;
+      idle_.notify_all();
+    }
+  }
+
+  const std::string diskFolder_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<Job> jobs_;
+  std::vector<Painted> done_;
+  int busy_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::string artFolder, std::string diskFolder)
     : renderer_(renderer), artFolder_(std::move(artFolder)), diskFolder_(std::move(diskFolder)) {}
 
-SpriteCache::~SpriteCache() { Clear(); }
+SpriteCache::~SpriteCache() {
+  painter_.reset();
+  Clear();
+}
+
+void SpriteCache::DrawAside(int threads) {
+  painter_.reset();
+  for (auto& [name, entry] : entries_) entry.asideWidth = 0;
+  if (threads > 0) painter_ = std::make_unique<Painter>(threads, diskFolder_);
+}
+
+void SpriteCache::FinishDrawingAside() {
+  if (!painter_) return;
+  painter_->WaitIdle();
+  for (Painted& painted : painter_->TakeDone()) UsePainted(painted);
+}
+
+bool SpriteCache::drawingAside() const { return painter_ && painter_->busy(); }
+
+void SpriteCache::UsePainted(Painted& painted) {
+  auto it = entries_.find(painted.name);
+  if (it != entries_.end() && it->second.asideWidth == painted.width) {
+    Entry& entry = it->second;
+    entry.asideWidth = 0;
+    if (!painted.surface) {
+      engine::Debug::LogWarning("Art " + painted.name + ".svg could not be rasterised");
+      if (!entry.sprite.texture) entry.failed = true;
+    } else if (entry.sprite.width < painted.width) {
+      DropTexture(entry);
+      if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, painted.surface))
+        SetTexture(entry, texture, painted.width, painted.height, painted.opaque);
+    }
+  }
+  SDL_FreeSurface(painted.surface);
+  painted.surface = nullptr;
+}
 
 void SpriteCache::Clear() {
   for (auto& [name, entry] : entries_)
@@ -280,7 +403,7 @@ void SpriteCache::DropTexture(Entry& entry) {
   entry.sprite.opaque = false;
 }
 
-bool SpriteCache::Rasterise(Entry& entry, int width, int height) {
+bool SpriteCache::Rasterise(const std::string& name, Entry& entry, int width, int height) {
   const std::string file = diskFolder_.empty() ? std::string() : RasterFile(diskFolder_, entry.hash, width, height);
   SDL_Texture* texture = nullptr;
   bool opaque = false;
@@ -299,6 +422,11 @@ bool SpriteCache::Rasterise(Entry& entry, int width, int height) {
     return true;
   }
   if (texture) SDL_DestroyTexture(texture);
+  if (painter_) {
+    painter_->Paint(name, entry.svg, file, width, height);
+    entry.asideWidth = width;
+    return true;
+  }
   SDL_Surface* argb = DrawSvg(entry.svg, width, height);
   if (!argb) return false;
   DropTexture(entry);
@@ -375,7 +503,8 @@ SpriteCache::Sprite SpriteCache::Get(const std::string& name, float pixelWidth, 
     width = std::max(1, static_cast<int>(std::lround(height * entry.sprite.aspect)));
   }
   if (entry.sprite.texture && entry.sprite.width >= width) return entry.sprite;
-  if (!Rasterise(entry, width, height) && !entry.sprite.texture) {
+  if (entry.asideWidth >= width) return entry.sprite;  // on its way
+  if (!Rasterise(name, entry, width, height) && !entry.sprite.texture) {
     entry.failed = true;
     engine::Debug::LogWarning("Art " + name + ".svg could not be rasterised: " + SDL_GetError());
   }
@@ -384,6 +513,8 @@ SpriteCache::Sprite SpriteCache::Get(const std::string& name, float pixelWidth, 
 
 void SpriteCache::EndFrame() {
   ++frame_;
+  if (painter_)
+    for (Painted& painted : painter_->TakeDone()) UsePainted(painted);
   // Only vector art goes: it is drawn again from its source when it is next needed.
   std::vector<Entry*> kept;
   for (auto& [name, entry] : entries_) {

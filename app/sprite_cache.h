@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,7 +34,8 @@ std::string DefaultSpriteCacheFolder();
 // Keeps the art drawn lately as textures, within a budget of texture bytes: art not drawn for a
 // while, and the least lately drawn beyond the budget, is let go at the end of a frame. Vector
 // art is rasterised at the size it is drawn at (from a disk cache of rasters, keyed by the
-// drawing's content and the size, when a cache folder is given).
+// drawing's content and the size, when a cache folder is given). Art that is not on disk yet is
+// drawn in the frame that asks for it, or, with DrawAside, on worker threads.
 class SpriteCache {
  public:
   SpriteCache(SDL_Renderer* renderer, std::string artFolder, std::string diskFolder = DefaultSpriteCacheFolder());
@@ -51,9 +53,17 @@ class SpriteCache {
   // the art cannot be loaded (logged once).
   Sprite Get(const std::string& name, float pixelWidth, float pixelHeight);
   void Clear();
-  // Ends a frame: textures not drawn for idleFrames frames go, then the least lately drawn
-  // until the rest fit the budget.
+  // Ends a frame: the art drawn aside since the last frame becomes textures, shown from the
+  // next; textures not drawn for idleFrames frames go, then the least lately drawn until the
+  // rest fit the budget.
   void EndFrame();
+
+  // Draws the art that the disk cache does not hold on this many worker threads (0: in the
+  // frame). Until it is done the art shows as it was: at a smaller size, or not at all.
+  void DrawAside(int threads);
+  // Waits for the art being drawn aside and makes its textures.
+  void FinishDrawingAside();
+  bool drawingAside() const;
 
   std::size_t textureBytes() const { return textureBytes_; }
   std::size_t budgetBytes = std::size_t{48} << 20;
@@ -67,9 +77,13 @@ class SpriteCache {
     std::string svg;          // the source of vector art, for re-rasterising larger
     std::uint64_t hash = 0;   // of the source, naming its rasters on disk
     std::int64_t lastUsed = 0;
+    int asideWidth = 0;       // the width being drawn aside; 0: none
   };
+  class Painter;  // the worker threads that draw aside
+  struct Painted;
   bool Load(const std::string& name, Entry& entry);
-  bool Rasterise(Entry& entry, int width, int height);
+  bool Rasterise(const std::string& name, Entry& entry, int width, int height);
+  void UsePainted(Painted& painted);
   void SetTexture(Entry& entry, SDL_Texture* texture, int width, int height, bool opaque);
   void DropTexture(Entry& entry);
 
@@ -79,6 +93,7 @@ class SpriteCache {
   std::map<std::string, Entry> entries_;
   std::size_t textureBytes_ = 0;
   std::int64_t frame_ = 0;
+  std::unique_ptr<Painter> painter_;
 };
 
 }  // namespace app

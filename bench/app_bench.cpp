@@ -346,6 +346,7 @@ class Front {
     engine::Application::SetReachabilityOverride(false);
     if (!assets.empty()) engine::Application::SetAssetsFolder(assets);
     renderer_ = std::make_unique<app::Renderer>(sdl_, engine::Application::assetsFolder());
+    renderer_->DrawArtAside(app::Renderer::kArtThreads);  // as the game's window does
     if (auto audio = app::MixerAudio::Open(engine::Application::assetsFolder())) {
       mixer_ = audio.get();
       engine::SetAudioBackend(std::move(audio));

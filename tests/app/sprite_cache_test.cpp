@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -93,6 +95,33 @@ TEST_F(SpriteCacheTest, ArtNotDrawnForAWhileIsLetGoAndDrawnAgainWhenNeeded) {
   EXPECT_EQ(cache->textureBytes(), both / 2) << "only the art drawn lately is kept";
   EXPECT_NE(cache->Get("solid", 64, 64).texture, nullptr);
   EXPECT_EQ(cache->textureBytes(), both);
+}
+
+TEST_F(SpriteCacheTest, ArtNotOnDiskIsDrawnAsideAndShownFromAFrameAfter) {
+  auto cache = Cache();
+  cache->DrawAside(2);
+  EXPECT_EQ(cache->Get("solid", 64, 64).texture, nullptr) << "nothing to show in the frame that asks";
+  EXPECT_TRUE(cache->drawingAside());
+  app::SpriteCache::Sprite sprite;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!sprite.texture && std::chrono::steady_clock::now() < until) {
+    cache->EndFrame();
+    sprite = cache->Get("solid", 64, 64);
+    if (!sprite.texture) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_NE(sprite.texture, nullptr);
+  EXPECT_TRUE(sprite.opaque);
+  EXPECT_FALSE(cache->drawingAside());
+  EXPECT_EQ(Rasters().size(), 1u) << "kept on disk";
+
+  // What the disk holds is read at once; a larger size shows the smaller until it is drawn.
+  auto next = Cache();
+  next->DrawAside(1);
+  EXPECT_EQ(next->Get("solid", 64, 64).width, 64);
+  EXPECT_EQ(next->Get("solid", 200, 200).width, 64);
+  next->FinishDrawingAside();
+  EXPECT_EQ(next->Get("solid", 200, 200).width, 256);
+  EXPECT_EQ(Rasters().size(), 2u);
 }
 
 TEST_F(SpriteCacheTest, ADrawingRasterisedOnceIsReadBackFromDisk) {
