@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 #include "app/text_wrap.h"
+#include "app/texture_size.h"
 #include "sdk/engine/rect_transform.h"
 #include "sdk/engine/text_bounds.h"
 #include "sdk/engine/prefs.h"
@@ -50,9 +52,10 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsFolder)
       sprites_(std::make_unique<SpriteCache>(renderer, assetsFolder + "/art")) {
   SDL_RendererInfo info{};
   if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
-    white_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
-    const Uint32 pixel = 0xFFFFFFFFu;
-    if (white_ && SDL_UpdateTexture(white_, nullptr, &pixel, 4) == 0) {
+    constexpr int kSide = OffPowerOfTwo(1);
+    white_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+    const std::vector<Uint32> pixels(kSide * kSide, 0xFFFFFFFFu);
+    if (white_ && SDL_UpdateTexture(white_, nullptr, pixels.data(), kSide * 4) == 0) {
       SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(white_, SDL_ScaleModeLinear);
     } else if (white_) {
@@ -306,7 +309,7 @@ void Renderer::DrawLabelAt(const Label& label, const Affine& toCanvas, Vector2 s
   float x = align == HorizontalAlign::Left ? 0 : align == HorizontalAlign::Right ? size.x - w : (size.x - w) / 2;
   int vertical = VerticalOf(label.alignment);
   float y = vertical == 0 ? size.y - h : vertical == 2 ? 0 : (size.y - h) / 2;
-  Quad(toCanvas, {x, y, w, h}, color, block.texture);
+  Quad(toCanvas, {x, y, w, h}, color, block.texture, 0, 0, block.u, block.v);
 }
 
 void Renderer::DrawLabel(const Label& label, const Rect& r, float alpha) {

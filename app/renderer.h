@@ -74,8 +74,8 @@ class Renderer {
             float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
 
   SDL_Renderer* sdl_;
-  // A white pixel that plain fills are drawn with on a renderer of the graphics driver, so that
-  // they share the textured shader instead of the driver compiling a second one.
+  // A small white texture that plain fills are drawn with on a renderer of the graphics driver,
+  // so that they share the textured shader instead of the driver compiling a second one.
   SDL_Texture* white_ = nullptr;
   Letterbox box_;
   std::unique_ptr<FontLibrary> fonts_;

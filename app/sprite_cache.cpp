@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/texture_size.h"
 #include "sdk/engine/log.h"
 
 namespace app {
@@ -502,6 +503,8 @@ SpriteCache::Sprite SpriteCache::Get(const std::string& name, float pixelWidth, 
     height = kMaxRaster;
     width = std::max(1, static_cast<int>(std::lround(height * entry.sprite.aspect)));
   }
+  width = OffPowerOfTwo(width);
+  height = OffPowerOfTwo(height);
   if (entry.sprite.texture && entry.sprite.width >= width) return entry.sprite;
   if (entry.asideWidth >= width) return entry.sprite;  // on its way
   if (!Rasterise(name, entry, width, height) && !entry.sprite.texture) {

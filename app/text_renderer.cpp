@@ -11,6 +11,7 @@
 
 #include "app/keyboard.h"
 #include "app/text_wrap.h"
+#include "app/texture_size.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/text_bounds.h"
 
@@ -196,6 +197,9 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, FontLibrary& fonts) : rendere
   }
   maxWidth_ = maxWidth_ > 0 ? std::min(maxWidth_, kDefaultTextureLimit) : kDefaultTextureLimit;
   maxHeight_ = maxHeight_ > 0 ? std::min(maxHeight_, kDefaultTextureLimit) : kDefaultTextureLimit;
+  // A block this large needs no padding to keep its texture's sides off powers of two.
+  if (PowerOfTwo(maxWidth_)) --maxWidth_;
+  if (PowerOfTwo(maxHeight_)) --maxHeight_;
 }
 
 TextRenderer::~TextRenderer() { Clear(); }
@@ -316,19 +320,38 @@ TextRenderer::Block TextRenderer::Get(const TextBlockRequest& request) {
   if (it == cache_.end()) {
     Cached cached;
     if (SDL_Surface* surface = RenderSurface(request)) {
-      cached.block.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-      cached.block.width = surface->w;
-      cached.block.height = surface->h;
+      cached.block = MakeBlock(surface);
       SDL_FreeSurface(surface);
-      if (cached.block.texture) {
-        SDL_SetTextureBlendMode(cached.block.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(cached.block.texture, SDL_ScaleModeLinear);
-      }
     }
     it = cache_.emplace(request, cached).first;
   }
   it->second.lastUsed = frame_;
   return it->second.block;
+}
+
+TextRenderer::Block TextRenderer::MakeBlock(SDL_Surface* surface) {
+  Block block;
+  block.width = surface->w;
+  block.height = surface->h;
+  // The texture's sides are kept off powers of two by clear rows and columns after the block.
+  const int width = OffPowerOfTwo(surface->w), height = OffPowerOfTwo(surface->h);
+  SDL_Surface* padded = surface;
+  if (width != surface->w || height != surface->h) {
+    padded = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!padded) return block;
+    SDL_FillRect(padded, nullptr, SDL_MapRGBA(padded->format, 255, 255, 255, 0));
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(surface, nullptr, padded, nullptr);
+  }
+  block.texture = SDL_CreateTextureFromSurface(renderer_, padded);
+  if (padded != surface) SDL_FreeSurface(padded);
+  block.u = static_cast<float>(block.width) / static_cast<float>(width);
+  block.v = static_cast<float>(block.height) / static_cast<float>(height);
+  if (block.texture) {
+    SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(block.texture, SDL_ScaleModeLinear);
+  }
+  return block;
 }
 
 void TextRenderer::EndFrame(int keepFrames) {

@@ -96,6 +96,7 @@ class TextRenderer {
   struct Block {
     SDL_Texture* texture = nullptr;  // white on transparent; tint it when drawing
     int width = 0, height = 0;
+    float u = 1, v = 1;  // the block's part of its texture, from the top left (the rest is clear)
   };
   // The rendered block, made or reused; texture null for empty text or when no font is found.
   Block Get(const TextBlockRequest& request);
@@ -116,6 +117,8 @@ class TextRenderer {
     std::size_t link;  // of the chain
   };
   std::vector<Run> Runs(const std::string& utf8, const std::vector<FontLibrary::Link>& chain);
+  // The surface's texture, padded so that no side is a power of two.
+  Block MakeBlock(SDL_Surface* surface);
   struct Cached {
     Block block;
     long long lastUsed = 0;

@@ -1,4 +1,5 @@
 #include "app/renderer.h"
+#include "app/texture_size.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -339,6 +340,27 @@ TEST_F(RendererTest, TextBlocksStayWithinTheLargestTexture) {
     app::TextRenderer::Block block = texts.Get(request);
     EXPECT_NE(block.texture, nullptr) << SDL_GetError();
   }
+}
+
+TEST_F(RendererTest, TextureSidesAreNoPowersOfTwo) {
+  app::FontLibrary fonts(app::FontFiles::Find());
+  if (fonts.empty()) GTEST_SKIP() << "needs a font";
+  app::TextRenderer texts(sdl, fonts);
+  int padded = 0;
+  for (int size = 8; size <= 72; ++size) {
+    SCOPED_TRACE(size);
+    app::TextRenderer::Block block = texts.Get({"Lumvero " + std::to_string(size), "default", size, 0, false});
+    ASSERT_NE(block.texture, nullptr);
+    int w = 0, h = 0;
+    SDL_QueryTexture(block.texture, nullptr, nullptr, &w, &h);
+    EXPECT_FALSE(app::PowerOfTwo(w) || app::PowerOfTwo(h)) << w << " x " << h;
+    EXPECT_FLOAT_EQ(block.u, static_cast<float>(block.width) / w);
+    EXPECT_FLOAT_EQ(block.v, static_cast<float>(block.height) / h);
+    padded += w != block.width || h != block.height;
+  }
+  EXPECT_GT(padded, 0) << "some block of these sizes has a side that is a power of two";
+  const std::pair<int, int> sides[] = {{1, 3}, {2, 3}, {3, 3}, {64, 65}, {100, 100}, {2048, 2049}};
+  for (const auto& [side, off] : sides) EXPECT_EQ(app::OffPowerOfTwo(side), off) << side;
 }
 
 }  // namespace

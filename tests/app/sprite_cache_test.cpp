@@ -63,7 +63,7 @@ TEST_F(SpriteCacheTest, KnowsWhetherArtIsOpaqueWhenDrawnAndWhenReadBackFromDisk)
     for (const auto& [name, opaque] : cases) {
       app::SpriteCache::Sprite sprite = cache->Get(name, 64, 64);
       ASSERT_NE(sprite.texture, nullptr) << name;
-      EXPECT_EQ(sprite.width, 64) << name;
+      EXPECT_EQ(sprite.width, 65) << name << ": 64 pixels and one, as no side is a power of two";
       EXPECT_EQ(sprite.opaque, opaque) << name << (run == 0 ? " drawn" : " read back");
     }
     EXPECT_EQ(Rasters().size(), 3u);
@@ -117,10 +117,10 @@ TEST_F(SpriteCacheTest, ArtNotOnDiskIsDrawnAsideAndShownFromAFrameAfter) {
   // What the disk holds is read at once; a larger size shows the smaller until it is drawn.
   auto next = Cache();
   next->DrawAside(1);
-  EXPECT_EQ(next->Get("solid", 64, 64).width, 64);
-  EXPECT_EQ(next->Get("solid", 200, 200).width, 64);
+  EXPECT_EQ(next->Get("solid", 64, 64).width, 65);
+  EXPECT_EQ(next->Get("solid", 200, 200).width, 65);
   next->FinishDrawingAside();
-  EXPECT_EQ(next->Get("solid", 200, 200).width, 256);
+  EXPECT_EQ(next->Get("solid", 200, 200).width, 257);
   EXPECT_EQ(Rasters().size(), 2u);
 }
 
