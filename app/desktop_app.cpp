@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "app/asset_path.h"
 #include "app/build_list.h"
@@ -465,11 +467,29 @@ bool DesktopApp::RunCommand(const ScriptCommand& c) {
     case Kind::Wait:
       for (int i = 0; i < c.frames && !engine::Application::quitRequested(); ++i) Step(FrameSeconds());
       return true;
+    case Kind::Settle:
+      Settle();
+      return true;
     case Kind::Shot:
       return SaveScreenshot(c.text);
   }
   Step(FrameSeconds());
   return true;
+}
+
+void DesktopApp::Settle() {
+  // Quiet for some frames in a row: a queue of requests sends its next one a frame after an answer.
+  constexpr int kQuietFrames = 10;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int quiet = 0; quiet < kQuietFrames && !engine::Application::quitRequested();) {
+    if (std::chrono::steady_clock::now() > end) {
+      std::fprintf(stderr, "lumvero: script: web requests still wait for answers after 10 s\n");
+      return;
+    }
+    quiet = engine::WebRequest::activeCount() == 0 ? quiet + 1 : 0;
+    Step(FrameSeconds());
+    if (quiet == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 int DesktopApp::RunScreenshots() {

@@ -52,6 +52,8 @@ class DesktopApp {
   int RunWindow();
   int RunScreenshots();
   bool RunCommand(const ScriptCommand& command);
+  // Runs frames until no web request awaits its answer (the script's "settle").
+  void Settle();
 
   void Step(double dt);
   double FrameSeconds() const;

@@ -205,6 +205,8 @@ std::string HelpText() {
          "                         key NAME     press and release a key (Escape, Return, Backspace, A..Z)\n"
          "                         type TEXT    type text (keypad letters or the focused field)\n"
          "                         wait N       run N frames\n"
+         "                         settle       run frames until no web request awaits its answer\n"
+         "                                      (ten frames in a row; at most 10 s)\n"
          "                         shot FILE    write a screenshot now\n"
          "  --help               this text\n";
 }

@@ -63,6 +63,11 @@ std::string ParseStep(const std::string& step, ScriptCommand& command) {
     command.frames = frames;
     return "";
   }
+  if (verb == "settle") {
+    if (!rest.empty()) return "settle takes nothing after it";
+    command.kind = ScriptCommand::Kind::Settle;
+    return "";
+  }
   if (verb == "shot") {
     if (rest.empty()) return "shot needs a file name";
     command.kind = ScriptCommand::Kind::Shot;

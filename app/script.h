@@ -10,7 +10,7 @@
 namespace app {
 
 struct ScriptCommand {
-  enum class Kind { Tap, TapObject, Key, Type, Wait, Shot };
+  enum class Kind { Tap, TapObject, Key, Type, Wait, Settle, Shot };
   Kind kind = Kind::Wait;
   engine::Vector2 point;               // Tap: canvas units, y from the bottom
   std::string text;                    // TapObject: the object's name; Type: the text; Shot: the file

@@ -7,9 +7,10 @@ namespace {
 using Kind = app::ScriptCommand::Kind;
 
 TEST(Script, ReadsEveryCommand) {
-  app::ScriptParse p = app::ParseScript(" tap 540 960.5; tap Play Button ;key Escape; wait 30; type سلام دنیا; shot a b.png;;");
+  app::ScriptParse p =
+      app::ParseScript(" tap 540 960.5; tap Play Button ;key Escape; wait 30; type سلام دنیا; shot a b.png;; settle ");
   ASSERT_TRUE(p.ok()) << p.error;
-  ASSERT_EQ(p.commands.size(), 6u);
+  ASSERT_EQ(p.commands.size(), 7u);
   EXPECT_EQ(p.commands[0].kind, Kind::Tap);
   EXPECT_EQ(p.commands[0].point, (engine::Vector2{540, 960.5f}));
   EXPECT_EQ(p.commands[1].kind, Kind::TapObject);
@@ -22,6 +23,7 @@ TEST(Script, ReadsEveryCommand) {
   EXPECT_EQ(p.commands[4].text, "سلام دنیا");
   EXPECT_EQ(p.commands[5].kind, Kind::Shot);
   EXPECT_EQ(p.commands[5].text, "a b.png");
+  EXPECT_EQ(p.commands[6].kind, Kind::Settle);
 }
 
 TEST(Script, AnEmptyScriptDoesNothing) {
@@ -44,6 +46,7 @@ TEST(Script, RefusesWhatItCannotRead) {
       {"wait 1.5", "script: wait needs a whole number of frames in \"wait 1.5\""},
       {"type", "script: type needs text in \"type\""},
       {"shot", "script: shot needs a file name in \"shot\""},
+      {"settle 5", "script: settle takes nothing after it in \"settle 5\""},
       {"wait 1; bad", "script: unknown command 'bad' in \"bad\""},
   };
   for (const Case& c : cases) {

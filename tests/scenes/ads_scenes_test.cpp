@@ -19,6 +19,7 @@
 #include "sdk/engine/json.h"
 #include "sdk/engine/web.h"
 #include "tests/scenes/screens_fixture.h"
+#include "tests/support/online/online_client.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/service_process.h"
 
@@ -120,6 +121,7 @@ TEST_P(RewardedVideoRun, ALevelWonX5TappedTheVideoWatchedPaysOnceAndSpendsTheAll
   EXPECT_EQ(Label("Wallet"), "150");
 
   // The service counted the video: one of three is spent today.
+  ASSERT_TRUE(WaitFor([] { return testing_support::ServiceQuiet(); })) << "the game's reports answered";
   std::unique_ptr<engine::WebRequest> ask = engine::WebRequest::Post(
       "https://" + service.host() + Server::kServicePath + "HasVideoAdvertise",
       {{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}});
