@@ -467,9 +467,7 @@ bool DesktopApp::RunCommand(const ScriptCommand& c) {
     case Kind::Wait:
       for (int i = 0; i < c.frames && !engine::Application::quitRequested(); ++i) Step(FrameSeconds());
       return true;
-    case Kind::Settle:
-      Settle();
-      return true;
+    case Kind::Settle: Settle(); return true;
     case Kind::Shot:
       return SaveScreenshot(c.text);
   }

@@ -10,10 +10,10 @@
 
 #include "app/text_wrap.h"
 #include "app/texture_size.h"
+#include "game/text/display_settings.h"
+#include "sdk/engine/prefs.h"
 #include "sdk/engine/rect_transform.h"
 #include "sdk/engine/text_bounds.h"
-#include "sdk/engine/prefs.h"
-#include "game/text/display_settings.h"
 
 namespace app {
 

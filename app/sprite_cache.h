@@ -77,7 +77,7 @@ class SpriteCache {
     std::string svg;          // the source of vector art, for re-rasterising larger
     std::uint64_t hash = 0;   // of the source, naming its rasters on disk
     std::int64_t lastUsed = 0;
-    int asideWidth = 0;       // the width being drawn aside; 0: none
+    int asideWidth = 0;  // the width being drawn aside; 0: none
   };
   class Painter;  // the worker threads that draw aside
   struct Painted;

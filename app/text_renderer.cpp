@@ -119,7 +119,8 @@ TTF_Font* FontLibrary::Font(const Link& link) {
     face.pixelSize = link.pixelSize;
     return Open(face);
   }
-  if (face.pixelSize != link.pixelSize && TTF_SetFontSize(face.font, link.pixelSize) == 0) face.pixelSize = link.pixelSize;
+  if (face.pixelSize != link.pixelSize && TTF_SetFontSize(face.font, link.pixelSize) == 0)
+    face.pixelSize = link.pixelSize;
   return face.font;
 }
 

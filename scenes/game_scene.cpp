@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/ads/advertise.h"
 #include "game/audio/music_player.h"
 #include "game/content/game_card.h"
 #include "game/play/answer.h"
@@ -19,7 +20,6 @@
 #include "game/progress/setting.h"
 #include "game/progress/state.h"
 #include "game/progress/store.h"
-#include "game/ads/advertise.h"
 #include "game/screens/alert.h"
 #include "game/screens/animation_helper.h"
 #include "game/screens/game_season_changer.h"
@@ -29,12 +29,12 @@
 #include "scenes/ads_parts.h"
 #include "scenes/advertise_prize.h"
 #include "scenes/game_seasons.h"
-#include "scenes/season_downloads.h"
 #include "scenes/language_page.h"
 #include "scenes/layout.h"
 #include "scenes/localized.h"
 #include "scenes/play_sounds.h"
 #include "scenes/screen_parts.h"
+#include "scenes/season_downloads.h"
 #include "sdk/engine/audio.h"
 #include "sdk/engine/bind.h"
 #include "sdk/engine/log.h"

@@ -2,15 +2,15 @@
 
 #include <vector>
 
+#include "game/progress/coin_collect_animator.h"
+#include "game/service/http_post.h"
+#include "scenes/ads_parts.h"
+#include "scenes/animation_events.h"
+#include "scenes/localized.h"
 #include "sdk/engine/audio.h"
 #include "sdk/engine/bind.h"
 #include "sdk/engine/rect_transform.h"
 #include "sdk/rtl/rtl_text_mesh.h"
-#include "game/service/http_post.h"
-#include "game/progress/coin_collect_animator.h"
-#include "scenes/ads_parts.h"
-#include "scenes/animation_events.h"
-#include "scenes/localized.h"
 
 namespace lumvero::scenes {
 

@@ -126,9 +126,10 @@ TEST_F(SpriteCacheTest, ArtNotOnDiskIsDrawnAsideAndShownFromAFrameAfter) {
 
 TEST_F(SpriteCacheTest, ADrawingRasterisedOnceIsReadBackFromDisk) {
   // Red on the left and top, blue on the right and bottom; the larger raster is read in bands.
-  const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 1">)"
-                          R"(<rect width="1" height="1" fill="#ff0000"/><rect x="1" width="1" height="0.5" fill="#0000ff"/>)"
-                          R"(<rect x="1" y="0.5" width="1" height="0.5" fill="#00ff00"/></svg>)";
+  const std::string svg =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 1">)"
+      R"(<rect width="1" height="1" fill="#ff0000"/><rect x="1" width="1" height="0.5" fill="#0000ff"/>)"
+      R"(<rect x="1" y="0.5" width="1" height="0.5" fill="#00ff00"/></svg>)";
   const std::string disk = (folder / "rasters").string();
   auto pixel = [](SDL_Surface* s, int x, int y) {
     return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];

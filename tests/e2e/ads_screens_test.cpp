@@ -104,9 +104,9 @@ TEST_F(AdsScreensTest, TheX5ButtonPlaysTheHouseVideoAndPaysOnce) {
   // From the level map (the menu's own exchanges with the service would race the taps) to the
   // first level, the answer typed, the win page (once the service has allowed a video); "x5";
   // two seconds of the video; its end; the close button.
-  const std::string script = "wait 30; tap Level_1; wait 75" + typing + "; wait 120; settle; shot " +
-                             win.string() + "; tap MultiplyAdsButton; settle; wait 60; shot " + video.string() +
-                             "; wait 330; shot " + earned.string() + "; tap 960 1800; wait 60";
+  const std::string script = "wait 30; tap Level_1; wait 75" + typing + "; wait 120; settle; shot " + win.string() +
+                             "; tap MultiplyAdsButton; settle; wait 60; shot " + video.string() + "; wait 330; shot " +
+                             earned.string() + "; tap 960 1800; wait 60";
   ProgramRun run = Online(service, {"--scene", "Choose Mission", "--screenshot", after.string(), "--script", script});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_TRUE(run.Says("win new level")) << run.output;
