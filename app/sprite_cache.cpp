@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ namespace {
 
 constexpr int kMaxRaster = 2048;
 constexpr int kRasterStep = 64;  // rasters grow in steps, so small changes of size reuse them
+constexpr std::size_t kGiveBackBytes = std::size_t{4} << 20;  // art let go in one frame that frees the heap
 
 struct SvgTag {
   std::size_t begin = std::string::npos, end = std::string::npos;  // '<' of <svg and its '>'
@@ -518,6 +520,14 @@ void SpriteCache::EndFrame() {
   ++frame_;
   if (painter_)
     for (Painted& painted : painter_->TakeDone()) UsePainted(painted);
+  const std::size_t before = textureBytes_;
+  DropIdle();
+  // The graphics driver keeps textures in the heap: when a scene's art has gone, the freed
+  // memory goes back to the system instead of waiting there for the next scene.
+  if (before - textureBytes_ >= kGiveBackBytes) malloc_trim(0);
+}
+
+void SpriteCache::DropIdle() {
   // Only vector art goes: it is drawn again from its source when it is next needed.
   std::vector<Entry*> kept;
   for (auto& [name, entry] : entries_) {

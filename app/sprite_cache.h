@@ -84,6 +84,8 @@ class SpriteCache {
   bool Load(const std::string& name, Entry& entry);
   bool Rasterise(const std::string& name, Entry& entry, int width, int height);
   void UsePainted(Painted& painted);
+  // Lets go of the textures not drawn for idleFrames, then of the least lately drawn beyond the budget.
+  void DropIdle();
   void SetTexture(Entry& entry, SDL_Texture* texture, int width, int height, bool opaque);
   void DropTexture(Entry& entry);
 
