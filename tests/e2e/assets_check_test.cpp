@@ -58,10 +58,14 @@ const WrongFolder kWrongFolders[] = {
 
 void PrintTo(const WrongFolder& folder, std::ostream* out) { *out << folder.name; }
 
-class AssetsCheckTest : public ::testing::TestWithParam<WrongFolder> {
+// A table test with a folder of its own.
+template <typename Case>
+class WithFolder : public ::testing::TestWithParam<Case> {
  protected:
   e2e::TempFolder folder;
 };
+
+using AssetsCheckTest = WithFolder<WrongFolder>;
 
 TEST_P(AssetsCheckTest, IsAClearErrorBeforeAnyWindow) {
   const fs::path assets = folder / "assets";
@@ -121,10 +125,7 @@ const BrokenCard kBrokenCards[] = {
 
 void PrintTo(const BrokenCard& card, std::ostream* out) { *out << card.name; }
 
-class BrokenCardTest : public ::testing::TestWithParam<BrokenCard> {
- protected:
-  e2e::TempFolder folder;
-};
+using BrokenCardTest = WithFolder<BrokenCard>;
 
 TEST_P(BrokenCardTest, StartsAndKeepsThePlayerOnTheMapWithAMessageWhenItsLevelIsOpened) {
   const fs::path assets = folder / "assets";
