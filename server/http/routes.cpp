@@ -80,6 +80,12 @@ std::string Router::EndpointOf(const std::string& method, const std::string& tar
   return "other";
 }
 
+bool Router::AnswersAtOnce(const HttpRequest& r) {
+  if (r.method == "OPTIONS") return true;
+  const std::string path = r.target.substr(0, r.target.find('?'));
+  return r.method == "GET" && (path == "/healthz" || path == "/metrics");
+}
+
 HttpReply Router::Handle(const HttpRequest& request) const {
   HttpReply reply;
   try {

@@ -45,6 +45,9 @@ class Router {
   HttpReply Handle(const HttpRequest& request) const;
   // A refusal before any handler ran (408, 413, 503...), with the JSON body of every refusal.
   HttpReply Refusal(const HttpRequest& request, int status, const std::string& why) const;
+  // True for what needs no database and must answer even when the workers are busy (health,
+  // metrics, CORS preflights): the event loop answers it at once.
+  static bool AnswersAtOnce(const HttpRequest& request);
   // The name under which a target is counted: an endpoint's name, "bundle", "healthz"...
   static std::string EndpointOf(const std::string& method, const std::string& target);
 

@@ -153,6 +153,7 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
     started_ = Clock::now();
     method_ = request.method;
     client_ = request.client;
+    if (Router::AnswersAtOnce(request)) return Write(state_.router.Handle(request));
     auto self = this->shared_from_this();
     auto job = [self, request = std::move(request)]() mutable {
       HttpReply reply = self->state_.router.Handle(request);
@@ -171,7 +172,7 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
     keepAlive_ = false;
     started_ = Clock::now();
     HttpRequest request;
-    if (parser_ && parser_->is_header_done())
+    if (parser_ && !parser_->get().target().empty())  // the head was read
       request = Request();
     else
       request.client = peer_;
@@ -187,7 +188,10 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
       http::response<http::file_body> res;
       beast::error_code ec;
       res.body().open(reply.file.c_str(), beast::file_mode::scan, ec);
-      if (!ec) return Send(Fill(std::move(res), reply, keep), std::move(reply));
+      if (!ec) {
+        auto message = Fill(std::move(res), reply, keep);
+        return Send(std::move(message), std::move(reply));
+      }
       HttpRequest request;
       request.method = method_;
       request.client = client_;
@@ -195,7 +199,8 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
     }
     http::response<http::string_body> res;
     res.body() = std::move(reply.body);
-    Send(Fill(std::move(res), reply, keep), std::move(reply));
+    auto message = Fill(std::move(res), reply, keep);
+    Send(std::move(message), std::move(reply));
   }
 
   template <typename Body>

@@ -39,6 +39,7 @@ class ServiceProcess {
   // "127.0.0.1:PORT", as the game's --server takes it.
   std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   // The certificate to trust (the service's own, self-signed).
   std::string caFile() const;
   std::string dbPath() const { return (folder_ / "service.db").string(); }
