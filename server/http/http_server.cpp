@@ -270,6 +270,7 @@ int Serve(Service& service, Database& db, const HttpOptions& o) {
   auto io = std::make_unique<asio::io_context>(IoThreads(o));
   auto pool = std::make_unique<WorkPool>(o.threads, o.queueLimit, &metrics.queueDepth, &metrics.poolInUse);
   ServerState state(o, router, metrics, *pool, TrustedProxies(std::move(networks)), *io);
+  AccessLogBuffer accessLog;
   const int code = Run(state, tls.get());
   pool.reset();
   io.reset();

@@ -4,24 +4,40 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <thread>
 
 namespace service {
 namespace {
 
 std::atomic<bool> accessLogOn{true};
 
+// Access lines waiting for the next write, while an AccessLogBuffer lives.
+struct Pending {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::string lines;
+  bool buffering = false;
+  bool stopping = false;
+} pending;
+
 void Clean(std::string& s) {
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
 }
 
-// One write(2) per line, so that lines of several threads never interleave.
-void WriteLine(std::string line) {
-  line += '\n';
-  const char* p = line.data();
-  std::size_t left = line.size();
+std::string Stamped(std::string line) {
+  Clean(line);
+  return IsoTime(std::chrono::system_clock::now()) + " lumvero-service: " + line + "\n";
+}
+
+// write(2) until all is out: lines of several threads never interleave.
+void WriteAll(const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
   while (left > 0) {
     const ssize_t n = ::write(STDERR_FILENO, p, left);
     if (n <= 0) return;
@@ -29,6 +45,17 @@ void WriteLine(std::string line) {
     left -= static_cast<std::size_t>(n);
   }
 }
+
+void FlushPending() {
+  std::string out;
+  {
+    std::lock_guard lock(pending.mutex);
+    out.swap(pending.lines);
+  }
+  if (!out.empty()) WriteAll(out);
+}
+
+std::thread flusher;
 
 }  // namespace
 
@@ -56,8 +83,8 @@ std::string ShortHash(const std::string& value) {
 }
 
 void Log(std::string line) {
-  Clean(line);
-  WriteLine(IsoTime(std::chrono::system_clock::now()) + " lumvero-service: " + line);
+  FlushPending();  // the access lines before it keep their order
+  WriteAll(Stamped(std::move(line)));
 }
 
 void SetAccessLog(bool on) { accessLogOn = on; }
@@ -70,7 +97,44 @@ void LogAccess(const AccessEntry& e) {
   std::string line = "access " + e.address + " " + e.method + " " + e.endpoint + " " + std::to_string(e.status) + " " +
                      std::to_string(e.bytes) + " " + duration;
   if (!e.device.empty()) line += " device=" + e.device;
-  Log(std::move(line));
+  line = Stamped(std::move(line));
+  std::unique_lock lock(pending.mutex);
+  if (!pending.buffering) {
+    lock.unlock();
+    return WriteAll(line);
+  }
+  pending.lines += line;
+  if (pending.lines.size() >= 64 * 1024) pending.wake.notify_one();
+}
+
+AccessLogBuffer::AccessLogBuffer() {
+  {
+    std::lock_guard lock(pending.mutex);
+    pending.buffering = true;
+    pending.stopping = false;
+  }
+  flusher = std::thread([] {
+    std::unique_lock lock(pending.mutex);
+    while (!pending.stopping) {
+      pending.wake.wait_for(lock, std::chrono::milliseconds(200));
+      std::string out;
+      out.swap(pending.lines);
+      lock.unlock();
+      if (!out.empty()) WriteAll(out);
+      lock.lock();
+    }
+  });
+}
+
+AccessLogBuffer::~AccessLogBuffer() {
+  {
+    std::lock_guard lock(pending.mutex);
+    pending.buffering = false;
+    pending.stopping = true;
+  }
+  pending.wake.notify_one();
+  flusher.join();
+  FlushPending();
 }
 
 }  // namespace service

@@ -22,6 +22,16 @@ void LogAccess(const AccessEntry& entry);
 // Turns the access log on (it is on unless switched off).
 void SetAccessLog(bool on);
 
+// While one lives, access lines are gathered and written together a few times a second (or
+// before any other line), so that a busy service pays one write for many requests.
+class AccessLogBuffer {
+ public:
+  AccessLogBuffer();
+  ~AccessLogBuffer();  // writes what is left
+  AccessLogBuffer(const AccessLogBuffer&) = delete;
+  AccessLogBuffer& operator=(const AccessLogBuffer&) = delete;
+};
+
 // UTC time as "YYYY-MM-DDTHH:MM:SS.mmmZ".
 std::string IsoTime(std::chrono::system_clock::time_point t);
 // The first 8 hex digits of the SHA-256 of value: names a player in logs without showing them.

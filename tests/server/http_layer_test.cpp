@@ -287,7 +287,11 @@ TEST(HttpLayer, AccessLogLinesCarryTimeAndNoDeviceIdAndHealthAnswers) {
       std::string::npos);
   EXPECT_NE(Get(service.port(), "/healthz").find("\r\n\r\nok"), std::string::npos);
   EXPECT_NE(Get(service.port(), "/readyz").find("\r\n\r\nready"), std::string::npos);
-  const std::string log = service.Log();
+  std::string log = service.Log();
+  for (int i = 0; i < 1000 && log.find(" access ") == std::string::npos; ++i) {  // written a few times a second
+    std::this_thread::sleep_for(10ms);
+    log = service.Log();
+  }
   EXPECT_EQ(log.find("secret-device-77"), std::string::npos) << log;
   const std::regex access(
       R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z lumvero-service: access 127\.0\.0\.1 POST Register 200 \d+ \d+\.\d{3}ms device=[0-9a-f]{8})");
