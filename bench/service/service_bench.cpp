@@ -1,10 +1,15 @@
-// Synchronize at 64 concurrent keep-alive clients for a fixed number of requests, against a
-// bare cpp-httplib server and against lumvero-service on SQLite and on PostgreSQL, all over
-// TLS on 127.0.0.1. Prints requests per second, p50/p99 latency and the ratios to the bare
-// server. Not a test: run it by hand.
-// The three take turns for a few rounds (the machine's load drifts); the medians are printed.
+// Synchronize, Register and UseAdvertise at 64 concurrent keep-alive clients for a fixed number
+// of requests, against a bare cpp-httplib server and against lumvero-service on SQLite and on
+// PostgreSQL, all over TLS on 127.0.0.1; then a few normal clients' latency on the service with
+// and without 2,000 idle and 500 slow connections held open. Prints requests per second,
+// p50/p99 latency and the ratios to the references. Not a test: run it by hand.
+// The servers take turns for a few rounds (the machine's load drifts); the medians are printed.
 //   lumvero_service_bench [--requests N] [--clients N] [--threads N] [--rounds N] [--service PROGRAM]
+//                         [--endpoints A,B,...]
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -39,6 +44,7 @@ struct Settings {
   int threads = 4;
   int rounds = 3;
   std::string program = SERVICE_PROGRAM;  // another build of lumvero-service to compare
+  std::vector<std::string> endpoints = {"Synchronize", "Register", "UseAdvertise"};
 };
 
 struct Figures {
@@ -70,10 +76,21 @@ void Prepare(Client& c, const std::string& url, const std::string& ca) {
   curl_easy_setopt(c.easy, CURLOPT_TCP_NODELAY, 1L);
 }
 
+// The form each endpoint is sent, as the game fills it.
+std::string Body(const std::string& url, const Client& c) {
+  const std::string id = "unique_id=bench-" + std::to_string(c.device);
+  if (url.ends_with("/Register"))
+    return id + "&version_code=1.0&device_model=PC&device_name=bench&os=Linux&processor_type=x86&store=Bazaar";
+  if (url.ends_with("/UseAdvertise")) return id;
+  return id + "&version_code=1.0&money=" + std::to_string(100 + c.serial % 5000) +
+         "&level_reached=" + std::to_string(1 + c.serial % 200);
+}
+
 void Send(CURLM* multi, Client& c) {
   ++c.serial;
-  c.body = "unique_id=bench-" + std::to_string(c.device) + "&version_code=1.0&money=" +
-           std::to_string(100 + c.serial % 5000) + "&level_reached=" + std::to_string(1 + c.serial % 200);
+  char* url = nullptr;
+  curl_easy_getinfo(c.easy, CURLINFO_EFFECTIVE_URL, &url);
+  c.body = Body(url ? url : "", c);
   c.reply.clear();
   curl_easy_setopt(c.easy, CURLOPT_POSTFIELDS, c.body.c_str());
   curl_easy_setopt(c.easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(c.body.size()));
@@ -170,8 +187,8 @@ void Stop(pid_t pid) {
 }
 
 // Starts the program (whose arguments end with its port file), loads it, stops it.
-Figures Measure(const std::string& name, std::vector<std::string> args, const fs::path& portFile,
-                const std::string& ca, const Settings& s) {
+Figures Measure(const std::string& name, const std::string& endpoint, std::vector<std::string> args,
+                const fs::path& portFile, const std::string& ca, const Settings& s) {
   fs::remove(portFile);
   pid_t pid = Spawn(args);
   const int port = pid > 0 ? WaitForPort(portFile, pid) : -1;
@@ -180,11 +197,11 @@ Figures Measure(const std::string& name, std::vector<std::string> args, const fs
     if (pid > 0) Stop(pid);
     return {};
   }
-  const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/apps/Lumvero.php/Service/Synchronize";
+  const std::string base = "https://127.0.0.1:" + std::to_string(port) + "/apps/Lumvero.php/Service/";
   Settings warm = s;
   warm.requests = std::min<long>(s.requests / 10, 5000);
-  Load(url, ca, warm);  // connections made, devices registered, caches warm
-  Figures f = Load(url, ca, s);
+  Load(base + "Register", ca, warm);  // devices registered, caches warm
+  Figures f = Load(base + endpoint, ca, s);
   Stop(pid);
   return f;
 }
@@ -219,6 +236,76 @@ void Print(const std::string& name, const Figures& f, const Figures& bare) {
   std::printf("\n");
 }
 
+// A loopback connection from source that is never used: the service holds it open.
+int Hold(int port, int source) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in local{}, remote{};
+  local.sin_family = remote.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(0x7f000000u + static_cast<unsigned>(source));
+  remote.sin_port = htons(static_cast<uint16_t>(port));
+  remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Normal clients' latency on the service, then the same with 2,000 idle connections and 500
+// that send the start of a TLS record a byte at a time.
+void HostileRow(const std::vector<std::string>& args, const fs::path& portFile, const std::string& ca,
+                const Settings& s) {
+  fs::remove(portFile);
+  const pid_t pid = Spawn(args);
+  const int port = pid > 0 ? WaitForPort(portFile, pid) : -1;
+  if (port < 0) return void(std::cerr << "hostile row: the service did not start\n");
+  const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/apps/Lumvero.php/Service/Synchronize";
+  Settings normal = s;
+  normal.clients = normal.threads = 4;
+  normal.requests = 4000;
+  Load(url, ca, normal);
+  std::vector<Figures> quiet, loaded;
+  std::vector<int> idle, slow;
+  for (int round = 0; round < s.rounds; ++round) {
+    quiet.push_back(Load(url, ca, normal));
+    for (int i = 0; i < 2000; ++i) idle.push_back(Hold(port, 10 + i / 200));
+    for (int i = 0; i < 500; ++i) slow.push_back(Hold(port, 30 + i / 100));
+    const unsigned char record[] = {0x16, 0x03, 0x01, 0x02, 0x00};  // a 512-byte handshake record follows
+    for (int fd : slow) send(fd, record, sizeof record, MSG_NOSIGNAL);
+    std::atomic<bool> trickling{true};
+    std::thread trickle([&] {
+      while (trickling) {
+        for (int fd : slow) send(fd, "\x01", 1, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      }
+    });
+    loaded.push_back(Load(url, ca, normal));
+    trickling = false;
+    trickle.join();
+    for (int fd : idle) close(fd);
+    for (int fd : slow) close(fd);
+    idle.clear();
+    slow.clear();
+  }
+  Stop(pid);
+  const Figures q = Median(quiet), l = Median(loaded);
+  std::printf("normal clients (4), quiet          p50 %6.2f ms   p99 %6.2f ms\n", q.p50Ms, q.p99Ms);
+  std::printf("with 2,000 idle + 500 slow open    p50 %6.2f ms   p99 %6.2f ms   failures %ld   ratio p50 %.2f  p99 %.2f\n",
+              l.p50Ms, l.p99Ms, l.failures, q.p50Ms > 0 ? l.p50Ms / q.p50Ms : 0, q.p99Ms > 0 ? l.p99Ms / q.p99Ms : 0);
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    const auto comma = text.find(',', start);
+    if (comma > start) out.push_back(text.substr(start, comma - start));
+    if (comma == std::string::npos) return out;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,6 +316,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--threads")) s.threads = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--rounds")) s.rounds = std::max(1, std::atoi(argv[i + 1]));
     if (!std::strcmp(argv[i], "--service")) s.program = argv[i + 1];
+    if (!std::strcmp(argv[i], "--endpoints")) s.endpoints = SplitList(argv[i + 1]);
   }
   s.threads = std::clamp(s.threads, 1, s.clients);
   curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -241,28 +329,33 @@ int main(int argc, char** argv) {
                               cert + " 2>/dev/null";
   if (std::system(openssl.c_str()) != 0) return std::cerr << "openssl failed\n", 1;
   const fs::path portFile = folder / "port";
-  std::printf("Synchronize, %ld requests, %d keep-alive clients on %d threads, TLS on 127.0.0.1, %d rounds\n",
-              s.requests, s.clients, s.threads, s.rounds);
+  std::printf("%ld requests an endpoint, %d keep-alive clients on %d threads, TLS on 127.0.0.1, %d rounds, %u cores\n",
+              s.requests, s.clients, s.threads, s.rounds, std::thread::hardware_concurrency());
   std::printf("load average at start: %s", LoadAverage().c_str());
   auto service = [&](const std::string& db) {
-    return std::vector<std::string>{s.program, "serve", "--db", db, "--port", "0", "--port-file",
-                                    portFile.string(), "--cert", cert, "--key", key};
+    return std::vector<std::string>{s.program, "serve", "--db", db, "--port", "0", "--no-access-log",
+                                    "--video-allowance", "1000", "--port-file", portFile.string(),
+                                    "--cert", cert, "--key", key};
   };
   auto* cluster = server_testing::PostgresCluster::Get();
-  std::vector<Figures> bare, sqlite, pg;
-  for (int round = 0; round < s.rounds; ++round) {
-    bare.push_back(Measure("bare", {BARE_PROGRAM, cert, key, portFile.string()}, portFile, cert, s));
-    const std::string db = (folder / ("bench-" + std::to_string(round) + ".db")).string();
-    sqlite.push_back(Measure("sqlite", service(db), portFile, cert, s));
-    if (cluster) pg.push_back(Measure("postgresql", service(cluster->NewDatabase()), portFile, cert, s));
+  for (const std::string& endpoint : s.endpoints) {
+    std::vector<Figures> bare, sqlite, pg;
+    for (int round = 0; round < s.rounds; ++round) {
+      bare.push_back(Measure("bare", endpoint, {BARE_PROGRAM, cert, key, portFile.string()}, portFile, cert, s));
+      const std::string db = (folder / (endpoint + std::to_string(round) + ".db")).string();
+      sqlite.push_back(Measure("sqlite", endpoint, service(db), portFile, cert, s));
+      if (cluster) pg.push_back(Measure("postgresql", endpoint, service(cluster->NewDatabase()), portFile, cert, s));
+    }
+    std::printf("%s\n", endpoint.c_str());
+    const Figures bareMedian = Median(bare);
+    Print("  bare cpp-httplib", bareMedian, bareMedian);
+    Print("  service, SQLite", Median(sqlite), bareMedian);
+    if (cluster)
+      Print("  service, PostgreSQL", Median(pg), bareMedian);
+    else
+      std::printf("  service, PostgreSQL  skipped: %s\n", server_testing::PostgresCluster::why().c_str());
   }
-  const Figures bareMedian = Median(bare);
-  Print("bare cpp-httplib", bareMedian, bareMedian);
-  Print("service, SQLite", Median(sqlite), bareMedian);
-  if (cluster)
-    Print("service, PostgreSQL", Median(pg), bareMedian);
-  else
-    std::printf("service, PostgreSQL    skipped: %s\n", server_testing::PostgresCluster::why().c_str());
+  HostileRow(service((folder / "hostile.db").string()), portFile, cert, s);
   std::printf("load average at end: %s", LoadAverage().c_str());
   std::error_code ec;
   fs::remove_all(folder, ec);
