@@ -105,34 +105,15 @@ std::string ServiceProcess::bundlesFolder() const {
 void ServiceProcess::Start() {
   const fs::path portFile = folder_ / "port";
   fs::remove(portFile);
-  std::vector<std::string> args = {ServiceBinary(),
-                                   "serve",
-                                   "--db",
-                                   database(),
-                                   "--host",
-                                   "127.0.0.1",
-                                   "--port",
-                                   std::to_string(port_),
-                                   "--port-file",
-                                   portFile.string(),
-                                   "--cert",
-                                   (CertificateFolder() / "cert.pem").string(),
-                                   "--key",
-                                   (CertificateFolder() / "key.pem").string(),
-                                   "--clock-file",
-                                   (folder_ / "clock").string(),
-                                   "--video-allowance",
-                                   std::to_string(options_.videoAllowance),
-                                   "--body-limit",
-                                   std::to_string(options_.bodyLimit),
-                                   "--bundles",
-                                   bundlesFolder(),
-                                   "--time-zone",
-                                   options_.timeZone,
-                                   "--threads",
-                                   "8",
-                                   "--keep-alive",
-                                   "1"};
+  std::vector<std::string> args = {ServiceBinary(), "serve", "--db", database(),
+                                   "--host", "127.0.0.1", "--port", std::to_string(port_),
+                                   "--port-file", portFile.string(), "--cert", (CertificateFolder() / "cert.pem").string(),
+                                   "--key", (CertificateFolder() / "key.pem").string(),
+                                   "--clock-file", (folder_ / "clock").string(),
+                                   "--video-allowance", std::to_string(options_.videoAllowance),
+                                   "--body-limit", std::to_string(options_.bodyLimit),
+                                   "--bundles", bundlesFolder(), "--time-zone", options_.timeZone,
+                                   "--threads", "8", "--keep-alive", "1"};
   args.insert(args.end(), options_.extraArgs.begin(), options_.extraArgs.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
