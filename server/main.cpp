@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "server/admin/admin.h"
+#include "server/admin/migrate.h"
 #include "server/core/args.h"
 #include "server/core/service.h"
 #include "server/http/http_server.h"
@@ -14,6 +15,7 @@ namespace {
 const char* kUsage =
     "Usage: lumvero-service serve [options]\n"
     "       lumvero-service admin --db URL COMMAND [options]   (admin --help lists the commands)\n"
+    "       lumvero-service migrate --db URL [--create] status|up\n"
     "Serve options:\n"
     "  --db URL              SQLite file (default lumvero-service.db) or postgresql://...\n"
     "  --host ADDR           address to listen on (default 127.0.0.1)\n"
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (command == "serve") return ServeCommand(args);
   if (command == "admin") return service::RunAdmin(args, std::cout, std::cerr);
+  if (command == "migrate") return service::RunMigrate(args, std::cout, std::cerr);
   std::cerr << "lumvero-service: unknown command " << command << "\n" << kUsage;
   return 2;
 }

@@ -65,8 +65,12 @@ void Database::RunWrites(const std::function<void(Connection&)>& fn) {
   WithConnection([&](Connection& c) { fn(c); });
 }
 
+bool Database::IsPostgresUrl(const std::string& url) {
+  return url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0;
+}
+
 std::unique_ptr<Database> Database::Open(const std::string& url) {
-  if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) return OpenPostgres(url);
+  if (IsPostgresUrl(url)) return OpenPostgres(url);
   return OpenSqlite(url);
 }
 

@@ -64,6 +64,7 @@ class Database {
 
   // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is an SQLite file.
   static std::unique_ptr<Database> Open(const std::string& url);
+  static bool IsPostgresUrl(const std::string& url);
 
   virtual Kind kind() const = 0;
 
