@@ -69,7 +69,8 @@ const std::vector<Migration>& Migrations() {
         "CREATE TABLE bundle_files (file_name TEXT PRIMARY KEY, size BIGINT NOT NULL, sha256 TEXT NOT NULL)"}},
       // Leaderboards kept as one row per board, period and player, from the reports stored so
       // far; wins and the highest level are negated so that one ascending index is the board's
-      // order (the top rows, and a range of it counts the players ahead of one).
+      // order. Beside them, the number of players of each number of wins, in shards that only
+      // spread the writes (their sum is the count).
       {2,
        {"CREATE TABLE leaderboard_rows ("
         " board TEXT NOT NULL, period BIGINT NOT NULL, unique_id TEXT NOT NULL, neg_wins BIGINT NOT NULL,"
@@ -81,6 +82,11 @@ const std::vector<Migration>& Migrations() {
         " SELECT 'week', week, unique_id, -COUNT(*), -MAX(level) FROM level_reports GROUP BY week, unique_id",
         "INSERT INTO leaderboard_rows (board, period, unique_id, neg_wins, neg_top)"
         " SELECT 'month', month, unique_id, -COUNT(*), -MAX(level) FROM level_reports GROUP BY month, unique_id",
+        "CREATE TABLE leaderboard_wins ("
+        " board TEXT NOT NULL, period BIGINT NOT NULL, neg_wins BIGINT NOT NULL, shard BIGINT NOT NULL,"
+        " players BIGINT NOT NULL, PRIMARY KEY (board, period, neg_wins, shard))",
+        "INSERT INTO leaderboard_wins (board, period, neg_wins, shard, players)"
+        " SELECT board, period, neg_wins, 0, COUNT(*) FROM leaderboard_rows GROUP BY board, period, neg_wins",
         "DROP INDEX level_reports_day", "DROP INDEX level_reports_week", "DROP INDEX level_reports_month"}},
   };
   return all;
