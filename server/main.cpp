@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "server/admin/admin.h"
+#include "server/admin/migrate.h"
 #include "server/core/args.h"
 #include "server/core/service.h"
 #include "server/http/http_server.h"
@@ -16,6 +17,7 @@ namespace {
 const char* kUsage =
     "Usage: lumvero-service serve [options]\n"
     "       lumvero-service admin --db URL COMMAND [options]   (admin --help lists the commands)\n"
+    "       lumvero-service migrate --db URL [--create] status|up\n"
     "       lumvero-service --version\n"
     "Serve options (also read from --config FILE, one \"name = value\" a line; the command line wins):\n"
     "  --config FILE         read options from FILE\n"
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
   if (command == "--version") return std::cout << "lumvero-service " << LUMVERO_VERSION << "\n", 0;
   if (command == "serve") return ServeCommand(args);
   if (command == "admin") return service::RunAdmin(args, std::cout, std::cerr);
+  if (command == "migrate") return service::RunMigrate(args, std::cout, std::cerr);
   std::cerr << "lumvero-service: unknown command " << command << "\n" << kUsage;
   return 2;
 }

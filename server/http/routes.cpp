@@ -170,9 +170,7 @@ HttpReply Router::Bundle(const HttpRequest& request, const std::string& name) co
 HttpReply Router::Ready() const {
   std::int64_t version = 0;
   try {
-    version = db_.WithConnection([](Connection& c) {
-      return c.Exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations").rows.at(0).Int(0);
-    });
+    version = SchemaVersion(db_);
   } catch (const std::exception& e) {
     return Plain(503, std::string("database unreachable: ") + e.what() + "\n", "readyz");
   }

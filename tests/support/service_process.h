@@ -22,6 +22,7 @@ class ServiceProcess {
     std::size_t bodyLimit = 65536;   // --body-limit
     std::string bundlesFolder;       // --bundles; empty: bundles/ in the service's folder
     std::string timeZone = "Asia/Tehran";
+    std::string database;                // --db; empty: service.db in the service's folder
     std::vector<std::string> extraArgs;  // more "serve" options, as they are
   };
 
@@ -43,6 +44,8 @@ class ServiceProcess {
   // The certificate to trust (the service's own, self-signed).
   std::string caFile() const;
   std::string dbPath() const { return (folder_ / "service.db").string(); }
+  // What --db names: Options::database, else dbPath().
+  std::string database() const { return options_.database.empty() ? dbPath() : options_.database; }
   const std::filesystem::path& folder() const { return folder_.path(); }
   std::string bundlesFolder() const;
 
