@@ -48,6 +48,7 @@ const char* kUsage =
     "  --allow-origin ORIGIN add CORS headers for this browser origin, or * (repeatable)\n"
     "  --metrics-listen ADDR:PORT  serve /metrics there (plain HTTP) instead of on the main port\n"
     "  --metrics-port-file FILE    write the metrics port there once listening\n"
+    "  --web DIR             serve the browser build's site in DIR under /play/\n"
     "  --no-access-log       no line per request\n"
     "  --clock-file FILE     tests only: read the time (seconds since 1970) from FILE at each request\n";
 
@@ -78,7 +79,7 @@ const std::set<std::string> kServeValues = {"--config",
                                             "--trusted-proxy",
                                             "--allow-origin",
                                             "--metrics-listen",
-                                            "--metrics-port-file",
+                                            "--metrics-port-file", "--web",
                                             "--clock-file"};
 const std::set<std::string> kServeFlags = {"--plain-http", "--no-access-log"};
 
@@ -109,6 +110,7 @@ service::HttpOptions ReadHttpOptions(service::Args& a, const std::string& db) {
   http.allowOrigins = a.GetAll("--allow-origin");
   http.metricsListen = a.Get("--metrics-listen");
   http.metricsPortFile = a.Get("--metrics-port-file");
+  http.webFolder = a.Get("--web");
   return http;
 }
 

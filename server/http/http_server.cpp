@@ -249,6 +249,9 @@ std::string CheckHttpOptions(const HttpOptions& o) {
   int port = 0;
   if (!o.metricsListen.empty() && !SplitHostPort(o.metricsListen, host, port))
     return "--metrics-listen needs ADDR:PORT, not " + o.metricsListen;
+  std::error_code ec;
+  if (!o.webFolder.empty() && !std::filesystem::is_directory(o.webFolder, ec))
+    return "--web needs the folder of a site, not " + o.webFolder;
   for (const std::string& origin : o.allowOrigins)
     if (origin != "*" && origin.rfind("http://", 0) != 0 && origin.rfind("https://", 0) != 0)
       return "--allow-origin needs an http(s) origin or *, not " + origin;
@@ -266,7 +269,7 @@ int Serve(Service& service, Database& db, const HttpOptions& o) {
   // posted before the event loop is destroyed and every connection is forgotten before the state.
   Metrics metrics;
   Router router(service, db, metrics,
-                RouteOptions{o.bundlesFolder, o.allowOrigins, /*metricsOnMainListener=*/o.metricsListen.empty()});
+                RouteOptions{o.bundlesFolder, o.allowOrigins, /*metricsOnMainListener=*/o.metricsListen.empty(), o.webFolder});
   auto io = std::make_unique<asio::io_context>(IoThreads(o));
   auto pool = std::make_unique<WorkPool>(o.threads, o.queueLimit, &metrics.queueDepth, &metrics.poolInUse);
   ServerState state(o, router, metrics, *pool, TrustedProxies(std::move(networks)), *io);

@@ -33,6 +33,7 @@ struct HttpOptions {
   std::vector<std::string> allowOrigins;    // origins given CORS headers; "*" for any
   std::string metricsListen;                // "ADDR:PORT": /metrics there (plain HTTP), not on the main port
   std::string metricsPortFile;              // written with the metrics port once listening
+  std::string webFolder;                    // the browser build's site, served under /play/
 };
 
 // Blocks SIGTERM and SIGINT for the calling thread and the threads it starts; call first in main.

@@ -4,6 +4,7 @@
 
 #include "server/core/bundles.h"
 #include "server/http/log.h"
+#include "server/http/web_files.h"
 #include "server/storage/migrations.h"
 
 namespace service {
@@ -65,7 +66,9 @@ std::optional<std::string> DecodedPath(const std::string& target) {
 }
 
 Router::Router(Service& service, Database& db, Metrics& metrics, RouteOptions options)
-    : service_(service), db_(db), metrics_(metrics), options_(std::move(options)) {}
+    : service_(service), db_(db), metrics_(metrics), options_(std::move(options)) {
+  if (!options_.webFolder.empty()) web_ = std::make_shared<const WebFiles>(options_.webFolder);
+}
 
 std::string Router::EndpointOf(const std::string& method, const std::string& target) {
   auto path = DecodedPath(target);
@@ -75,6 +78,7 @@ std::string Router::EndpointOf(const std::string& method, const std::string& tar
     return method == "POST" && Service::IsEndpoint(name) ? name : "unknown";
   }
   if (StartsWith(*path, kBundlePrefix)) return "bundle";
+  if (WebFiles::IsSitePath(*path)) return "web";
   for (const char* known : {"/healthz", "/readyz", "/metrics"})
     if (*path == known) return known + 1;
   return "other";
@@ -134,6 +138,8 @@ HttpReply Router::Route(const HttpRequest& request) const {
     return ServicePost(request, path->substr(kServicePrefix.size()));
   if (StartsWith(*path, kBundlePrefix) && request.method == "GET")
     return Bundle(request, path->substr(kBundlePrefix.size()));
+  if (web_ && WebFiles::IsSitePath(*path) && request.method == "GET")
+    return web_->Get(*path, request.acceptEncoding, request.ifNoneMatch);
   return Refuse(request, 404, "no such path");
 }
 

@@ -3,6 +3,7 @@
 // the bundle files, health, readiness and metrics, and the browser's CORS headers. Runs on a
 // database worker; every answer is complete (status, type, body or file, headers).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@ struct HttpRequest {
   std::string client;            // the client's address (after trusted proxies)
   std::string contentType;       // the Content-Type header
   std::string origin;            // the Origin header, or empty
+  std::string acceptEncoding, ifNoneMatch;  // for the site's files
   bool metricsListener = false;  // arrived on the separate metrics address
 };
 
@@ -36,7 +38,10 @@ struct RouteOptions {
   std::string bundlesFolder;              // empty: no bundle files are served
   std::vector<std::string> allowOrigins;  // origins given CORS headers; "*" for any
   bool metricsOnMainListener = true;      // false when metrics have their own address
+  std::string webFolder;                  // the browser build's site, served under /play/; empty: none
 };
+
+class WebFiles;
 
 class Router {
  public:
@@ -61,6 +66,7 @@ class Router {
 
   Service& service_;
   Database& db_;
+  std::shared_ptr<const WebFiles> web_;
   Metrics& metrics_;
   RouteOptions options_;
 };

@@ -142,6 +142,8 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
         state_.proxies.ClientAddress(peer_, std::string(m[http::field::forwarded]), std::string(m["X-Forwarded-For"]));
     r.contentType = std::string(m[http::field::content_type]);
     r.origin = std::string(m[http::field::origin]);
+    r.acceptEncoding = std::string(m[http::field::accept_encoding]);
+    r.ifNoneMatch = std::string(m[http::field::if_none_match]);
     r.metricsListener = metricsListener_;
     return r;
   }

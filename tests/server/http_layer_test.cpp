@@ -419,3 +419,57 @@ TEST(HttpLayer, AConfigurationFileUnderTheCommandLineAndAVersion) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string HeaderOf(const std::string& reply, const std::string& name) {
+  const auto at = reply.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return "";
+  const auto start = at + name.size() + 4;
+  return reply.substr(start, reply.find("\r\n", start) - start);
+}
+
+std::string BodyOf(const std::string& reply) { return reply.substr(reply.find("\r\n\r\n") + 4); }
+
+TEST(HttpLayer, TheBrowserSiteIsServedUnderPlayWithItsTypesAndPackedCopies) {
+  const testing_support::TempFolder site("lumvero-site");
+  std::ofstream(site / "index.html") << "<!doctype html><title>Lumvero</title>";
+  std::ofstream(site / "lumvero.wasm", std::ios::binary) << std::string("\0asm\1\0\0\0", 8);
+  std::ofstream(site / "lumvero.wasm.gz", std::ios::binary) << "packed-wasm";
+  std::ofstream(site / ".secret") << "hidden";
+  ServiceProcess service(Plain({"--web", site.path().string()}));
+  const std::string moved = Get(service.port(), "/play");
+  EXPECT_EQ(moved.substr(9, 3), "301") << moved;
+  EXPECT_EQ(HeaderOf(moved, "Location"), "/play/");
+
+  const std::string index = Get(service.port(), "/play/");
+  EXPECT_EQ(index.substr(9, 3), "200") << index;
+  EXPECT_EQ(HeaderOf(index, "Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(BodyOf(index), "<!doctype html><title>Lumvero</title>");
+  EXPECT_EQ(HeaderOf(index, "Cache-Control"), "no-cache");
+
+  const std::string plain = Get(service.port(), "/play/lumvero.wasm");
+  EXPECT_EQ(HeaderOf(plain, "Content-Type"), "application/wasm");
+  EXPECT_EQ(BodyOf(plain), std::string("\0asm\1\0\0\0", 8));
+  EXPECT_EQ(HeaderOf(plain, "Content-Encoding"), "");
+  const std::string packed = Get(service.port(), "/play/lumvero.wasm", "Accept-Encoding: br, gzip\r\n");
+  EXPECT_EQ(HeaderOf(packed, "Content-Type"), "application/wasm");
+  EXPECT_EQ(HeaderOf(packed, "Content-Encoding"), "gzip");
+  EXPECT_EQ(BodyOf(packed), "packed-wasm");
+  EXPECT_EQ(HeaderOf(Get(service.port(), "/play/lumvero.wasm", "Accept-Encoding: gzip;q=0\r\n"), "Content-Encoding"),
+            "");
+
+  const std::string etag = HeaderOf(index, "ETag");
+  ASSERT_FALSE(etag.empty());
+  const std::string again = Get(service.port(), "/play/index.html", "If-None-Match: " + etag + "\r\n");
+  EXPECT_EQ(again.substr(9, 3), "304") << again;
+  EXPECT_EQ(BodyOf(again), "");
+
+  for (const char* path : {"/play/.secret", "/play/../service.db", "/play/%2e%2e/service.db", "/play/a%00b",
+                           "/play/missing.js", "/play/..%5cservice.db"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Get(service.port(), path).substr(9, 3), "404");
+  }
+}
+
+}  // namespace
