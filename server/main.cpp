@@ -79,7 +79,8 @@ const std::set<std::string> kServeValues = {"--config",
                                             "--trusted-proxy",
                                             "--allow-origin",
                                             "--metrics-listen",
-                                            "--metrics-port-file", "--web",
+                                            "--metrics-port-file",
+                                            "--web",
                                             "--clock-file"};
 const std::set<std::string> kServeFlags = {"--plain-http", "--no-access-log"};
 

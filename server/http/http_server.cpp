@@ -268,8 +268,9 @@ int Serve(Service& service, Database& db, const HttpOptions& o) {
   // Built in this order and let go in the opposite one, so that the pool's last answers are
   // posted before the event loop is destroyed and every connection is forgotten before the state.
   Metrics metrics;
-  Router router(service, db, metrics,
-                RouteOptions{o.bundlesFolder, o.allowOrigins, /*metricsOnMainListener=*/o.metricsListen.empty(), o.webFolder});
+  Router router(
+      service, db, metrics,
+      RouteOptions{o.bundlesFolder, o.allowOrigins, /*metricsOnMainListener=*/o.metricsListen.empty(), o.webFolder});
   auto io = std::make_unique<asio::io_context>(IoThreads(o));
   auto pool = std::make_unique<WorkPool>(o.threads, o.queueLimit, &metrics.queueDepth, &metrics.poolInUse);
   ServerState state(o, router, metrics, *pool, TrustedProxies(std::move(networks)), *io);

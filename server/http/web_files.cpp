@@ -35,20 +35,28 @@ struct FileInfo {
 std::optional<FileInfo> Stat(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return FileInfo{static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 +
-                                                              st.st_mtim.tv_nsec / 1000000};
+  return FileInfo{static_cast<std::uint64_t>(st.st_size),
+                  static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
 }
 
 }  // namespace
 
 std::string ContentTypeOf(const std::string& name) {
-  static const std::map<std::string, std::string> types = {
-      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-      {".cjs", "text/javascript; charset=utf-8"}, {".wasm", "application/wasm"},
-      {".json", "application/json"}, {".webmanifest", "application/manifest+json"},
-      {".css", "text/css; charset=utf-8"}, {".svg", "image/svg+xml"}, {".png", "image/png"},
-      {".ico", "image/x-icon"}, {".ogg", "audio/ogg"}, {".ttf", "font/ttf"}, {".woff2", "font/woff2"},
-      {".txt", "text/plain; charset=utf-8"}, {".data", "application/octet-stream"}};
+  static const std::map<std::string, std::string> types = {{".html", "text/html; charset=utf-8"},
+                                                           {".js", "text/javascript; charset=utf-8"},
+                                                           {".cjs", "text/javascript; charset=utf-8"},
+                                                           {".wasm", "application/wasm"},
+                                                           {".json", "application/json"},
+                                                           {".webmanifest", "application/manifest+json"},
+                                                           {".css", "text/css; charset=utf-8"},
+                                                           {".svg", "image/svg+xml"},
+                                                           {".png", "image/png"},
+                                                           {".ico", "image/x-icon"},
+                                                           {".ogg", "audio/ogg"},
+                                                           {".ttf", "font/ttf"},
+                                                           {".woff2", "font/woff2"},
+                                                           {".txt", "text/plain; charset=utf-8"},
+                                                           {".data", "application/octet-stream"}};
   const auto dot = name.rfind('.');
   const auto slash = name.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "application/octet-stream";
