@@ -311,6 +311,50 @@ TEST_F(CardsToolTest, BlankWordPositionsThatDoNotFitFailWithTheCardsName) {
   EXPECT_EQ(Lines(r.err), std::vector<std::string>{(dir / "bad.tsv").string() + ":2: card level_0001 has error."});
 }
 
+TEST_F(CardsToolTest, ABlankOnAnotherWordIsRefusedWithWhatTheCardWouldRead) {
+  // startIndex 23 is the word «گوش»; with the answer «موش» the saying would lose its ears.
+  Write("bad.tsv",
+        "level\tkind\tquestion\tanswer\tkeypad\tstartIndex\n"
+        "1\tGameCardBlankWord\tدیوار موش دارد، موش هم گوش دارد.\tموش\tموشب\t23\n"
+        "2\tGameCardBlankWord\tدیوار موش دارد، موش هم گوش دارد.\tگوش\tگوشب\t23\n");
+  const ToolRun r = Tool("build " + Path("bad.tsv") + " " + Path("written") + " --draft");
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(Lines(r.err),
+            std::vector<std::string>{(dir / "bad.tsv").string() +
+                                     ":2: level 1: the saying holds «گوش» at startIndex 23, not the answer "
+                                     "«موش»: the card would read «دیوار موش دارد، موش هم موش دارد.»"});
+  EXPECT_FALSE(fs::exists(dir / "written"));
+}
+
+TEST_F(CardsToolTest, StatsGiveEachFramesSharePerLanguageAndSeason) {
+  Write(
+      "cards.tsv",
+      "level\tkind\tlanguage\tquestion\tanswer\tkeypad\treading\n"
+      "1\tGameCard\t\tآن چیست که دندان دارد ولی گاز نمی‌گیرد؟\tشانه\tشانه\t\n"
+      "2\tGameCard\t\tچیست آن که هر چه بیشتر بشویی، کوچک‌تر "
+      "می‌شود؟\tصابون\tصابون\t\n"
+      "3\tGameCard\t\tآن کدام است که فقط با چشم بسته دیده "
+      "می‌شود؟\tخواب\tخواب\t\n"
+      "4\tGameCard\t\tبیغی وار، کیشی دئییل. بو نه‌دیر؟\tپیشیک\tپیشیک\tBığı var, kişi deyil. Bu "
+      "nədir?\n"
+      "5\tMultiLangGameCard\tfaz\tآغاجدان اوزون، اوتدان قیسا.\tیول\tیول\t\n"
+      "5\tMultiLangGameCard\tfa\tاز درخت درازتر و از علف کوتاه‌تر "
+      "است.\tراه\tراه\t\n"
+      "5\tMultiLangGameCard\taz\tAğacdan uzun, otdan qısa.\tyol\tyol\t\n"
+      "5\tMultiLangGameCard\ttr\tAğaçtan uzun, ottan kısa.\tyol\tyol\t\n"
+      "5\tMultiLangGameCard\ten\tLonger than a tree, lower than the grass.\troad\troad\t\n"
+      "6\tGameCardBlankWord\t\tیک دست صدا ندارد.\tصدا\tصدا\t\n");
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("set") + " --draft").exit, 0);
+  const ToolRun r = Tool("stats " + Path("set"));
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{
+                "Azerbaijani riddles, all seasons: 2; no question 1 (50 %); «بو نه‌دیر؟» 1 (50 %)",
+                "Azerbaijani riddles, season 1: 2; no question 1 (50 %); «بو نه‌دیر؟» 1 (50 %)",
+                "Persian riddles, all seasons: 4; «چیست» 2 (50 %); no question 1 (25 %); «کدام» 1 (25 %)",
+                "Persian riddles, season 1: 4; «چیست» 2 (50 %); no question 1 (25 %); «کدام» 1 (25 %)"}));
+}
+
 TEST_F(CardsToolTest, HelpAndUsage) {
   const ToolRun help = Tool("--help");
   EXPECT_EQ(help.exit, 0);
