@@ -547,13 +547,25 @@ class Checker {
       told.push_back(card.get());
       sets.push_back(std::move(concepts));
     }
+    // A concept few cards name tells more than one many do: each shared concept weighs the
+    // logarithm of how rare it is.
+    std::map<std::u16string, int> cardsNaming;
+    for (const auto& concepts : sets)
+      for (const auto& c : concepts) ++cardsNaming[c];
     auto shared = [&](std::size_t i, std::size_t j) {
       std::vector<std::u16string> both;
       std::set_intersection(sets[i].begin(), sets[i].end(), sets[j].begin(), sets[j].end(), std::back_inserter(both));
       return both;
     };
-    for (const auto& [i, j] : SimilarPairs(
-             sets, kRetoldShare, [&](std::size_t i, std::size_t j) { return shared(i, j).size() >= kRetoldShared; })) {
+    auto weight = [&](const std::vector<std::u16string>& concepts) {
+      double w = 0;
+      for (const auto& c : concepts) w += std::max(0.0, std::log(kRetoldReference / cardsNaming[c]));
+      return w;
+    };
+    for (const auto& [i, j] : SimilarPairs(sets, kRetoldShare, [&](std::size_t i, std::size_t j) {
+           const std::vector<std::u16string> both = shared(i, j);
+           return both.size() >= kRetoldShared && weight(both) >= kRetoldWeight;
+         })) {
       const GameCard& a = *told[i];
       const GameCard& b = *told[j];
       if (retoldReported_.count(std::minmax(a.level, b.level))) continue;
@@ -600,6 +612,10 @@ class Checker {
   // A retold riddle shares at least this many concepts, and this share of the smaller card's.
   static constexpr std::size_t kRetoldShared = 4;
   static constexpr double kRetoldShare = 0.6;
+  // ... and the shared concepts weigh at least kRetoldWeight, each ln(kRetoldReference / the
+  // number of cards that name it): about four concepts each named by a handful of cards.
+  static constexpr double kRetoldReference = 400;
+  static constexpr double kRetoldWeight = 15.5;
 
   const std::vector<std::unique_ptr<GameCard>>& cards_;
   const Readings& readings_;
