@@ -40,7 +40,7 @@ Usage:
   lumvero-cards stats DIR
   lumvero-cards show DIR LEVEL [--language NAME]
   lumvero-cards show FILE [--language NAME]
-  lumvero-cards keypad ANSWER [--decoys N] [--seed N]
+  lumvero-cards keypad ANSWER [--decoys N] [--seed N] [--language CODE]
   lumvero-cards --help
 
 build     reads a UTF-8 table (TSV, or CSV with "quoted" cells; by the extension, else tabs in
@@ -57,7 +57,9 @@ validate  loads a card folder as the game does and prints one line per problem, 
 stats     prints how the riddles are framed: the share of each frame per language and season.
 show      prints what play shows of a card: kind label, question, keypad, answer slots and
           answer text (multi-language cards in the language of --language, else Fazari).
-keypad    prints the keypad --make-keypad would make for an answer (seed used as given).
+keypad    prints the keypad --make-keypad would make for an answer (seed used as given); with
+          --language (faz, fa, az, tr, en), the decoys are letters of that language's alphabet,
+          as for that text of a multi-language card.
 
 Table columns (a header row names them, in any order; only level is required):
   level             the level, from 1; the set must run 1, 2, 3 ... without gaps
@@ -118,7 +120,8 @@ Options:
   --decoys N        decoy letters per keypad (default 4)
   --seed N          the set's seed (default 1); each card's keypad seed mixes in its level
   --draft           build, validate: only the checks the game makes when it loads the set
-  --language NAME   show: the current language (Persian, Fazari, Azerbaijani, Turkish, English)
+  --language NAME   show: the current language (Persian, Fazari, Azerbaijani, Turkish, English);
+                    keypad: the alphabet of the decoys (faz, fa, az, tr, en)
 
 Exit status: 0 when all is well, 1 when there are problems (one line each on stderr), 2 for
 wrong usage.
@@ -400,7 +403,14 @@ int Stats(const fs::path& folder) {
 }
 
 int Keypad(const Args& a) {
-  std::cout << ToUtf8(tools::MakeKeypad(ToChars(a.positional[1]), a.decoys, a.seed)) << "\n";
+  const std::vector<char16_t> answer = ToChars(a.positional[1]);
+  if (a.language.empty()) {
+    std::cout << ToUtf8(tools::MakeKeypad(answer, a.decoys, a.seed)) << "\n";
+    return 0;
+  }
+  const std::optional<Languages> language = LanguageFromCode(a.language);
+  if (!language) return Report({"--language: one of faz, fa, az, tr, en, not " + a.language});
+  std::cout << ToUtf8(tools::MakeKeypad(answer, a.decoys, a.seed, tools::AlphabetOf(*language))) << "\n";
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // sets here are drafts (--draft): the content rules of a whole set have tests of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "game/content/card_loader.h"
 #include "game/content/game_card_blank_word.h"
 #include "game/content/multi_lang_game_card.h"
+#include "game/content/utf16.h"
 #include "sdk/rtl/rtl_fix.h"
 #include "tests/support/temp_folder.h"
 
@@ -335,7 +337,8 @@ TEST_F(CardsToolTest, StatsGiveEachFramesSharePerLanguageAndSeason) {
       "می‌شود؟\tصابون\tصابون\t\n"
       "3\tGameCard\t\tآن کدام است که فقط با چشم بسته دیده "
       "می‌شود؟\tخواب\tخواب\t\n"
-      "4\tGameCard\t\tبیغی وار، کیشی دئییل. بو نه‌دیر؟\tپیشیک\tپیشیک\tBığı var, kişi deyil. Bu "
+      "4\tGameCard\t\tبیغی وار، کیشی دئییل. بو نه‌دیر؟\tپیشیک\tپیشیک\tBığı var, kişi deyil. "
+      "Bu "
       "nədir?\n"
       "5\tMultiLangGameCard\tfaz\tآغاجدان اوزون، اوتدان قیسا.\tیول\tیول\t\n"
       "5\tMultiLangGameCard\tfa\tاز درخت درازتر و از علف کوتاه‌تر "
@@ -343,16 +346,40 @@ TEST_F(CardsToolTest, StatsGiveEachFramesSharePerLanguageAndSeason) {
       "5\tMultiLangGameCard\taz\tAğacdan uzun, otdan qısa.\tyol\tyol\t\n"
       "5\tMultiLangGameCard\ttr\tAğaçtan uzun, ottan kısa.\tyol\tyol\t\n"
       "5\tMultiLangGameCard\ten\tLonger than a tree, lower than the grass.\troad\troad\t\n"
-      "6\tGameCardBlankWord\t\tیک دست صدا ندارد.\tصدا\tصدا\t\n");
+      "6\tGameCardBlankWord\t\tیک دست صدا ندارد.\tصدا\tصدا\t\n"
+      "7\tGameCard\t\tهمیشه می‌آید ولی هرگز نمی‌رسد. حدس بزن!\tفردا\tفردا\t\n"
+      "8\tGameCard\t\tقیش گئدر، او گلر. تاپ گؤرۆم!\tیاز\tیاز\tQış gedər, o gələr. Tap görüm!\n");
   ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("set") + " --draft").exit, 0);
   const ToolRun r = Tool("stats " + Path("set"));
   EXPECT_EQ(r.exit, 0) << r.err;
-  EXPECT_EQ(Lines(r.out),
-            (std::vector<std::string>{
-                "Azerbaijani riddles, all seasons: 2; no question 1 (50 %); «بو نه‌دیر؟» 1 (50 %)",
-                "Azerbaijani riddles, season 1: 2; no question 1 (50 %); «بو نه‌دیر؟» 1 (50 %)",
-                "Persian riddles, all seasons: 4; «چیست» 2 (50 %); no question 1 (25 %); «کدام» 1 (25 %)",
-                "Persian riddles, season 1: 4; «چیست» 2 (50 %); no question 1 (25 %); «کدام» 1 (25 %)"}));
+  EXPECT_EQ(
+      Lines(r.out),
+      (std::vector<std::string>{
+          "Azerbaijani riddles, all seasons: 3; no question 1 (33 %); «بو نه‌دیر؟» 1 (33 %); «تاپ گؤرۆم!» 1 (33 "
+          "%)",
+          "Azerbaijani riddles, season 1: 3; no question 1 (33 %); «بو نه‌دیر؟» 1 (33 %); «تاپ گؤرۆم!» 1 (33 "
+          "%)",
+          "Persian riddles, all seasons: 5; «چیست» 2 (40 %); no question 1 (20 %); «بگو! حدس بزن!» 1 (20 %); «کدام» 1 "
+          "(20 %)",
+          "Persian riddles, season 1: 5; «چیست» 2 (40 %); no question 1 (20 %); «بگو! حدس بزن!» 1 (20 %); «کدام» 1 "
+          "(20 %)"}));
+}
+
+TEST_F(CardsToolTest, AKeypadForALanguageHoldsItsAlphabetOnly) {
+  // With decoys to spare, the keypad holds the whole alphabet and nothing else.
+  const std::pair<const char*, std::u16string> cases[] = {{"daraq --language az", u"abcçdeəfgğhxıijkqlmnoöprsştuüvyz"},
+                                                          {"kar --language tr", u"abcçdefgğhıijklmnoöprsştuüvyz"},
+                                                          {"comb --language en", u"abcdefghijklmnopqrstuvwxyz"}};
+  for (const auto& [args, alphabet] : cases) {
+    const ToolRun r = Tool(std::string("keypad ") + args + " --decoys 60 --seed 5");
+    ASSERT_EQ(r.exit, 0) << r.err;
+    std::u16string keys = ToUtf16(r.out.substr(0, r.out.find('\n')));
+    std::sort(keys.begin(), keys.end());
+    std::u16string sorted = alphabet;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(keys, sorted) << args;
+  }
+  EXPECT_EQ(Tool("keypad abc --language xx").exit, 1);
 }
 
 TEST_F(CardsToolTest, HelpAndUsage) {

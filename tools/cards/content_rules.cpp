@@ -655,13 +655,15 @@ std::string FrameOf(std::u16string_view question, bool azerbaijani) {
     if (n >= 2 && words[n - 1] == u"نهدیر" && words[n - 2] == u"بو") return "«بو نه‌دیر؟»";
     if (n >= 1 && words[n - 1] == u"نهدیر") return "«… نه‌دیر؟»";
     if (has({u"کیمدیر", u"کیمم", u"کیمیک", u"کیمدیرلر"})) return "«کیمدیر؟ کیمم؟»";
-    if (has({u"نهدیر", u"نهدیرلر"})) return "«نه‌دیر» inside";
+    if (has({u"نهدیر", u"نهدیرلر", u"ایدی"})) return "«نه‌دیر» inside";
+    if (has({u"تاپ", u"بیل"})) return "«تاپ گؤرۆم!»";
     return "no question";
   }
   if (has({u"چیست", u"چیستند", u"چیستم"})) return "«چیست»";
   if (has({u"کدام"})) return "«کدام»";
   if (has({u"کیستم", u"کیست", u"کیستیم"})) return "«کیستم»";
-  if (has({u"کجاست", u"چه", u"چگونه"})) return "«کجا، چه»";
+  if (has({u"کجاست", u"چه", u"چهاند", u"چگونه"})) return "«کجا، چه»";
+  if (has({u"بگو", u"بزن"})) return "«بگو! حدس بزن!»";
   return "no question";
 }
 
