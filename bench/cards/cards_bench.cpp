@@ -47,24 +47,42 @@ bool IsLetter(char16_t c) {
          (c >= 0xC0 && c <= 0x2AF);
 }
 
-// The syllable of copy k (1 to 24), in the script of the word it goes before.
-std::u16string Syllable(int k, bool persianScript) {
-  static constexpr std::u16string_view kPersian[] = {u"ب", u"ت", u"د", u"ر", u"س", u"ک", u"م", u"ن"};
-  static constexpr std::u16string_view kPersianVowels[] = {u"ا", u"و", u"ی"};
-  static constexpr std::u16string_view kLatin[] = {u"b", u"t", u"d", u"r", u"s", u"k", u"m", u"n"};
-  static constexpr std::u16string_view kLatinVowels[] = {u"a", u"o", u"i"};
+// The syllable of copy k (1 to 24) before a word: rare letters, so that no note or second answer
+// becomes typeable with them, and in Azerbaijani with a vowel as its words have, so that a text
+// still reads as its language.
+std::u16string Syllable(int k, bool persianScript, bool azerbaijani) {
+  static constexpr char16_t kRare[] = {u'ژ', u'ظ', u'ض', u'ث', u'ذ', u'ص', u'ط', u'غ'};
+  static constexpr char16_t kLatin[] = {u'j', u'z', u'f', u'v',
+                                        u'h', u'c', u'p', u'g'};  // in every Latin alphabet here
+  static constexpr char16_t kLatinVowels[] = {u'e', u'u', u'o'};
+  static constexpr char16_t kVowels[] = {u'ا', u'و', u'ی'};
   const int c = (k - 1) % 8, v = (k - 1) / 8;
-  return persianScript ? std::u16string(kPersian[c]) + std::u16string(kPersianVowels[v])
-                       : std::u16string(kLatin[c]) + std::u16string(kLatinVowels[v]);
+  if (!persianScript) return {kLatin[c], kLatinVowels[v]};
+  if (azerbaijani) return {kRare[c], kVowels[v]};
+  return {kRare[c], kRare[(c + v + 1) % 8]};
 }
 
-// A cell with the copy's syllable before each word (a * kept at a lexicon form's end).
-std::string Marked(const std::string& cell, int k) {
+bool EndsInPlural(std::u16string_view word) {
+  for (std::u16string_view end : {u"ها", u"های", u"هایی", u"هایش", u"هایم", u"هایت", u"هایشان", u"هایمان", u"هایتان"})
+    if (word.size() > end.size() && word.substr(word.size() - end.size()) == end) return true;
+  return false;
+}
+
+// A cell with the copy's syllable before each word (a * kept at a lexicon form's end). In
+// running text a word that ends like a plural gets a joiner after its syllable, as Persian
+// writes a prefix.
+std::string Marked(const std::string& cell, int k, bool azerbaijani, bool runningText) {
   const std::u16string text = lumvero::ToUtf16(cell);
   std::u16string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool starts = IsLetter(text[i]) && (i == 0 || (!IsLetter(text[i - 1]) && text[i - 1] != 0x200C));
-    if (starts) out += Syllable(k, text[i] >= 0x0600);
+    if (starts) {
+      std::size_t end = i;
+      while (end < text.size() && (IsLetter(text[end]) || text[end] == 0x200C)) ++end;
+      out += Syllable(k, text[i] >= 0x0600, azerbaijani);
+      if (runningText && text[i] >= 0x0600 && EndsInPlural(std::u16string_view(text).substr(i, end - i)))
+        out += u'\u200C';
+    }
     out.push_back(text[i]);
   }
   return lumvero::ToUtf8(out);
@@ -93,17 +111,19 @@ std::string CopiedTable(const std::string& table, int copies) {
       column("question"), column("answer"),       column("keypad"), column("shortDescription"),
       column("reading"),  column("alternatives"), column("guide")};
   const std::size_t level = column("level"), start = column("startIndex"), length = column("length");
+  const std::size_t question = column("question"), note = column("shortDescription"), language = column("language"),
+                    reading = column("reading"), answer = column("answer");
   for (int k = 0; k < copies; ++k)
     for (const std::string& row : rows) {
       std::vector<std::string> cells = Split(row, '\t');
       cells.resize(header.size());
       cells[level] = std::to_string(std::stoi(cells[level]) + k * 400);
       if (k > 0) {
-        for (std::size_t c : texts)
-          if (c < cells.size()) cells[c] = Marked(cells[c], k);
+        const bool azerbaijani = !cells[reading].empty() || cells[language] == "faz";
+        const bool blank = !cells[answer].empty() && cells[question].find(cells[answer]) != std::string::npos;
+        for (std::size_t c : texts) cells[c] = Marked(cells[c], k, azerbaijani, (c == question && !blank) || c == note);
         if (start < cells.size()) cells[start].clear();
         if (length < cells.size()) cells[length].clear();
-        // the keypad: its letters and the syllable's (Marked put the syllable before it)
       }
       std::string line;
       for (std::size_t c = 0; c < cells.size(); ++c) line += (c ? "\t" : "") + cells[c];
@@ -125,7 +145,10 @@ std::string CopiedLexicon(const std::string& lexicon, int copies) {
     const std::vector<std::string> cells = Split(line, '\t');
     if (cells.size() < 2) continue;
     out += line + "\n";
-    for (int k = 1; k < copies; ++k) out += cells[0] + "#" + std::to_string(k) + "\t" + Marked(cells[1], k) + "\n";
+    // the lexicon names each word of a copy as the copy writes it, in either language
+    for (int k = 1; k < copies; ++k)
+      out += cells[0] + "#" + std::to_string(k) + "\t" + Marked(cells[1], k, false, false) + " " +
+             Marked(cells[1], k, true, false) + "\n";
   }
   return out;
 }
