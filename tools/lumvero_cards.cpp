@@ -49,12 +49,13 @@ build     reads a UTF-8 table (TSV, or CSV with "quoted" cells; by the extension
           *.json files already in OUT_DIR, then validates the folder as the game loads it.
           Nothing is written when the table has problems.
           The readings go to OUT_DIR/readings.tsv (columns level, reading), where the narrator
-          finds them, the alternatives and repeatWhy notes to OUT_DIR/answers.tsv, and the
+          finds them, the alternatives and repeatWhy notes to OUT_DIR/notes.tsv, and the
           lexicon beside the table (lexicon.tsv, columns concept and words) to OUT_DIR.
 validate  loads a card folder as the game does and prints one line per problem, naming its file,
-          then checks the set against the content rules (with DIR/readings.tsv, DIR/answers.tsv
+          then checks the set against the content rules (with DIR/readings.tsv, DIR/notes.tsv
           and DIR/lexicon.tsv).
-stats     prints how the riddles are framed: the share of each frame per language and season.
+stats     prints how the riddles are framed, the share of each frame per language and season,
+          and the share of plain descriptions (the style column).
 show      prints what play shows of a card: kind label, question, keypad, answer slots and
           answer text (multi-language cards in the language of --language, else Fazari).
 keypad    prints the keypad --make-keypad would make for an answer (seed used as given); with
@@ -89,6 +90,8 @@ Table columns (a header row names them, in any order; only level is required):
                     card may type one of them in the answer's slots
   repeatWhy         why the card may ask an answer (or note, or asked word) that another card
                     asks: without it an answer is asked once in the set
+  style             how a riddle is told: "description" for one that only describes its answer
+                    (stats counts them)
 Lines whose first cell starts with # are comments.
 
 Content rules (build and validate; --draft skips them, for a set being written):
@@ -398,7 +401,7 @@ int Show(const Args& a) {
 int Stats(const fs::path& folder) {
   CardSet set = LoadCardFolder(folder);
   const tools::SetExtras extras = ReadExtras(folder, set.problems);
-  std::cout << tools::VarietyReport(set.cards, extras.readings);
+  std::cout << tools::VarietyReport(set.cards, extras.readings, extras.notes);
   return Report(set.problems);
 }
 

@@ -328,41 +328,42 @@ TEST_F(CardsToolTest, ABlankOnAnotherWordIsRefusedWithWhatTheCardWouldRead) {
   EXPECT_FALSE(fs::exists(dir / "written"));
 }
 
-TEST_F(CardsToolTest, StatsGiveEachFramesSharePerLanguageAndSeason) {
-  Write(
-      "cards.tsv",
-      "level\tkind\tlanguage\tquestion\tanswer\tkeypad\treading\n"
-      "1\tGameCard\t\tآن چیست که دندان دارد ولی گاز نمی‌گیرد؟\tشانه\tشانه\t\n"
-      "2\tGameCard\t\tچیست آن که هر چه بیشتر بشویی، کوچک‌تر "
-      "می‌شود؟\tصابون\tصابون\t\n"
-      "3\tGameCard\t\tآن کدام است که فقط با چشم بسته دیده "
-      "می‌شود؟\tخواب\tخواب\t\n"
-      "4\tGameCard\t\tبیغی وار، کیشی دئییل. بو نه‌دیر؟\tپیشیک\tپیشیک\tBığı var, kişi deyil. "
-      "Bu "
-      "nədir?\n"
-      "5\tMultiLangGameCard\tfaz\tآغاجدان اوزون، اوتدان قیسا.\tیول\tیول\t\n"
-      "5\tMultiLangGameCard\tfa\tاز درخت درازتر و از علف کوتاه‌تر "
-      "است.\tراه\tراه\t\n"
-      "5\tMultiLangGameCard\taz\tAğacdan uzun, otdan qısa.\tyol\tyol\t\n"
-      "5\tMultiLangGameCard\ttr\tAğaçtan uzun, ottan kısa.\tyol\tyol\t\n"
-      "5\tMultiLangGameCard\ten\tLonger than a tree, lower than the grass.\troad\troad\t\n"
-      "6\tGameCardBlankWord\t\tیک دست صدا ندارد.\tصدا\tصدا\t\n"
-      "7\tGameCard\t\tهمیشه می‌آید ولی هرگز نمی‌رسد. حدس بزن!\tفردا\tفردا\t\n"
-      "8\tGameCard\t\tقیش گئدر، او گلر. تاپ گؤرۆم!\tیاز\tیاز\tQış gedər, o gələr. Tap görüm!\n");
+TEST_F(CardsToolTest, StatsGiveEachFramesAndTheDescriptionsSharePerLanguageAndSeason) {
+  // One row a line, cells separated by |.
+  const std::vector<std::string> rows{
+      "level|kind|language|question|answer|keypad|reading|style",
+      "1|GameCard||آن چیست که دندان دارد ولی گاز "
+      "نمی‌گیرد؟|شانه|شانه||description",
+      "2|GameCard||چیست آن که هر چه بیشتر بشویی، کوچک‌تر "
+      "می‌شود؟|صابون|صابون||",
+      "3|GameCard||آن کدام است که فقط با چشم بسته دیده می‌شود؟|خواب|خواب||",
+      "4|GameCard||بیغی وار، کیشی دئییل. بو نه‌دیر؟|پیشیک|پیشیک|Bığı var, kişi deyil. Bu "
+      "nədir?|",
+      "5|MultiLangGameCard|faz|آغاجدان اوزون، اوتدان قیسا.|یول|یول||description",
+      "5|MultiLangGameCard|fa|از درخت درازتر و از علف کوتاه‌تر است.|راه|راه||",
+      "5|MultiLangGameCard|az|Ağacdan uzun, otdan qısa.|yol|yol||",
+      "5|MultiLangGameCard|tr|Ağaçtan uzun, ottan kısa.|yol|yol||",
+      "5|MultiLangGameCard|en|Longer than a tree, lower than the grass.|road|road||",
+      "6|GameCardBlankWord||یک دست صدا ندارد.|صدا|صدا||",
+      "7|GameCard||همیشه می‌آید ولی هرگز نمی‌رسد. حدس بزن!|فردا|فردا||",
+      "8|GameCard||قیش گئدر، او گلر. تاپ گؤرۆم!|یاز|یاز|Qış gedər, o gələr. Tap görüm!|"};
+  std::string table;
+  for (std::string row : rows) {
+    std::replace(row.begin(), row.end(), '|', '\t');
+    table += row + "\n";
+  }
+  Write("cards.tsv", table);
   ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("set") + " --draft").exit, 0);
   const ToolRun r = Tool("stats " + Path("set"));
   EXPECT_EQ(r.exit, 0) << r.err;
-  EXPECT_EQ(
-      Lines(r.out),
-      (std::vector<std::string>{
-          "Azerbaijani riddles, all seasons: 3; no question 1 (33 %); «بو نه‌دیر؟» 1 (33 %); «تاپ گؤرۆم!» 1 (33 "
-          "%)",
-          "Azerbaijani riddles, season 1: 3; no question 1 (33 %); «بو نه‌دیر؟» 1 (33 %); «تاپ گؤرۆم!» 1 (33 "
-          "%)",
-          "Persian riddles, all seasons: 5; «چیست» 2 (40 %); no question 1 (20 %); «بگو! حدس بزن!» 1 (20 %); «کدام» 1 "
-          "(20 %)",
-          "Persian riddles, season 1: 5; «چیست» 2 (40 %); no question 1 (20 %); «بگو! حدس بزن!» 1 (20 %); «کدام» 1 "
-          "(20 %)"}));
+  const std::string az =
+      "3; no question 1 (33 %); «بو نه‌دیر؟» 1 (33 %); «تاپ گؤرۆم!» 1 (33 %); descriptions 1 (33 "
+      "%)";
+  const std::string fa =
+      "5; «چیست» 2 (40 %); no question 1 (20 %); «بگو! حدس بزن!» 1 (20 %); «کدام» 1 (20 %); descriptions 2 (40 %)";
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{"Azerbaijani riddles, all seasons: " + az, "Azerbaijani riddles, season 1: " + az,
+                                      "Persian riddles, all seasons: " + fa, "Persian riddles, season 1: " + fa}));
 }
 
 TEST_F(CardsToolTest, AKeypadForALanguageHoldsItsAlphabetOnly) {

@@ -280,6 +280,27 @@ TEST(LooksAzerbaijani, TellsTheTwoLanguagesApart) {
     EXPECT_FALSE(LooksAzerbaijani(ToUtf16(fa))) << fa;
 }
 
+TEST(Notes, GoToTheirFileAndBack) {
+  const Notes notes{{3, {{"دانش", "علم"}, "", ""}}, {40, {{}, "the comb again\tas a finale", "description"}}};
+  std::vector<std::string> problems;
+  EXPECT_EQ(NotesFromText(NotesToText(notes), "n.tsv", problems), notes);
+  EXPECT_TRUE(problems.empty());
+  NotesFromText("level\talternatives\n0\tx\n", "n.tsv", problems);
+  EXPECT_EQ(problems, std::vector<std::string>{"n.tsv:2: level must be a number from 1"});
+}
+
+TEST(Lexicon, NamesConceptsByWordAndByTheLongestPrefix) {
+  std::vector<std::string> problems;
+  const Lexicon lexicon =
+      LexiconFromText("concept\twords\nspring\tچشمه*\neye\tچشم* göz*\ngrain\tدن\n", "l.tsv", problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(lexicon.ConceptsOf(u"چشمه‌ها و چشمانش؛ Gözləri"),
+            (std::set<std::string>{"eye", "spring"}));
+  EXPECT_EQ(lexicon.ConceptsOf(u"دن دنیا"), std::set<std::string>{"grain"}) << "a form without * names only itself";
+  LexiconFromText("concept\twords\n\tx\n", "l.tsv", problems);
+  EXPECT_EQ(problems, std::vector<std::string>{"l.tsv:2: a row without a concept"});
+}
+
 TEST(Readings, GoToTheirFileAndBack) {
   const Readings readings{{2, "Damla-damla [göl] olar."}, {30, "Bir\tiki\\üç\nson"}};
   std::vector<std::string> problems;

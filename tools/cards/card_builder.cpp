@@ -21,8 +21,8 @@ namespace lumvero::tools {
 namespace {
 
 const std::set<std::string> kCommonColumns{
-    "level", "kind",       "question",     "answer",   "keypad", "shortDescription",
-    "clip",  "clipLength", "alternatives", "repeatWhy"};
+    "level", "kind",       "question",     "answer",    "keypad", "shortDescription",
+    "clip",  "clipLength", "alternatives", "repeatWhy", "style"};
 const std::map<std::string, std::set<std::string>> kKindColumns{
     {"muteStartTime", {"GameCardBlankWord"}},
     {"muteLength", {"GameCardBlankWord"}},
@@ -249,8 +249,10 @@ class Builder {
       for (const std::u16string& word : SplitWords(ToUtf16(row->Get("alternatives"))))
         notes.alternatives.push_back(ToUtf8(word));
       if (const std::string why = row->Get("repeatWhy"); !why.empty()) notes.repeatWhy = why;
+      if (const std::string style = row->Get("style"); !style.empty()) notes.style = style;
     }
-    if (!notes.alternatives.empty() || !notes.repeatWhy.empty()) out_.notes[level] = std::move(notes);
+    if (!notes.alternatives.empty() || !notes.repeatWhy.empty() || !notes.style.empty())
+      out_.notes[level] = std::move(notes);
   }
 
   static std::vector<std::u16string> SplitWords(const std::u16string& cell) {

@@ -13,7 +13,8 @@
 //     narrator speaks with the Azerbaijani voice (a blank word marked as [word]); a multi-language
 //     card gives it on its faz row, else its az question is the reading.
 //   alternatives: other good answers, one word each, separated by spaces (no keypad may type them
-//     in the answer's slots); repeatWhy: why the card may ask an answer another card asks.
+//     in the answer's slots); repeatWhy: why the card may ask an answer another card asks; style:
+//     how a riddle is told ("description" for a plain one, counted by the variety report).
 // Each card then runs FixProblems and RtlFix.
 #include <cstdint>
 #include <map>

@@ -669,9 +669,11 @@ std::string FrameOf(std::u16string_view question, bool azerbaijani) {
 
 }  // namespace
 
-std::string VarietyReport(const std::vector<std::unique_ptr<GameCard>>& cards, const Readings& readings) {
-  // language -> season (0: the whole set) -> frame -> riddles
+std::string VarietyReport(const std::vector<std::unique_ptr<GameCard>>& cards, const Readings& readings,
+                          const Notes& notes) {
+  // language -> season (0: the whole set) -> frame -> riddles, and the descriptions among them
   std::map<std::string, std::map<int, std::map<std::string, int>>> counts;
+  std::map<std::string, std::map<int, int>> descriptions;
   for (const auto& card : cards) {
     if (!card) continue;
     const bool multi = dynamic_cast<const MultiLangGameCard*>(card.get()) != nullptr;
@@ -682,8 +684,14 @@ std::string VarietyReport(const std::vector<std::unique_ptr<GameCard>>& cards, c
       if (!azerbaijani && t.alphabet != Alphabet::kPersian) continue;
       const std::string frame = FrameOf(t.question, azerbaijani);
       const std::string language = azerbaijani ? "Azerbaijani" : "Persian";
-      ++counts[language][(card->level - 1) / kLevelsPerSeason + 1][frame];
+      const int season = (card->level - 1) / kLevelsPerSeason + 1;
+      ++counts[language][season][frame];
       ++counts[language][0][frame];
+      auto n = notes.find(card->level);
+      if (n != notes.end() && n->second.style == "description") {
+        ++descriptions[language][season];
+        ++descriptions[language][0];
+      }
     }
   }
   std::string report;
@@ -696,9 +704,9 @@ std::string VarietyReport(const std::vector<std::unique_ptr<GameCard>>& cards, c
       std::sort(ranked.begin(), ranked.end());
       report += language + " riddles, " + (season ? "season " + std::to_string(season) : std::string("all seasons")) +
                 ": " + std::to_string(all);
-      for (const auto& [n, frame] : ranked)
-        report += "; " + frame + " " + std::to_string(-n) + " (" + std::to_string((-n * 100 + all / 2) / all) + " %)";
-      report += "\n";
+      auto share = [&](int n) { return std::to_string(n) + " (" + std::to_string((n * 100 + all / 2) / all) + " %)"; };
+      for (const auto& [n, frame] : ranked) report += "; " + frame + " " + share(-n);
+      report += "; descriptions " + share(descriptions[language][season]) + "\n";
     }
   return report;
 }
@@ -779,11 +787,12 @@ std::string ReadingsToText(const Readings& readings) {
 }
 
 std::string NotesToText(const Notes& notes) {
-  std::string text = "level\talternatives\trepeatWhy\n";
+  std::string text = "level\talternatives\trepeatWhy\tstyle\n";
   for (const auto& [level, n] : notes) {
     std::string alternatives;
     for (const std::string& a : n.alternatives) alternatives += (alternatives.empty() ? "" : " ") + a;
-    text += std::to_string(level) + "\t" + Escaped(alternatives) + "\t" + Escaped(n.repeatWhy) + "\n";
+    text += std::to_string(level) + "\t" + Escaped(alternatives) + "\t" + Escaped(n.repeatWhy) + "\t" +
+            Escaped(n.style) + "\n";
   }
   return text;
 }
@@ -799,7 +808,7 @@ Notes NotesFromText(std::string_view text, const std::string& fileName, std::vec
       problems.push_back(fileName + ":" + std::to_string(row.line) + ": level must be a number from 1");
       continue;
     }
-    notes[static_cast<int>(n)] = {SplitAlternatives(row.Get("alternatives")), row.Get("repeatWhy")};
+    notes[static_cast<int>(n)] = {SplitAlternatives(row.Get("alternatives")), row.Get("repeatWhy"), row.Get("style")};
   }
   return notes;
 }

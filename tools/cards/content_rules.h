@@ -39,13 +39,14 @@ using Readings = std::map<int, std::string>;  // level -> Latin-script reading (
 struct CardNotes {
   std::vector<std::string> alternatives;  // other good answers (UTF-8), one word each
   std::string repeatWhy;                  // why it may ask an answer another card asks
+  std::string style;                      // how a riddle is told: "description" for a plain one
   bool operator==(const CardNotes& other) const {
-    return alternatives == other.alternatives && repeatWhy == other.repeatWhy;
+    return alternatives == other.alternatives && repeatWhy == other.repeatWhy && style == other.style;
   }
 };
 using Notes = std::map<int, CardNotes>;  // level -> notes
-// The file beside the built cards that holds the notes: columns level, alternatives, repeatWhy.
-inline constexpr const char* kNotesFile = "answers.tsv";
+// The file beside the built cards that holds the notes: columns level, alternatives, repeatWhy, style.
+inline constexpr const char* kNotesFile = "notes.tsv";
 // The lexicon beside the cards' table and the built cards: columns concept, words.
 inline constexpr const char* kLexiconFile = "lexicon.tsv";
 
@@ -77,9 +78,11 @@ bool LooksAzerbaijani(std::u16string_view text);
 std::vector<std::string> CheckContent(const std::vector<std::unique_ptr<GameCard>>& cards, const SetExtras& extras,
                                       const std::function<std::string(int level)>& where);
 
-// How the set's riddles are framed ("... بو نه‌دیر؟", "آن چیست که ..."), as shares per
-// language and season: one line per language and season, then the whole set.
-std::string VarietyReport(const std::vector<std::unique_ptr<GameCard>>& cards, const Readings& readings);
+// How the set's riddles are framed ("... بو نه‌دیر؟", "آن چیست که ...") and how many are plain
+// descriptions (style "description"), as shares per language and season: one line per language
+// for the whole set, then one per season.
+std::string VarietyReport(const std::vector<std::unique_ptr<GameCard>>& cards, const Readings& readings,
+                          const Notes& notes);
 
 // The side files' texts and back; problems of a bad file are appended.
 std::string ReadingsToText(const Readings& readings);
