@@ -112,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                  200,
                  {{10, kFaRiddle + "شانه\tشانهک\t\t"},
                   {110,
-                   "GameCard\t\tبا آن موی سر را مرتب می‌کنند. آن چیست؟\tشانه\tشانهک\t\t\t\tthe comb again, as "
+                   "GameCard\t\tبا آن موی سر را مرتب می‌کنند. آن چیست؟\tشانه\tشانهک\t\t\t\tthe comb again, "
+                   "as "
                    "a "
                    "finale that looks back"}},
                  {}},
@@ -139,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"ANoteThatRepeatsAnotherSaying",
                  100,
                  {{4,
-                   "GameCardBlankWord\t\tقطره قطره جمع گردد، وانگهی دریا شود.\tدریا\tدریاب\tاندک‌اندک جمع "
+                   "GameCardBlankWord\t\tقطره قطره جمع گردد، وانگهی دریا شود.\tدریا\tدریاب\tاندک‌اندک "
+                   "جمع "
                    "کردن\t"},
                   {40,
                    "GameCardBlankWord\t\tداملا داملا گؤل اولار.\tگؤل\tگؤلب\tقطره قطره جمع گردد، وانگهی دریا شود\t"
@@ -148,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"ANoteNamesALaterAnswer",
                  100,
                  {{20,
-                   "GameCard\t\tدر خانه‌ای سی و دو سرباز سفید ایستاده‌اند. آن سربازها چیستند؟\tدندان\tدندانب\tو "
+                   "GameCard\t\tدر خانه‌ای سی و دو سرباز سفید ایستاده‌اند. آن سربازها "
+                   "چیستند؟\tدندان\tدندانب\tو "
                    "نگهبان سرخ، زبان است\t"},
                   {80, "GameCard\t\tهمیشه خیس است و کارش حرف زدن است. آن چیست؟\tزبان\tزبانک\t\t"}},
                  {"level 20: the question writes «سربازها» without a zero-width non-joiner before «ها»",
@@ -157,10 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
             "AKeypadThatTypesTheNote",
             100,
             {{14,
-              "GameCard\t\tبیر آغاجیم وار، اون ایکی بوداغی وار. بو نه‌دیر؟\tایل\tایلسک\tسال\tMənim bir ağacım var. "
+              "GameCard\t\tبیر آغاجیم وار، اون ایکی بوداغی وار. بو نه‌دیر؟\tایل\tایلسک\tسال\tBir ağacım var, on iki "
+              "budağı var. "
               "Bu nədir?"},
              {15,
-              "GameCard\t\tگؤیدن گلیر، آغ پالتاردا. بو نه‌دیر؟\tقار\tقارلم\tبرف\tGöydən gəlir, ağ paltarda. Bu "
+              "GameCard\t\tگؤیدن گلیر، آغ پالتاردا. بو نه‌دیر؟\tقار\tقارلم\tبرف\tGöydən gəlir, ağ paltarda. "
+              "Bu "
               "nədir?"}},
             {"level 14: its keypad also types its note «سال» in as many slots: a second answer that would be called "
              "wrong"}},
@@ -168,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
             "AnAnswerOfTwoWords",
             100,
             {{30,
-              "GameCard\t\tآغ آت گلدی، قارا آت گئتدی. بو نه‌دیر؟\tگئجه گۆندۆز\tگئجهۆندز\t\tAğ at gəldi, qara at "
+              "GameCard\t\tآغ آت گلدی، قارا آت گئتدی. بو نه‌دیر؟\tگئجه گۆندۆز\tگئجهۆندز\t\tAğ at gəldi, qara "
+              "at "
               "getdi. Bu nədir?"}},
             {"level 30: the answer «گئجه گۆندۆز» can be typed on the same keys as «گۆندۆز گئجه»: ask for one word"}},
         RuleCase{"ACompoundAnswer",
@@ -176,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{31,
                    "GameCard\t\tهزار سوزن دارد ولی خیاط نیست. آن "
                    "چیست؟\tجوجه‌تیغی\tجوهتیغ\t\t"}},
-                 {"level 31: the answer «جوجه‌تیغی» holds a zero-width non-joiner: a compound is no answer here (its "
+                 {"level 31: the answer «جوجه‌تیغی» holds a zero-width non-joiner: a compound is no answer here "
+                  "(its "
                   "joiner "
                   "would be a key of its own); ask for one word"}},
         RuleCase{"VowelMarksAndJoiners",
@@ -210,6 +217,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "MultiLangGameCard\ttr\tGökten gelir beyaz giysiyle. Nedir bu?\tkar\tkarb\t\t\n"
                    "MultiLangGameCard\ten\tIt comes down from the sky dressed in white. What is it?\tsnow\tsnowb\t\t"}},
                  {}},
+        RuleCase{"AReadingOfOtherWords",
+                 100,
+                 {{65,
+                   "GameCard\t\tآیاغیندا نال وار، کیشنر؛ بئلینده سوار اوتورار. بو "
+                   "نه‌دیر؟\tآت\tآتب\tاسب\t"
+                   "Ayağında nal var, kişnər; belində süvari adam oturar. Bu nədir?"}},
+                 {"level 65: its reading says 10 words where its question has 9: the voice must say the words the card "
+                  "shows"}},
         RuleCase{
             "AnAzerbaijaniSayingWithoutTellingLettersNeedsAReading",
             100,
@@ -220,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
             "ABlankThatIsNotAWholeWord",
             100,
             {{73, "GameCardBlankWord\t\tکند هم‌جنس با هم‌جن[پرواز]از.\t\tپبزرواک\t\t"}},
-            {"level 73: its blank (from 19, 5 long) is not one whole word of the saying: it reads «کند هم‌جنس "
+            {"level 73: its blank (from 19, 5 long) is not one whole word of the saying: it reads «کند "
+             "هم‌جنس "
              "با "
              "هم‌جن[پرواز]از.»"}},
         RuleCase{"AReadingThatMarksAnotherWord",
@@ -255,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"ARiddleRetoldInAnotherLanguage",
                  100,
                  {{40,
-                   "GameCard\t\tکوچک است ولی پرکار؛ تابستان دانه جمع می‌کند برای زمستان. نامش "
+                   "GameCard\t\tکوچک است ولی پرکار؛ تابستان دانه جمع می‌کند برای زمستان. "
+                   "نامش "
                    "چیست؟\tمورچه\tمورچهب\t\t"},
                   {65,
                    "GameCard\t\tاؤزۆ بالاجا، یۆکۆ بؤیۆک؛ یایدا دن داشییار، قیشا تدارۆک گؤرر. بو "

@@ -427,6 +427,10 @@ class Checker {
     const std::u16string said = ToUtf16(reading->second);
     if (!azerbaijani) Problem(card, "has a reading, but its question is not Azerbaijani in Persian script");
     if (PersianScript(said)) Problem(card, "its reading must be in Latin script");
+    if (const std::size_t inText = Words(text).size(), inReading = Words(said).size();
+        azerbaijani && !PersianScript(said) && inText != inReading)
+      Problem(card, "its reading says " + std::to_string(inReading) + " words where its question has " +
+                        std::to_string(inText) + ": the voice must say the words the card shows");
     if (dynamic_cast<const GameCardBlankWord*>(&card)) {
       const std::size_t open = said.find(u'['), close = said.find(u']');
       if (open == std::u16string::npos || close == std::u16string::npos || close < open + 2 ||

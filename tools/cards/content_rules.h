@@ -14,8 +14,8 @@
 //  - Persian-script texts hold no Arabic ي, ك, ة or ى, no vowel marks, a zero-width non-joiner only
 //    between two letters, and Persian plurals in ها and the prefix می joined with one;
 //  - every narrated card (all kinds but the equivalent) has a question to narrate, and one in
-//    Azerbaijani written in Persian script has a Latin-script reading for the Azerbaijani voice
-//    (a blank word's reading marks the hidden word as [word]);
+//    Azerbaijani written in Persian script has a Latin-script reading of as many words for the
+//    Azerbaijani voice (a blank word's reading marks the hidden word as [word]);
 //  - the set holds whole seasons of 100 levels.
 #include <functional>
 #include <map>
