@@ -113,7 +113,7 @@ Content rules (build and validate; --draft skips them, for a set being written):
     between two letters; Persian plurals in ها and the prefix می are
     joined with one, never written apart or run together;
   - every card but the equivalent is narrated: it needs a question, and an Azerbaijani question in
-    Persian script needs a reading (unless it has a clip of its own);
+    Persian script needs a reading of as many words (unless it has a clip of its own);
   - the set holds whole seasons of 100 levels.
 
 Options:
