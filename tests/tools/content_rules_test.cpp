@@ -284,6 +284,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {"level 65: its riddle is told as level 40's is (both name grain, small, store, summer, winter)"},
                  true}));
 
+// Questions that share their common words with every other card and their rare words with one:
+// the near pair is found, however the rare words are spread, and no other.
+TEST(ContentRules, NearQuestionsAreFoundByTheirRareWordsAmongManyCommonOnes) {
+  auto word = [](int n) {
+    std::string w;
+    for (int i = 0; i < 3; ++i, n /= 20) w += ToUtf8(u"بپتجچحخدرزسشطعغفقکگل"[n % 20]);
+    return w;
+  };
+  std::map<int, std::string> rows;
+  for (int level = 1; level <= 200; ++level) {
+    std::string question = "آن چیست که هر روز";  // common to all
+    for (int k = 0; k < 2; ++k) question += " " + word(level * 7 + k);
+    if (level == 50 || level == 180)
+      for (int k = 0; k < 20; ++k) question += " " + word(5000 + k);  // the pair's own words
+    question += "؟";
+    rows[level] = "GameCard\t\t" + question + "\tق" + word(level) + "\tق" + word(level) + "\t\t";
+  }
+  EXPECT_EQ(Check(Table(200, rows)),
+            std::vector<std::string>{"level 180: its question is near-identical to the question of level 50"});
+}
+
 TEST(LooksAzerbaijani, TellsTheTwoLanguagesApart) {
   for (const char* az : {"دیشلری وار، آمما هئچ کیمی دیشلمز؛ بو نه‌دیر؟",
                          "آج تویوق یوخوسوندا داری گؤرر.", "یئددی اؤلچ، بیر بیچ.",
