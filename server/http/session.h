@@ -39,7 +39,7 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
         metricsListener_(metricsListener),
         stream_(std::forward<StreamArgs>(args)...),
         timer_(stream_.get_executor()) {}
-  ~Session() override { state_.Forget(this, peer_); }
+  ~Session() override { Release(); }
 
   void Start() {
     state_.Track(this, this->weak_from_this());
@@ -238,6 +238,7 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
   }
 
   void Shutdown() {
+    Release();  // counted out before the client can see the end of the connection
     if constexpr (kTls) {
       beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(2));
       stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) { self->Close(); });
@@ -249,9 +250,17 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
   }
 
   void Close() {
+    Release();
     Disarm();
     beast::error_code ec;
     beast::get_lowest_layer(stream_).socket().close(ec);
+  }
+
+  // This connection no longer counts among the open ones.
+  void Release() {
+    if (released_) return;
+    released_ = true;
+    state_.Forget(this, peer_);
   }
 
   // A deadline for the read under way: when it passes, the read is cancelled and timedOut_ set.
@@ -283,6 +292,7 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
   bool timedOut_ = false;
   bool idle_ = false;
   bool keepAlive_ = true;
+  bool released_ = false;
   Clock::time_point started_;
   std::string method_, client_;
 };

@@ -88,6 +88,9 @@ const std::vector<Migration>& Migrations() {
         "INSERT INTO leaderboard_wins (board, period, neg_wins, shard, players)"
         " SELECT board, period, neg_wins, 0, COUNT(*) FROM leaderboard_rows GROUP BY board, period, neg_wins",
         "DROP INDEX level_reports_day", "DROP INDEX level_reports_week", "DROP INDEX level_reports_month"}},
+      // A device's transfer codes are found by an index, so that the serializable transaction
+      // that issues one reads (and PostgreSQL watches) only that device's codes.
+      {3, {"CREATE INDEX transfer_codes_device ON transfer_codes(unique_id)"}},
   };
   return all;
 }

@@ -439,6 +439,17 @@ TEST_P(Storage, ANewerSchemaIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(Register("a").size(), 6u);  // the data is still there
 }
 
+TEST_P(Storage, AdminRefusesADatabaseWithoutTheServicesTablesUnlessAskedToCreate) {
+  NewDatabase();  // no file yet (SQLite), an empty database (PostgreSQL)
+  std::ostringstream out, err;
+  EXPECT_EQ(service::RunAdmin({"--db", url_, "devices"}, out, err), 1);
+  EXPECT_NE(err.str().find("--create"), std::string::npos) << err.str();
+  db_ = service::Database::Open(url_);
+  EXPECT_EQ(service::SchemaVersion(*db_), 0);  // nothing was made
+  EXPECT_EQ(service::RunAdmin({"--db", url_, "--create", "devices"}, out, err), 0) << err.str();
+  EXPECT_EQ(service::SchemaVersion(*db_), service::LatestSchemaVersion());
+}
+
 TEST_P(Storage, ReportsTakeTheGamesNumberFormsAndLineBreaks) {
   Register("a");
   for (const char* seconds : {"12.5", "3", "1.23457e+06"})
