@@ -151,7 +151,9 @@ TEST(HttpLayer, DeadlinesAnswerSlowSendersWith408AndCloseIdleConnections) {
 }
 
 TEST(HttpLayer, ConnectionsAreCappedPerAddressAndOverall) {
-  ServiceProcess service(Plain({"--max-connections-per-address", "3", "--max-connections", "6"}));
+  // Held connections send nothing: the head deadline is far away, so that none of them is cut.
+  ServiceProcess service(
+      Plain({"--max-connections-per-address", "3", "--max-connections", "6", "--head-seconds", "300"}));
   std::vector<RawClient> held;
   for (int i = 0; i < 3; ++i) held.emplace_back(service.port(), "127.0.0.2");
   ASSERT_EQ(WaitForMetric(service.port(), "lumvero_http_open_connections", 4), 4);
