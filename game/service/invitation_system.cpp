@@ -100,7 +100,7 @@ void InvitationSystem::Send(const std::string& endpoint, std::vector<Pair> field
     engine::Debug::LogError("InvitationSystem has no service client; \"" + endpoint + "\" not sent");
     return;
   }
-  server->GetHttp()->Send(server->BaseUrl() + endpoint, std::move(fields), std::move(action), HttpPost::kNotImportant);
+  server->Send(endpoint, std::move(fields), std::move(action), HttpPost::kNotImportant);
 }
 
 void InvitationSystem::Start() {

@@ -93,7 +93,7 @@ TEST_F(MenuOnlineTest, AFriendsCodeTypedAndSentWithReturnPaysTheGift) {
   ASSERT_TRUE(WaitFor([] { return State::CurrentMoney == 200; }));
   Settle();
   EXPECT_FALSE(Open("FriendCodePage"));
-  EXPECT_EQ(server.received().back().fields.back().second, "ZX9Q");
+  EXPECT_EQ(server.received().back().field("invitation_code"), "ZX9Q");
 }
 
 TEST_F(MenuOnlineTest, RequestsStoredOfflineGoOutWhenTheMenuStarts) {

@@ -178,7 +178,8 @@ TEST_F(PersonalInformationTest, AnUnknownPlayerIsAskedThroughTheWindow) {
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
   Step(1);
   EXPECT_EQ(server.received()[0].endpoint, "GetUserInfo");
-  EXPECT_EQ(server.received()[0].fields, (Fields{{"unique_id", DeviceId()}}));
+  EXPECT_EQ(server.received()[0].fields,
+            (Fields{{"unique_id", DeviceId()}, {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(Window().shown, 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("dataGathered", 0), 0);
 }
@@ -235,8 +236,11 @@ TEST_F(PersonalInformationTest, AValidFormIsStoredClosedAndSentAndTheReplyToaste
   EXPECT_EQ(engine::PlayerPrefs::GetString("aliasName"), "نیلوفر");
   ASSERT_TRUE(StepUntil([&] { return !Toasts().empty(); }));
   EXPECT_EQ(server.received()[0].endpoint, "AddPersonalInformation");
-  EXPECT_EQ(server.received()[0].fields,
-            (Fields{{"aliasName", "نیلوفر"}, {"age", "27"}, {"gender", "Female"}, {"unique_id", DeviceId()}}));
+  EXPECT_EQ(server.received()[0].fields, (Fields{{"aliasName", "نیلوفر"},
+                                                 {"age", "27"},
+                                                 {"gender", "Female"},
+                                                 {"unique_id", DeviceId()},
+                                                 {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(Toasts(), std::vector<std::string>{"ممنون"});
 }
 
@@ -279,8 +283,11 @@ TEST_F(PersonalInformationTest, OfflineTheAnswersAreKeptAndTheRequestWaitsUnderI
   server.Script("AddPersonalInformation", {200, R"({"status":true,"message":"ممنون"})"});
   BootForm();
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
-  EXPECT_EQ(server.received()[0].fields,
-            (Fields{{"aliasName", "Rana2"}, {"age", "27"}, {"gender", "Female"}, {"unique_id", DeviceId()}}));
+  EXPECT_EQ(server.received()[0].fields, (Fields{{"aliasName", "Rana2"},
+                                                 {"age", "27"},
+                                                 {"gender", "Female"},
+                                                 {"unique_id", DeviceId()},
+                                                 {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   Settle(5);
   EXPECT_TRUE(Toasts().empty());
 }
@@ -305,8 +312,12 @@ TEST_F(PersonalInformationTest, TheProfilePageFillsFromThePreferencesAndSendsThe
   Page().Send(client());
   EXPECT_TRUE(log.Contains("profile send called."));
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
-  EXPECT_EQ(server.received()[0].fields, (Fields{{"aliasName", "Kamran"}, {"age", "44"}, {"gender", "Male"},
-                                                 {"phoneNumber", "09359998877"}, {"unique_id", DeviceId()}}));
+  EXPECT_EQ(server.received()[0].fields, (Fields{{"aliasName", "Kamran"},
+                                                 {"age", "44"},
+                                                 {"gender", "Male"},
+                                                 {"phoneNumber", "09359998877"},
+                                                 {"unique_id", DeviceId()},
+                                                 {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(engine::PlayerPrefs::GetString("phoneNumber"), "09359998877");
 }
 
