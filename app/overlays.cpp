@@ -5,6 +5,7 @@
 #include "app/keyboard.h"
 #include "app/renderer.h"
 #include "sdk/engine/text_bounds.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace app {
 
@@ -169,7 +170,7 @@ void Overlays::Draw(Renderer& r, double now, bool caretVisible) {
               l.message);
 
   if (alert_) {
-    ButtonShape(r, l.positive, kPositive, ForDisplay(title + message).rightToLeft ? "باشه" : "OK");
+    ButtonShape(r, l.positive, kPositive, l10n::LocalizationManager::GetTranslation("popup_ok"));
     return;
   }
   r.FillRoundedRect(l.field, 24, kFieldEdge);

@@ -458,8 +458,11 @@ TEST_F(WinTest, ARemarkGoesToTheServiceWithTheActiveLevel) {
   const auto prompts = android_->CallsTo("plugin.ShowPromptBox");
   ASSERT_EQ(prompts.size(), 1u);
   const auto& args = prompts[0].args;
-  for (const std::string& expected : {WinPage::kReportTitle, WinPage::kReportMessage, std::string("2"),
-                                      WinPage::kReportConfirm, WinPage::kReportCancel})
+  using l10n::LocalizationManager;
+  for (const std::string& expected :
+       {LocalizationManager::GetTranslation("report_title"), LocalizationManager::GetTranslation("report_message"),
+        std::string("2"), LocalizationManager::GetTranslation("report_send"),
+        LocalizationManager::GetTranslation("report_cancel")})
     EXPECT_NE(std::find(args.begin(), args.end(), expected), args.end()) << expected;
 
   android::SendAnswer(WinPage::kReportRequestCode, "too easy");

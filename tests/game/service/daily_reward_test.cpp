@@ -103,7 +103,7 @@ TEST_F(DailyRewardTest, WithoutNetworkOrRegistrationOnlyAToastIsShown) {
   SetOnline(false);
   Click(ClaimButton());
   ASSERT_EQ(Toasts().size(), 1u);
-  EXPECT_NE(Toasts()[0].find("اینترنت"), std::string::npos);
+  EXPECT_EQ(Toasts()[0], "check your internet");
   EXPECT_TRUE(log.Contains("no internet"));
   SetOnline(true);
   engine::PlayerPrefs::SetInt("is_registered", 0);

@@ -147,7 +147,7 @@ TEST_F(InvitationSystemTest, AFriendsCodeWithoutNetworkShowsTheNoInternetToastAn
   Settle();
   EXPECT_EQ(server.endpoints(), std::vector<std::string>{"Synchronize"});
   ASSERT_EQ(Toasts().size(), 1u);
-  EXPECT_NE(Toasts()[0].find("اینترنت"), std::string::npos);
+  EXPECT_EQ(Toasts()[0], "check your internet");
 }
 
 // Synchronisation ------------------------------------------------------------------------------------
