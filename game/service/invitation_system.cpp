@@ -210,7 +210,8 @@ void InvitationSystem::CheckInvitationsResponse(const ServerResponse::CheckInvit
     if (auto* label = params->GetComponent<ICustomText>()) label->SetText(text);
   };
   translate(coinCount.get(), "COIN_COUNT", checkInvitationsJson.coins, "friend_invite_header");
-  translate(playerCount.get(), "PERSON_COUNT", checkInvitationsJson.person_count, "friend_invite_text");
+  translate(playerCount.get(), "PERSON_COUNT", checkInvitationsJson.person_count,
+            checkInvitationsJson.person_count == 1 ? "friend_invite_text_one" : "friend_invite_text");
   Credit(checkInvitationsJson.coins, [] { PlayerPrefs::SetInt(kPayoutUnconfirmed, 1); });
   if (playCongratulation) playCongratulation();
   InvitationsPaid(DeviceId(), [](const std::string&) { PlayerPrefs::DeleteKey(kPayoutUnconfirmed); });

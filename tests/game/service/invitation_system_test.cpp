@@ -366,7 +366,7 @@ TEST_F(SyncTest, APayoutOfNoCoinsShowsThePageAndStillConfirms) {
   SyncWith({{"invite_response", {{"status", true}, {"coins", 0}, {"person_count", 1}}}});
   EXPECT_TRUE(Shown("PayoutPage"));
   EXPECT_EQ(Text("CoinCount"), "0 coins!");
-  EXPECT_EQ(Text("PlayerCount"), "1 friends");
+  EXPECT_EQ(Text("PlayerCount"), "1 friend");
   EXPECT_EQ(State::CurrentMoney, 500);
   EXPECT_EQ(congratulations, 1);
   EXPECT_EQ(Posted(2), (std::vector<std::string>{"Synchronize", "InvitationsPaid"}));

@@ -47,6 +47,7 @@ class OnlineFixture : public ServiceFixture {
         "Term\tPersian\tEnglish\n"
         "friend_invite_header\t{COIN_COUNT} coins!\t{COIN_COUNT} coins!\n"
         "friend_invite_text\t{PERSON_COUNT} friends\t{PERSON_COUNT} friends\n"
+        "friend_invite_text_one\t{PERSON_COUNT} friend\t{PERSON_COUNT} friend\n"
         "sync_offer_text\t{LEVEL}/{COINS} {MY_LEVEL}/{MY_COINS}\t{LEVEL}/{COINS} {MY_LEVEL}/{MY_COINS}\n"
         "no_internet\tاینترنت را بررسی کنید\tcheck your internet\n");
     l10n::LocalizationManager::SetCurrentLanguage("English");

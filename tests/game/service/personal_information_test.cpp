@@ -292,6 +292,20 @@ TEST_F(PersonalInformationTest, OfflineTheAnswersAreKeptAndTheRequestWaitsUnderI
   EXPECT_TRUE(Toasts().empty());
 }
 
+// A new player's profile shows no made-up age, and sending it untouched asks for one.
+TEST_F(PersonalInformationTest, ANewPlayersProfileHasAnEmptyAgeField) {
+  BootForm();
+  Page().LoadData();
+  EXPECT_EQ(Find("Age").GetComponent<engine::InputField>()->text(), "");
+  Find("Female").GetComponent<engine::Toggle>()->set_isOn(true);
+  Find("Alias").GetComponent<engine::InputField>()->set_text("Parisa");
+  Find("Phone").GetComponent<engine::InputField>()->set_text("09351112233");
+  EXPECT_FALSE(Page().Validate());
+  EXPECT_EQ(Page().ValidationMessage, "age 3 to 120");
+  Find("Age").GetComponent<engine::InputField>()->set_text("31");
+  EXPECT_TRUE(Page().Validate()) << Page().ValidationMessage;
+}
+
 TEST_F(PersonalInformationTest, TheProfilePageFillsFromThePreferencesAndSendsThePhoneToo) {
   engine::PlayerPrefs::SetInt("dataGathered", 1);
   engine::PlayerPrefs::SetInt("GenderType", 0);
@@ -340,7 +354,7 @@ TEST_F(PersonalInformationTest, AFreshProfilePageShowsTheDefaults) {
   BootForm();
   Page().LoadData();
   EXPECT_EQ(Page().GenderType, Gender::Unknown);
-  EXPECT_EQ(Find("Age").GetComponent<engine::InputField>()->text(), "3");
+  EXPECT_EQ(Find("Age").GetComponent<engine::InputField>()->text(), "") << "no made-up age";
   EXPECT_EQ(Find("Alias").GetComponent<engine::InputField>()->text(), "");
   EXPECT_FALSE(Find("Male").GetComponent<engine::Toggle>()->isOn());
   EXPECT_FALSE(Find("Female").GetComponent<engine::Toggle>()->isOn());
