@@ -19,6 +19,7 @@
 #include "game/text/custom_text.h"
 #include "scenes/layout.h"
 #include "scenes/localized.h"
+#include "scenes/popup_queue.h"
 #include "sdk/engine/bind.h"
 #include "sdk/engine/engine.h"
 #include "sdk/engine/input.h"
@@ -42,38 +43,6 @@ constexpr float kBadgeStep = 124;  // from one badge of the row to the next
 constexpr int kShownRows = 11;  // ten top players and the player's own row fit the page
 // The leaderboard's columns on the page's paper, right to left.
 constexpr float kRowWidth = 780, kRankX = 330, kNameX = 100, kMoneyX = -170, kLevelX = -320;
-
-// Opens its popup only when no other popup of the scene is open or showing, so that the
-// service's question never stacks over another page.
-class WhenNothingOpen : public engine::Component, public IWindow {
- public:
-  Ref<Alert> popup;
-  double notBefore = 0;  // seconds into the visit: the notices of the start's exchanges go first
-
-  void Start() override { startedAt_ = engine::Time::time; }
-  void Show() override { pending_ = true; }
-  void Close() override {
-    pending_ = false;
-    if (popup) popup->Close();
-  }
-  void Update() override {
-    if (!pending_ || !popup) return;
-    if (engine::Time::time - startedAt_ < notBefore) return;
-    for (CloseButton* close : engine::FindObjectsOfType<CloseButton>(true))
-      if (!close->closed) return;
-    // A popup shown without its close button (a forced update notice) counts as open too.
-    for (engine::Animator* animator : engine::FindObjectsOfType<engine::Animator>())
-      if (animator->controller == controllers::Popup() && animator->pose().visible && animator->pose().alpha > 0.01f &&
-          &animator->gameObject() != &popup->gameObject())
-        return;
-    pending_ = false;
-    popup->Show();
-  }
-
- private:
-  bool pending_ = false;
-  double startedAt_ = 0;
-};
 
 GameObject& FrameOf(Alert& popup) { return popup.gameObject().Child("Frame"); }
 
@@ -323,7 +292,9 @@ void AddRateUsReminder(GameObject& pages) {
   engine::Button& later = TermButton("CloseButton", frame, At(-190, -320, 360, 120), "popup_later",
                                      engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
   alert.closeButton = &later.gameObject().AddComponent<CloseButton>();
-  root.AddComponent<RateUsReminder>();
+  auto& deferred = root.AddComponent<WhenNothingOpen>();
+  deferred.popup = &alert;
+  root.AddComponent<RateUsReminder>().window = &deferred;
 }
 
 // A badge of the row; the social ones carry the gift badge as their first child.
