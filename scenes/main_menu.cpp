@@ -47,6 +47,8 @@ void AddTutorial(GameObject& canvas) {
   tutorial.reverseMask = &mask;
   GameObject& hole = Node("Spotlight", &maskObject, At(0, -150, 460, 220));
   mask.transparent = &hole.transform();
+  // The hole's corners are dimmed as well, so that only the control itself stands out.
+  Panel("SpotlightCorners", hole, Fill(), kDark, "ui/spotlight").raycastTarget = false;
   // The four shades start empty; the mask sizes them around the spotlight.
   const Box left{.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .pivot = {0, 0.5f}, .sizeDelta = {0, 0}};
   const Box right{.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .pivot = {1, 0.5f}, .sizeDelta = {0, 0}};

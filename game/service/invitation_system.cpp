@@ -66,6 +66,15 @@ void Notify(INotice* page, const std::string& message, std::function<void()> act
   });
 }
 
+// A prize's or penalty's amount in the player's language, then the operator's message, if any.
+std::string WithAmount(const char* term, int coins, const std::string& message) {
+  const l10n::Parameters amount{{"COINS", std::to_string(coins)}};
+  l10n::TranslateOptions options;
+  options.parameters = &amount;
+  const std::string text = l10n::LocalizationManager::GetTranslation(term, options);
+  return message.empty() ? text : text + "\n" + message;
+}
+
 }  // namespace
 
 void ShowPage(engine::GameObject* page) {
@@ -242,11 +251,12 @@ void InvitationSystem::SynchronizeResponse(const std::string& response) {
 
   // 1. A prize.
   if (r.check_prize_response.coins > 0 && !IsSettled(r.check_prize_response.action_id))
-    Notify(prizePage.get(), r.check_prize_response.message,
+    Notify(prizePage.get(), WithAmount("prize_text", r.check_prize_response.coins, r.check_prize_response.message),
            engine::Bind(*this, &InvitationSystem::OnClaimPrize, r.check_prize_response));
   // 2. A penalty: deducted only once the player has seen it and the service has confirmed.
   if (r.check_reprimand_response.status && !IsSettled(r.check_reprimand_response.action_id))
-    Notify(reprimandPage.get(), r.check_reprimand_response.message,
+    Notify(reprimandPage.get(),
+           WithAmount("penalty_text", r.check_reprimand_response.coins, r.check_reprimand_response.message),
            engine::Bind(*this, &InvitationSystem::OnShowReprimand, r.check_reprimand_response));
   // 3. The service's own message.
   if (!r.message.empty()) {

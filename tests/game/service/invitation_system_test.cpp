@@ -202,7 +202,7 @@ TEST_F(SyncTest, APrizeIsCreditedOnceTheServiceConfirmsIt) {
   server.Script("MarkAsUsed", {200, R"({"status":true,"message":""})"});
   SyncWith({{"check_prize_response", {{"status", true}, {"action_id", 7}, {"coins", 50}, {"message", "a gift"}}}});
   RecordingNotice& prize = notice("Prize");
-  EXPECT_EQ(prize.content, "a gift");
+  EXPECT_EQ(prize.content, "50 coins are yours.\na gift");
   EXPECT_EQ(prize.shown, 1);
   EXPECT_EQ(State::CurrentMoney, 500) << "nothing before the tap";
   prize.Tap();
@@ -214,6 +214,14 @@ TEST_F(SyncTest, APrizeIsCreditedOnceTheServiceConfirmsIt) {
                 {"action_id", "7"}, {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(State::CurrentMoney, 550);
   EXPECT_EQ(StoredMoney(), 550);
+}
+
+// Without the operator's message the pages still say how much.
+TEST_F(SyncTest, APrizeOrPenaltyWithoutAMessageShowsItsAmount) {
+  SyncWith({{"check_prize_response", {{"status", true}, {"action_id", 7}, {"coins", 50}}},
+            {"check_reprimand_response", {{"status", true}, {"action_id", 8}, {"coins", 30}}}});
+  EXPECT_EQ(notice("Prize").content, "50 coins are yours.");
+  EXPECT_EQ(notice("Reprimand").content, "30 coins are taken.");
 }
 
 TEST_F(SyncTest, APrizeRefusedByTheServiceCreditsNothing) {
@@ -253,7 +261,7 @@ TEST_P(PenaltyTest, IsDeductedAfterTheConfirmationAndNeverBelowOneHundred) {
   server.Script("MarkAsUsed", {200, R"({"status":true,"message":""})"});
   SyncWith({{"check_reprimand_response", {{"status", true}, {"action_id", 3}, {"coins", 30}, {"message", "cheat"}}}}, 4,
            5, GetParam().money);
-  EXPECT_EQ(notice("Reprimand").content, "cheat");
+  EXPECT_EQ(notice("Reprimand").content, "30 coins are taken.\ncheat");
   EXPECT_EQ(State::CurrentMoney, GetParam().money) << "unchanged until confirmed";
   notice("Reprimand").Tap();
   Posted(2);
