@@ -12,6 +12,7 @@
 #include "game/service/server.h"
 #include "game/text/custom_text.h"
 #include "scenes/layout.h"
+#include "scenes/localized.h"
 #include "sdk/engine/bind.h"
 #include "sdk/engine/input.h"
 #include "sdk/engine/ui.h"
@@ -104,6 +105,8 @@ ActionAlert& ActionPage(const std::string& name, GameObject& parent, const std::
   auto& close = TermButton("CloseButton", frame, At(180, -320, 320, 120), "بعداً", "popup_later",
                            engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
   alert.closeButton = &close.gameObject().AddComponent<CloseButton>();
+  InReadingOrder(alert.button->gameObject());
+  InReadingOrder(close.gameObject());
   return alert;
 }
 
@@ -152,6 +155,8 @@ void AddFriendCodePage(GameObject& pages, InvitationSystem& system) {
   TermButton("FriendCodeConfirm", frame, At(-180, -320, 320, 120), "ثبت", "friend_code_confirm",
              engine::Bind(system, send, field));
   frame.Child("CloseButton").transform().anchoredPosition = {180, -320};
+  InReadingOrder(frame.Child("FriendCodeConfirm"));
+  InReadingOrder(frame.Child("CloseButton"));
   system.useFriendInvitationCodePage = &page.gameObject();
 }
 
@@ -181,6 +186,8 @@ void AddSyncPage(GameObject& pages, InvitationSystem& system) {
              engine::Bind(system, &InvitationSystem::OnClickSyncButton));
   TermButton("SyncRefuse", frame, At(180, -170, 320, 120), "نه، ممنون", "sync_refuse",
              engine::Bind(system, &InvitationSystem::OnClickCancelSyncButton));
+  InReadingOrder(frame.Child("SyncAccept"));
+  InReadingOrder(frame.Child("SyncRefuse"));
   system.syncPage = &page.gameObject();
 }
 
@@ -209,6 +216,8 @@ void AddUpdate(GameObject& canvas, GameObject& pages, InvitationSystem& system, 
   close.transform().anchoredPosition = {180, -320};
   TermButton("UpdateLater", controls, At(-180, -320, 320, 120), "یادآوری نکن", "update_dont_remind",
              engine::Bind(handler, &FunctionHandler::OnClickDontOpenGameUpdateLink));
+  InReadingOrder(controls.Child("UpdateLater"));
+  InReadingOrder(close);
   system.checkUpdateButton = &button.gameObject();
   system.updatePage = &page.gameObject();
   system.updateCloseButton = &controls;
@@ -228,6 +237,8 @@ void AddDailyRewardPage(GameObject& pages, InvitationSystem& system) {
   reward.button = &claim;
   claim.onClick.AddListener(reward, &FreeDailyReward::OnClickDailyReward);
   frame.Child("CloseButton").transform().anchoredPosition = {180, -320};
+  InReadingOrder(claim.gameObject());
+  InReadingOrder(frame.Child("CloseButton"));
   system.dailyRewardPage = &page.gameObject();
 }
 
