@@ -252,7 +252,7 @@ PlayArea BuildPlayArea(GameObject& canvas, Lumvero& game) {
 // The button on the strip that brings the question back: it opens the panel of the season's
 // page, the one the controller was handed.
 void AddShowQuestionButton(const PlayArea& area, Lumvero& game) {
-  TermButton("ShowQuestionButton", *area.play, At(380, 735, 220, 100), "play_show_question",
+  TermButton("ShowQuestionButton", *area.play, At(370, 735, 250, 100), "play_show_question",
              engine::Bind(game, [](Lumvero& g) {
                if (auto* q = dynamic_cast<Questioner*>(g.questioner.get()))
                  if (auto* helper = q->GetComponent<AnimationHelper>()) helper->SetBoolTrue("open");

@@ -46,7 +46,7 @@ engine::Text& TermLabel(const std::string& name, engine::GameObject& parent, con
 engine::Button& TermButton(const std::string& name, engine::GameObject& parent, const Box& box,
                            const std::string& term, std::function<void()> onClick) {
   engine::Button& button = MakeButton(name, parent, box, "", std::move(onClick));
-  engine::Text& caption = TermLabel("Caption", button.gameObject(), Fill(8, 8, 8, 8), term, 40);
+  engine::Text& caption = TermLabel("Caption", button.gameObject(), CaptionBox(box), term, 40);
   // Latin captions run wider than Persian ones at one size.
   if (auto* fonts = caption.GetComponent<FontHandler>()) {
     fonts->resizeable = true;

@@ -66,15 +66,10 @@ engine::Text& Term(engine::Text& label, const char* term) {
   return label;
 }
 
-engine::Text& CaptionOf(engine::Button& button) {
-  return *button.gameObject().Child("Caption").GetComponent<engine::Text>();
-}
-
-engine::Button& TermButton(const std::string& name, GameObject& parent, const Box& box, const std::string& caption,
+// A button showing a term (the Persian caption is the table's; it stays for a reader of the code).
+engine::Button& TermButton(const std::string& name, GameObject& parent, const Box& box, const std::string& /*caption*/,
                            const char* term, std::function<void()> onClick = {}) {
-  engine::Button& button = MakeButton(name, parent, box, caption, std::move(onClick));
-  Term(CaptionOf(button), term);
-  return button;
+  return scenes::TermButton(name, parent, box, term, std::move(onClick));
 }
 
 // A popup of the menu: localised title, an empty body, and its close button with a caption.
@@ -271,7 +266,7 @@ void AddTransferPage(GameObject& pages, Alert& settings, InvitationSystem& syste
   // The settings window opens it from its corner, beside the title.
   GameObject& settingsFrame = settings.gameObject().Child("Frame");
   SwitchPages(IconButton("TransferButton", settingsFrame, At(-300, 325, 100, 100), "ui/transfer"), settings, page);
-  Term(RtlLabel("TransferButtonCaption", settingsFrame, At(-300, 258, 190, 44), "انتقال پیشرفت", 26), "transfer_title")
+  Term(RtlLabel("TransferButtonCaption", settingsFrame, At(-300, 250, 240, 56), "انتقال پیشرفت", 26), "transfer_button")
       .color = kInk;
 }
 

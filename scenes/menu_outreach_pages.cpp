@@ -243,8 +243,9 @@ Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
   const char* tabTerms[] = {"leaderboard_day", "leaderboard_week", "leaderboard_month"};
   const char* listNames[] = {"DayList", "WeekList", "MonthList"};
   for (int i = 0; i < 3; ++i) {
-    engine::Button& tab = TermButton(std::string(listNames[i]) + "Tab", boards, At(255 - 255.0f * i, 500, 240, 100),
+    engine::Button& tab = TermButton(std::string(listNames[i]) + "Tab", boards, At(262 - 262.0f * i, 500, 256, 100),
                                      tabTerms[i], engine::Bind(tabs, &BoardTabs::Choose, i));
+    tab.gameObject().Child("Caption").GetComponent<engine::Text>()->fontSize = 36;
     tabs.tabs.emplace_back(tab.GetComponent<engine::Image>());
     InReadingOrder(tab.gameObject());
     GameObject& list = Node(listNames[i], &boards, At(0, -70, kRowWidth, kShownRows * 82.0f));
