@@ -197,8 +197,8 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
   page.nextLevel = &next.gameObject();
 
   // The paper inside the page's frame spans about 870 x 1530.
-  TermButton("ReportButton", frame, At(-290, -690, 260, 120), "win_report", engine::Bind(page, &WinPage::ReportLevel));
-  TermButton("MapButton", frame, At(290, -690, 260, 120), "win_map",
+  TermButton("ReportButton", frame, At(-270, -665, 260, 110), "win_report", engine::Bind(page, &WinPage::ReportLevel));
+  TermButton("MapButton", frame, At(270, -665, 260, 110), "win_map",
              engine::Bind(handler, &FunctionHandler::OnClickLoadChooseMission));
   return parts;
 }

@@ -295,11 +295,14 @@ void Lumvero::PrizeEffect(const IGameCard& card) {
     if (IsLastLevel(level)) page->HideNextLevelButton();
     if (page->rateQuestion) page->rateQuestion->level = level;
   }
-  if (winPageObject) OpenPage(*winPageObject);
+  // The last level ends the game on its own page, with no win page under it.
+  const bool seasonEnded = seasonLevels > 0 && level % seasonLevels == 0;
+  const bool gameComplete = seasonEnded && IsLastLevel(level);
+  if (winPageObject && !gameComplete) OpenPage(*winPageObject);
   disableInput = false;
 
-  if (seasonLevels > 0 && level % seasonLevels == 0) {
-    if (IsLastLevel(level)) OnGameComplete();
+  if (seasonEnded) {
+    if (gameComplete) OnGameComplete();
     engine::Debug::Log("Season Ended.");
   }
 }

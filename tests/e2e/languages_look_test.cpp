@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/content/card_loader.h"
 #include "game/content/game_card.h"
 #include "game/content/utf16.h"
 #include "game/progress/state.h"
@@ -347,6 +348,38 @@ TEST(RoughEdges, TheWinPageInEnglish) {
   stored.language = "English";
   Picture picture = Shoot(folder, stored, "Game Scene", "WinPageEnglish", "type چاله; wait 90");
   ASSERT_FALSE(picture.empty());
+}
+
+// The first level's prize page in each language: "Level 1" in the words of each.
+TEST(RoughEdges, TheWinPageInEachLanguage) {
+  TempFolder folder;
+  for (const char* language : {"Persian", "Fazari", "Azerbaijani", "Turkish"}) {
+    Stored stored;
+    stored.language = language;
+    Picture picture = Shoot(folder, stored, "Game Scene", std::string("WinPage") + language, "type چاله; wait 90");
+    ASSERT_FALSE(picture.empty()) << language;
+  }
+}
+
+// The last level won: the game-complete page stands alone, no win page under it.
+TEST(RoughEdges, TheLastLevelEndsTheGameOnItsOwnPage) {
+  lumvero::CardSet cards = lumvero::LoadCardFolder(fs::path(engine::Application::assetsFolder()) / "cards");
+  ASSERT_FALSE(cards.cards.empty());
+  const lumvero::GameCard& last = *cards.cards.back();
+  std::string typing;
+  for (char16_t letter : last.GetAnswer())
+    if (letter != u' ') typing += "type " + lumvero::ToUtf8(letter) + "; wait 3; ";
+  TempFolder folder;
+  for (const char* language : {"Persian", "English"}) {
+    Stored stored;
+    stored.levelFinished = last.GetLevel() - 1;
+    stored.levelReached = last.GetLevel();
+    stored.language = language;
+    const std::string name = std::string("GameComplete") + language;
+    Picture picture = Shoot(folder, stored, "Game Scene", name, typing + "wait 90");
+    ASSERT_FALSE(picture.empty()) << language;
+    EXPECT_LT(picture.LargestColourShare(), 0.9) << "mostly one colour";
+  }
 }
 
 // The look switches and the language page on the settings popup, and the play scene with

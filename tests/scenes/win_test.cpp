@@ -257,7 +257,7 @@ TEST_P(LastLevelTest, EndsTheGameAsTheLevelCalls) {
   TypeLetters("abc");
   StepSeconds(0.75);
   engine::GameObject& page = c.replay ? ReplayPage() : PrizePage();
-  EXPECT_TRUE(Open(page));
+  EXPECT_EQ(Open(page), !c.complete) << "the game-complete page stands alone";
   EXPECT_EQ(page.FindChild("NextLevelButton")->activeSelf(), c.nextButton);
   EXPECT_EQ(ParticlePlays() > 0, c.particles);
   EXPECT_EQ(Find("GameCompletePage").activeSelf(), c.complete);
