@@ -54,6 +54,22 @@ const WrongFolder kWrongFolders[] = {
        CopyPart(f, "art");
      },
      {"/l10n/terms.tsv: no term table"}},
+    {"ABrokenIndexLine",
+     [](const fs::path& f) {
+       fs::create_directories(f);
+       CopyPart(f, "cards");
+       CopyPart(f, "art");
+       CopyPart(f, "l10n");
+       // Level 5's line loses its kind and size; the card files after it are all there.
+       const fs::path index = f / "cards" / "index.tsv";
+       std::ifstream in(index);
+       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+       in.close();
+       const std::size_t at = text.find("\n5\t");
+       text.replace(at + 1, text.find('\n', at + 1) - at - 1, "5\tlevel_0005.json");
+       std::ofstream(index, std::ios::trunc) << text;
+     },
+     {"/cards/index.tsv: line 6: not "}},
 };
 
 void PrintTo(const WrongFolder& folder, std::ostream* out) { *out << folder.name; }
