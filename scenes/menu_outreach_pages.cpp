@@ -6,6 +6,7 @@
 #include "game/platform/donation.h"
 #include "game/platform/market_adapters.h"
 #include "game/platform/native_share.h"
+#include "game/platform/open_failure_toast.h"
 #include "game/platform/rate_us_reminder.h"
 #include "game/platform/share_sheet.h"
 #include "game/progress/store.h"
@@ -431,6 +432,7 @@ void AddOutreach(GameObject& canvas) {
   if (GameObject* popups = canvas.FindChild("Popups")) row.SetSiblingIndex(popups->GetSiblingIndex());
   auto& keys = row.AddComponent<OutreachKeys>();
   row.AddComponent<CentredRow>();
+  row.AddComponent<OpenFailureToast>();
   GameObject& pages = Node("OutreachPages", &canvas, Fill());
 
   LeaderBoardManager* manager = nullptr;

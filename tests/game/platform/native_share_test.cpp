@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/platform/open_failure_toast.h"
+#include "sdk/engine/application.h"
 #include "sdk/engine/ui.h"
 #include "sdk/l10n/localization_manager.h"
 #include "tests/game/platform/outreach_fixture.h"
@@ -176,6 +178,21 @@ TEST_F(NativeShareTest, AGiftOwedByARunThatDiedDuringTheWaitIsPaidAtTheNextStart
   BootSocial();
   StepSeconds(3);
   EXPECT_EQ(Money(), before + 100);
+}
+
+// A page that could not be opened (contact without a browser) is told in a toast, once.
+TEST_F(NativeShareTest, APageThatCannotBeOpenedIsTold) {
+  BootMenu([] {
+    engine::GameObject& contact = engine::GameObject::Create("Contact");
+    contact.AddComponent<NativeShare>();
+    contact.AddComponent<lumvero::OpenFailureToast>();
+  });
+  engine::Application::SetUrlOpener([](const std::string&) { engine::Application::ReportOpenFailure(); });
+  Find("Contact").GetComponent<NativeShare>()->OnClickContactUs();
+  Step(2);
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"could not open"});
+  Step(2);
+  EXPECT_EQ(Toasts().size(), 1u) << "told once";
 }
 
 TEST_F(NativeShareTest, InviteWithoutNetworkShowsTheNoInternetToast) {
