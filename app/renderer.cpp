@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <numbers>
 #include <vector>
 
@@ -49,7 +50,8 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsFolder)
     : sdl_(renderer),
       fonts_(std::make_unique<FontLibrary>(FontFiles::Find())),
       texts_(std::make_unique<TextRenderer>(renderer, *fonts_)),
-      sprites_(std::make_unique<SpriteCache>(renderer, assetsFolder + "/art")) {
+      sprites_(std::make_unique<SpriteCache>(renderer, assetsFolder + "/art")),
+      artFolder_(assetsFolder + "/art") {
   SDL_RendererInfo info{};
   if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
     constexpr int kSide = OffPowerOfTwo(1);
@@ -217,8 +219,21 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, const engine::GameO
   }
 }
 
+const std::string& Renderer::LookOf(const std::string& name) {
+  if (!highContrast_) return name;
+  // High contrast draws the art's own variant where it has one ("<name>_hc"): the slots' right
+  // and wrong colours, say, as a pair that colour-blind players tell apart.
+  auto [at, added] = highContrastArt_.try_emplace(name);
+  if (added) {
+    std::error_code ec;
+    const std::string variant = name + "_hc";
+    at->second = std::filesystem::is_regular_file(artFolder_ + "/" + variant + ".svg", ec) ? variant : name;
+  }
+  return at->second;
+}
+
 SpriteCache::Sprite Renderer::SpriteOf(const DrawItem& item, const engine::Image& image) {
-  const std::string& name = item.sprite.empty() ? image.sprite : item.sprite;
+  const std::string& name = LookOf(item.sprite.empty() ? image.sprite : item.sprite);
   if (name.empty()) return {};
   float pixelsX = Length(item.toCanvas.a, item.toCanvas.b) * item.size.x * box_.scale;
   float pixelsY = Length(item.toCanvas.c, item.toCanvas.d) * item.size.y * box_.scale;

@@ -4,6 +4,7 @@
 // follows its object's scale and rotation. Overlays use the same primitives.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/letterbox.h"
@@ -61,6 +62,8 @@ class Renderer {
   void DrawImage(const DrawItem& item, engine::Color color);
   // The sprite an image item shows (null texture: none), and the part of its rect it covers.
   SpriteCache::Sprite SpriteOf(const DrawItem& item, const engine::Image& image);
+  // The art drawn for a sprite name: its high-contrast variant while that look is on, if any.
+  const std::string& LookOf(const std::string& name);
   static engine::Rect ImageRect(const DrawItem& item, const engine::Image& image, const SpriteCache::Sprite& sprite);
   // The first item not hidden by one above it: the last opaque image (a plain fill, or opaque
   // art), drawn fully opaque and straight, whose quad covers the whole window (0 when none).
@@ -81,6 +84,8 @@ class Renderer {
   std::unique_ptr<FontLibrary> fonts_;
   std::unique_ptr<TextRenderer> texts_;
   std::unique_ptr<SpriteCache> sprites_;
+  std::string artFolder_;
+  std::unordered_map<std::string, std::string> highContrastArt_;  // name: the art drawn for it
   float textScale_ = 1;        // the larger-text switch
   bool highContrast_ = false;  // the high-contrast switch
 };

@@ -137,7 +137,11 @@ void Lumvero::OnLetterAdded(const IGameCard& card) {
     return;
   }
 
-  if (musicPlayer) musicPlayer->PlayRandomWrongAnswerAudio();
+  // Told by a sound and a shake of the slots besides their colour.
+  if (musicPlayer) {
+    musicPlayer->PlayError();
+    musicPlayer->PlayRandomWrongAnswerAudio();
+  }
   ConcreteQuestioner().OnError();
   Invoke("ClearInputs", kAnswerPause, [this] { ClearInputs(); });
   ++wrongCount;

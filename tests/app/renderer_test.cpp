@@ -10,6 +10,8 @@
 #include <fstream>
 
 #include "app/overlays.h"
+#include "game/text/display_settings.h"
+#include "sdk/engine/prefs.h"
 #include "sdk/engine/text_bounds.h"
 #include "tests/support/scene_fixture.h"
 
@@ -147,6 +149,29 @@ TEST_F(RendererTest, DrawsImagesTintedFilledAndTurned) {
   ExpectColor(At(740, 1200), 0, 0, 255, "nor where it lay unturned");
   ExpectColor(At(540, 1800), 0, 0, 255, "a switched-off image is not drawn");
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "no such art"));
+}
+
+// High contrast draws an art's "_hc" variant where there is one, and the art itself elsewhere.
+TEST_F(RendererTest, HighContrastDrawsTheArtsOwnVariant) {
+  std::ofstream(dataFolder() / "art" / "green_hc.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10" fill="#0000ff"/></svg>)";
+  std::ofstream(dataFolder() / "art" / "red.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10" fill="#ff0000"/></svg>)";
+  renderer = std::make_unique<app::Renderer>(sdl, dataFolder().string());
+  BootScene("Drawing", [this](engine::Scene&) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.transform().StretchToParent();
+    Paint(root, Color::black());
+    Paint(Place("WithVariant", root, 100, 100, 200, 200), Color::white(), "green");
+    Paint(Place("WithoutVariant", root, 400, 100, 200, 200), Color::white(), "red");
+  });
+  Render();
+  ExpectColor(At(200, 200), 0, 255, 0, "the art as it is");
+  engine::PlayerPrefs::SetInt(lumvero::DisplaySettings::kHighContrastKey, 1);
+  Render();
+  ExpectColor(At(200, 200), 0, 0, 255, "its high-contrast variant");
+  ExpectColor(At(500, 200), 255, 0, 0, "an art without a variant");
+  engine::PlayerPrefs::SetInt(lumvero::DisplaySettings::kHighContrastKey, 0);
 }
 
 TEST_F(RendererTest, DrawsTextInsideItsRectInItsColour) {

@@ -361,6 +361,28 @@ TEST(RoughEdges, TheWinPageInEachLanguage) {
   }
 }
 
+// A wrong and a right answer in the slots, plainly and in high contrast: each slot carries its
+// cross or tick besides its colour (orange and blue in high contrast).
+TEST(RoughEdges, AnswersAreToldByMoreThanColour) {
+  TempFolder folder;
+  for (bool contrast : {false, true}) {
+    const std::string look = contrast ? "HighContrast" : "";
+    const fs::path data = folder / ("data-answers" + look);
+    Stored{}.WriteTo(data);
+    engine::Application::SetDataFolder(data.string());
+    engine::PlayerPrefs::SetInt("HighContrast", contrast ? 1 : 0);
+    engine::PlayerPrefs::Close();
+    const fs::path png = ShotsFolder() / ("RightAnswer" + look + ".png");
+    ProgramRun run =
+        RunLumvero(LUMVERO_PROGRAM, data,
+                   {"--offline", "--scene", "Game Scene", "--screenshot", png.string(), "--script",
+                    "wait 30; type ابجن; wait 4; " + ShotAt("WrongAnswer" + look) + "; wait 40; type چاله; wait 6"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(Picture::Load(png).empty());
+    EXPECT_FALSE(Picture::Load(ShotsFolder() / ("WrongAnswer" + look + ".png")).empty());
+  }
+}
+
 // The last level won: the game-complete page stands alone, no win page under it.
 TEST(RoughEdges, TheLastLevelEndsTheGameOnItsOwnPage) {
   lumvero::CardSet cards = lumvero::LoadCardFolder(fs::path(engine::Application::assetsFolder()) / "cards");
