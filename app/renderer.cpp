@@ -292,6 +292,10 @@ void Renderer::DrawText(const DrawItem& item, const engine::Text& text, Color co
   label.fontSize *= textScale_;
   Vector2 rest = item.object->transform().lossyScale();
   float pixelsPerUnit = box_.scale * std::fabs(rest.y);
+  // A small window (a landscape one letterboxes the portrait canvas) keeps text readable: it
+  // grows towards the least size, within its box.
+  if (const float onScreen = label.fontSize * pixelsPerUnit; onScreen > 0 && onScreen < kLeastTextPixels)
+    label.fontSize *= std::min(kLeastTextPixels / onScreen, kMostTextGrowth);
   if (highContrast_) {
     // Dark letters turn black and heavier; light ones get a black rim.
     float lightness = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;

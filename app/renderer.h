@@ -47,6 +47,11 @@ class Renderer {
   void DrawArtAside(int threads);
   static constexpr int kArtThreads = 2;  // what the game's window draws art aside on
 
+  // Scene text is drawn at least this many window pixels tall where its box has room, growing
+  // by at most kMostTextGrowth.
+  static constexpr float kLeastTextPixels = 18;
+  static constexpr float kMostTextGrowth = 1.75f;
+
   // Primitives in canvas units.
   void FillRect(const engine::Rect& canvasRect, engine::Color color);
   void FillRoundedRect(const engine::Rect& canvasRect, float radius, engine::Color color);
