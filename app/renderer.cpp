@@ -295,7 +295,7 @@ void Renderer::DrawText(const DrawItem& item, const engine::Text& text, Color co
   // A small window (a landscape one letterboxes the portrait canvas) keeps text readable: it
   // grows towards the least size, within its box.
   if (const float onScreen = label.fontSize * pixelsPerUnit; onScreen > 0 && onScreen < kLeastTextPixels)
-    label.fontSize *= std::min(kLeastTextPixels / onScreen, kMostTextGrowth);
+    label.fontSize *= Growth(label, onScreen, item.size.x * pixelsPerUnit);
   if (highContrast_) {
     // Dark letters turn black and heavier; light ones get a black rim.
     float lightness = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
@@ -307,6 +307,18 @@ void Renderer::DrawText(const DrawItem& item, const engine::Text& text, Color co
       DrawLabelAt(label, Affine::Translate(offset) * item.toCanvas, item.size, pixelsPerUnit, rim);
   }
   DrawLabelAt(label, item.toCanvas, item.size, pixelsPerUnit, label.color);
+}
+
+float Renderer::Growth(const Label& label, float onScreen, float boxPixels) {
+  float growth = std::min(kLeastTextPixels / onScreen, kMostTextGrowth);
+  // A single word grows only as far as it stays on one line: it is never broken.
+  if (label.text.find(' ') == std::string::npos && boxPixels > 0) {
+    TextRenderer::Block block = texts_->Get({label.text, label.font, static_cast<int>(std::lround(onScreen)), 0,
+                                             label.rightToLeft, HorizontalOf(label.alignment)});
+    // A tenth to spare: glyphs at the rounded larger size run a little wider than in proportion.
+    if (block.width > 0) growth = std::min(growth, 0.9f * boxPixels / static_cast<float>(block.width));
+  }
+  return std::max(growth, 1.0f);
 }
 
 void Renderer::DrawLabelAt(const Label& label, const Affine& toCanvas, Vector2 size, float pixelsPerUnit,

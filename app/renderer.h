@@ -74,6 +74,8 @@ class Renderer {
   // art), drawn fully opaque and straight, whose quad covers the whole window (0 when none).
   std::size_t FirstVisible(const std::vector<DrawItem>& items);
   void DrawText(const DrawItem& item, const engine::Text& text, engine::Color color);
+  // How much a label drawn onScreen pixels tall grows in a small window (1: not at all).
+  float Growth(const Label& label, float onScreen, float boxPixels);
   void DrawParticles(const DrawItem& item);
   void DrawLabelAt(const Label& label, const Affine& toCanvas, engine::Vector2 size, float pixelsPerUnit,
                    engine::Color color);

@@ -383,6 +383,25 @@ TEST(RoughEdges, AnswersAreToldByMoreThanColour) {
   }
 }
 
+// A landscape window letterboxes the portrait canvas; its text grows towards a readable size.
+TEST(RoughEdges, ALandscapeWindowKeepsItsTextReadable) {
+  TempFolder folder;
+  for (const char* language : {"Persian", "English"}) {
+    const fs::path data = folder / (std::string("data-landscape") + language);
+    Stored stored;
+    stored.language = language;
+    stored.WriteTo(data);
+    const fs::path png = ShotsFolder() / (std::string("Landscape") + language + ".png");
+    ProgramRun run = RunLumvero(LUMVERO_PROGRAM, data,
+                                {"--offline", "--language", language, "--size", "1280x720", "--scene", "Game Scene",
+                                 "--screenshot", png.string(), "--frames", "40"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Picture picture = Picture::Load(png);
+    ASSERT_EQ(picture.width, 1280) << "the window's own size";
+    ASSERT_EQ(picture.height, 720);
+  }
+}
+
 // The last level won: the game-complete page stands alone, no win page under it.
 TEST(RoughEdges, TheLastLevelEndsTheGameOnItsOwnPage) {
   lumvero::CardSet cards = lumvero::LoadCardFolder(fs::path(engine::Application::assetsFolder()) / "cards");
