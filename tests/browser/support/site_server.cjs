@@ -1,0 +1,54 @@
+// The site served as a static web server would, on 127.0.0.1 and a free port: files of one folder
+// under /play/, precompressed .gz copies sent when the browser accepts gzip, application/wasm,
+// no caching headers of its own. It counts the bytes it sends, so tests can read what a visit cost.
+// It can be "taken down" (every request refused) to stand for a network that is gone.
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml',
+  '.data': 'application/octet-stream',
+};
+
+function startSiteServer(folder, { isolate = false } = {}) {
+  const state = { sentBytes: 0, requests: [], down: false };
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    state.requests.push(url.pathname);
+    if (state.down) { req.socket.destroy(); return; }
+    if (!url.pathname.startsWith('/play/')) { res.writeHead(404); res.end(); return; }
+    let name = decodeURIComponent(url.pathname.slice('/play/'.length)) || 'index.html';
+    const file = path.join(folder, name);
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404); res.end(); return;
+    }
+    const headers = { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    if (isolate) {
+      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+    }
+    let body = file;
+    if (/\bgzip\b/.test(req.headers['accept-encoding'] || '') && fs.existsSync(file + '.gz')) {
+      body = file + '.gz';
+      headers['Content-Encoding'] = 'gzip';
+    }
+    const bytes = fs.readFileSync(body);
+    headers['Content-Length'] = bytes.length;
+    state.sentBytes += bytes.length;
+    res.writeHead(200, headers);
+    res.end(req.method === 'HEAD' ? undefined : bytes);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      resolve({
+        url: `http://127.0.0.1:${port}/play/`, state,
+        close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
+      });
+    });
+  });
+}
+
+module.exports = { startSiteServer };
