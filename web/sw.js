@@ -8,11 +8,11 @@ const VERSION = '@SITE_VERSION@';
 const CACHE = 'lumvero-site-' + VERSION;
 
 self.addEventListener('install', (event) => {
+  self.skipWaiting();  // the new site serves the next start, not only once every tab is closed
   event.waitUntil((async () => {
     const site = await (await fetch('site.json', { cache: 'no-cache' })).json();
     const cache = await caches.open(CACHE);
     await cache.addAll(['./', 'site.json', 'manifest.webmanifest', 'icon.svg', ...site.scripts]);
-    await self.skipWaiting();
   })());
 });
 
@@ -36,7 +36,8 @@ self.addEventListener('fetch', (event) => {
     const kept = await cache.match(request, { ignoreSearch: true });
     if (kept) return kept;
     const reply = await fetch(request);
-    if (reply.ok) await cache.put(request, reply.clone());
+    // The page has the reply at once; the copy is stored meanwhile.
+    if (reply.ok) event.waitUntil(cache.put(request, reply.clone()));
     return reply;
   })());
 });
