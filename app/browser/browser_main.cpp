@@ -28,7 +28,6 @@ struct Loop {
   double lastMs = 0;
   double dt = 0;
   bool shown = false;
-  bool offline = false;  // --offline: the online parts stay off whatever the browser says
 };
 Loop g_loop;
 
@@ -42,8 +41,9 @@ void Turn(void*) try {
   const double now = emscripten_get_now();
   const double dt = g_loop.lastMs > 0 ? std::min((now - g_loop.lastMs) / 1000, kLongestFrame) : g_loop.dt;
   g_loop.lastMs = now;
-  engine::Application::SetReachabilityOverride(!g_loop.offline && app::page::Online());
-  if (!g_loop.game->Frame(dt)) {
+  const bool playing = g_loop.game->Frame(dt);
+  app::page::FrameTook(emscripten_get_now() - now);
+  if (!playing) {
     emscripten_cancel_main_loop();
     engine::saves::Flush();
     app::page::GameClosed();
@@ -104,7 +104,6 @@ int main(int argc, char** argv) try {
     return 1;
   }
   g_loop.game = game;
-  g_loop.offline = parsed.options.offline;
   g_loop.dt = game->FrameSeconds();
   emscripten_set_main_loop_arg(Turn, nullptr, 0, 0);
   // One frame in every 60 / rate animation frames (a 60 Hz screen at 30 frames a second: every second).

@@ -21,10 +21,16 @@ EM_JS(void, ShareText, (const char* text), {
   if (navigator.share) navigator.share({text: value}).catch((e) => { if (e.name !== 'AbortError') copy(); });
   else copy();
 });
-EM_JS(int, BrowserOnline, (), { return navigator.onLine ? 1 : 0; });
 EM_JS(void, TellPage, (const char* what, const char* detail), {
   const page = Module.lumveroPage;
   if (page) page.tell(UTF8ToString(what), UTF8ToString(detail));
+});
+EM_JS(void, KeepFrameTime, (double ms), {
+  const page = Module.lumveroPage;
+  if (!page) return;
+  const times = page.frameMs || (page.frameMs = []);
+  times.push(ms);
+  if (times.length > 2000) times.splice(0, times.length - 2000);
 });
 // clang-format on
 }  // namespace
@@ -34,8 +40,8 @@ void InstallBrowserServices() {
   android::settings().clipboardWriter = [](const std::string& text) { ShareText(text.c_str()); };
 }
 
-bool Online() { return BrowserOnline() != 0; }
 void FirstFrameShown() { TellPage("first-frame", ""); }
+void FrameTook(double milliseconds) { KeepFrameTime(milliseconds); }
 void GameClosed() { TellPage("closed", ""); }
 void StartFailed(const char* why) { TellPage("failed", why); }
 

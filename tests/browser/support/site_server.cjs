@@ -1,6 +1,6 @@
 // The site served as a static web server would, on 127.0.0.1 and a free port: files of one folder
 // under /play/, precompressed .gz copies sent when the browser accepts gzip, application/wasm,
-// no caching headers of its own. It counts the bytes it sends, so tests can read what a visit cost.
+// the caching header asked for (no-cache by default). It counts the bytes it sends, so tests can read what a visit cost.
 // It can be "taken down" (every request refused) to stand for a network that is gone.
 const http = require('http');
 const fs = require('fs');
@@ -12,19 +12,25 @@ const kTypes = {
   '.data': 'application/octet-stream',
 };
 
-function startSiteServer(folder, { isolate = false } = {}) {
-  const state = { sentBytes: 0, requests: [], down: false };
+// folder is served under /play/; mounts adds other folders ({'/probe/': dir}), routes handlers
+// of exact paths ({'/api/x': (req, res) => ...}).
+function startSiteServer(folder, { isolate = false, mounts = {}, routes = {}, cacheControl = 'no-cache' } = {}) {
+  const state = { sentBytes: 0, sentByPath: {}, requests: [], down: false };
+  const folders = { '/play/': folder, ...mounts };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     state.requests.push(url.pathname);
     if (state.down) { req.socket.destroy(); return; }
-    if (!url.pathname.startsWith('/play/')) { res.writeHead(404); res.end(); return; }
-    let name = decodeURIComponent(url.pathname.slice('/play/'.length)) || 'index.html';
-    const file = path.join(folder, name);
-    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (routes[url.pathname]) { routes[url.pathname](req, res); return; }
+    const prefix = Object.keys(folders).find((p) => url.pathname.startsWith(p));
+    if (!prefix) { res.writeHead(404); res.end(); return; }
+    const root = folders[prefix];
+    const name = decodeURIComponent(url.pathname.slice(prefix.length)) || 'index.html';
+    const file = path.join(root, name);
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404); res.end(); return;
     }
-    const headers = { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+    const headers = { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream', 'Cache-Control': cacheControl };
     if (isolate) {
       headers['Cross-Origin-Opener-Policy'] = 'same-origin';
       headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
@@ -37,6 +43,7 @@ function startSiteServer(folder, { isolate = false } = {}) {
     const bytes = fs.readFileSync(body);
     headers['Content-Length'] = bytes.length;
     state.sentBytes += bytes.length;
+    state.sentByPath[url.pathname] = (state.sentByPath[url.pathname] || 0) + bytes.length;
     res.writeHead(200, headers);
     res.end(req.method === 'HEAD' ? undefined : bytes);
   });
