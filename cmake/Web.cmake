@@ -1,12 +1,18 @@
 # The browser build (preset web): the client alone, compiled by Debian's emscripten against the
 # C libraries scripts/web-deps builds into its cache. No server, tools, tests of the desktop,
 # benchmarks, libcurl or OpenSSL.
+# With threads the page must be cross-origin isolated (COOP/COEP); without, helper work runs inline.
+option(LUMVERO_WEB_THREADS "Build the browser client with pthreads" OFF)
+set(web_deps_variant "")
+if(LUMVERO_WEB_THREADS)
+  set(web_deps_variant --threads)
+endif()
 set(LUMVERO_WEB_PREFIX "" CACHE PATH "The libraries' prefix (scripts/web-deps prints it)")
 if(NOT LUMVERO_WEB_PREFIX)
-  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-deps --print-prefix
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-deps ${web_deps_variant} --print-prefix
                   OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE missing)
   if(missing)
-    message(FATAL_ERROR "the browser build needs its libraries: run scripts/web-deps first")
+    message(FATAL_ERROR "the browser build needs its libraries: run scripts/web-deps ${web_deps_variant} first")
   endif()
   set(LUMVERO_WEB_PREFIX ${found} CACHE PATH "The libraries' prefix (scripts/web-deps prints it)" FORCE)
 endif()
@@ -53,6 +59,10 @@ lumvero_web_library(PkgConfig::SQLITE3 sqlite3)
 lumvero_web_library(PkgConfig::FRIBIDI fribidi INCLUDE fribidi)
 lumvero_web_library(PkgConfig::LIBZIP zip z)
 add_library(Threads::Threads INTERFACE IMPORTED)
+if(LUMVERO_WEB_THREADS)
+  add_compile_options(-pthread)
+  add_link_options(-pthread -sPTHREAD_POOL_SIZE=6)
+endif()
 
 # The site folder the page, the program and the packages go to.
 set(LUMVERO_SITE_DIR ${CMAKE_BINARY_DIR}/site)

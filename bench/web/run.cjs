@@ -14,7 +14,7 @@ process.env.LUMVERO_SOURCE_DIR = path.resolve(__dirname, '..', '..');
 const support = path.join(process.env.LUMVERO_SOURCE_DIR, 'tests', 'browser', 'support');
 const b = require(path.join(support, 'browser.cjs'));
 const g = require(path.join(support, 'game.cjs'));
-const { startSiteServer } = require(path.join(support, 'site_server.cjs'));
+const { startSiteServer } = require(path.join(process.env.LUMVERO_SOURCE_DIR, 'web', 'site_server.cjs'));
 
 const median = (xs) => { const s = [...xs].sort((a, c) => a - c); return s[Math.floor(s.length / 2)]; };
 const percentile = (xs, p) => { const s = [...xs].sort((a, c) => a - c); return s[Math.min(s.length - 1, Math.ceil(p * s.length) - 1)]; };

@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const b = require('./support/browser.cjs');
 const g = require('./support/game.cjs');
-const { startSiteServer } = require('./support/site_server.cjs');
+const { startSiteServer } = require('../../web/site_server.cjs');
 
 // Waits until the service worker's cache holds the program, the core package and the later one.
 async function waitForSiteKept(page) {

@@ -5,7 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const b = require('./support/browser.cjs');
 const g = require('./support/game.cjs');
-const { startSiteServer } = require('./support/site_server.cjs');
+const { startSiteServer } = require('../../web/site_server.cjs');
 
 test('the first level is played from the page to the win page and the progress is kept', async () => {
   const server = await startSiteServer(g.site);

@@ -4,7 +4,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const b = require('./support/browser.cjs');
 const g = require('./support/game.cjs');
-const { startSiteServer } = require('./support/site_server.cjs');
+const { startSiteServer } = require('../../web/site_server.cjs');
 
 test('a second tab is refused and starts no game', async () => {
   const server = await startSiteServer(g.site);

@@ -6,7 +6,7 @@ const os = require('os');
 const path = require('path');
 const b = require('./support/browser.cjs');
 const g = require('./support/game.cjs');
-const { startSiteServer } = require('./support/site_server.cjs');
+const { startSiteServer } = require('../../web/site_server.cjs');
 
 // A copy of the site that the test can change as a deployment would.
 function copySite() {

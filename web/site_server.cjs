@@ -1,7 +1,9 @@
 // The site served as a static web server would, on 127.0.0.1 and a free port: files of one folder
 // under /play/, precompressed .gz copies sent when the browser accepts gzip, application/wasm,
-// the caching header asked for (no-cache by default). It counts the bytes it sends, so tests can read what a visit cost.
-// It can be "taken down" (every request refused) to stand for a network that is gone.
+// the caching header asked for (no-cache by default). For the browser tests and benchmarks (it
+// counts the bytes it sends, and can be "taken down" to stand for a network that is gone) and
+// for scripts/play --web when no game service serves the site.
+// As a program: node web/site_server.cjs SITE_DIR [PORT_FILE] (prints the address, runs until killed).
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
@@ -59,3 +61,11 @@ function startSiteServer(folder, { isolate = false, mounts = {}, routes = {}, ca
 }
 
 module.exports = { startSiteServer };
+
+if (require.main === module) {
+  const [folder, portFile] = process.argv.slice(2);
+  startSiteServer(require('path').resolve(folder)).then(({ url }) => {
+    if (portFile) fs.writeFileSync(portFile, new URL(url).port + '\n');
+    console.log(url);
+  });
+}
