@@ -17,13 +17,13 @@ function chromiumPath() {
 
 function newProfile() { return fs.mkdtempSync(path.join(os.tmpdir(), 'lumvero-browser-')); }
 
-async function launch(profile, { viewport = { width: 405, height: 720 }, scale = 2, locale = 'en-US' } = {}) {
+async function launch(profile, { viewport = { width: 405, height: 720 }, scale = 2, locale = 'en-US', touch = false } = {}) {
   const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
     '--autoplay-policy=user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath(), headless: true, viewport, deviceScaleFactor: scale, hasTouch: false, locale, args,
+    executablePath: chromiumPath(), headless: true, viewport, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch, locale, args,
   });
   return context;
 }
