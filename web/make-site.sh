@@ -8,10 +8,11 @@ site=$1 source=$2 icon=$3
 cp "$source/index.html" "$source/manifest.webmanifest" "$site/"
 cp "$icon" "$site/icon.svg"
 size() { stat -c %s "$site/$1"; }
+sent() { gzip -9 -n -c "$site/$1" | wc -c; }  # what a server sending the .gz copies sends
 {
   printf '{\n  "wasm": "lumvero.wasm",\n'
-  printf '  "core": [{"name": "lumvero.wasm", "bytes": %s}, {"name": "core.data", "bytes": %s}],\n' \
-    "$(size lumvero.wasm)" "$(size core.data)"
+  printf '  "core": [{"name": "lumvero.wasm", "bytes": %s, "sent": %s}, {"name": "core.data", "bytes": %s, "sent": %s}],\n' \
+    "$(size lumvero.wasm)" "$(sent lumvero.wasm)" "$(size core.data)" "$(sent core.data)"
   printf '  "scripts": ["core.js", "lumvero.js"],\n'
   printf '  "later": ["later.js"],\n'
   printf '  "laterBytes": %s\n}\n' "$(size later.data)"

@@ -16,7 +16,9 @@ const kTypes = {
 
 // folder is served under /play/; mounts adds other folders ({'/probe/': dir}), routes handlers
 // of exact paths ({'/api/x': (req, res) => ...}).
-function startSiteServer(folder, { isolate = false, mounts = {}, routes = {}, cacheControl = 'no-cache' } = {}) {
+// slowBytesPerSecond paces the replies (as a slow line would), for a look at the loading page.
+function startSiteServer(folder, { isolate = false, mounts = {}, routes = {}, cacheControl = 'no-cache',
+  slowBytesPerSecond = 0 } = {}) {
   const state = { sentBytes: 0, sentByPath: {}, requests: [], down: false };
   const folders = { '/play/': folder, ...mounts };
   const server = http.createServer((req, res) => {
@@ -47,7 +49,15 @@ function startSiteServer(folder, { isolate = false, mounts = {}, routes = {}, ca
     state.sentBytes += bytes.length;
     state.sentByPath[url.pathname] = (state.sentByPath[url.pathname] || 0) + bytes.length;
     res.writeHead(200, headers);
-    res.end(req.method === 'HEAD' ? undefined : bytes);
+    if (req.method === 'HEAD') { res.end(); return; }
+    if (!slowBytesPerSecond) { res.end(bytes); return; }
+    const chunk = 64 * 1024;
+    const send = (at) => {
+      if (at >= bytes.length) { res.end(); return; }
+      res.write(bytes.subarray(at, at + chunk));
+      setTimeout(() => send(at + chunk), (1000 * chunk) / slowBytesPerSecond);
+    };
+    send(0);
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {

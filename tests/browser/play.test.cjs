@@ -8,11 +8,15 @@ const g = require('./support/game.cjs');
 const { startSiteServer } = require('../../web/site_server.cjs');
 
 test('the first level is played from the page to the win page and the progress is kept', async () => {
-  const server = await startSiteServer(g.site);
+  // A slow line, so the loading bar is seen counting the bytes.
+  const server = await startSiteServer(g.site, { slowBytesPerSecond: 3e6 });
   const profile = b.newProfile();
   let context = await b.launch(profile);
   try {
     let page = await b.open(context, server.url);
+    await page.waitForFunction(() => window.lumveroPage && window.lumveroPage.bytes > 1e6, null, { timeout: b.kWait });
+    assert.match(await page.textContent('#bytes'), /^\d+\.\d MB \/ \d+\.\d MB$/);
+    await g.shot(page, 'first-visit-loading');
     await b.waitForState(page, 'ready');
     await g.shot(page, 'first-visit-tap-to-start');
     await g.startGame(page);
