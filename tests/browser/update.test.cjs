@@ -24,9 +24,21 @@ function deployNextVersion(folder) {
   fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-two'"));
 }
 
+// Waits, from a page of the origin outside the site, until no new worker waits or installs.
+async function workerSettled(context, siteUrl) {
+  const observer = await context.newPage();
+  await observer.goto(new URL('/', siteUrl).href);
+  await observer.waitForFunction(async (scope) => {
+    const r = await navigator.serviceWorker.getRegistration(scope);
+    return !r || (!r.waiting && !r.installing);
+  }, new URL(siteUrl).pathname, { timeout: b.kWait, polling: 100 });
+  await observer.close();
+}
+
 test('an update of the site is taken at a later start and the saves stay', async () => {
   const folder = copySite();
-  const server = await startSiteServer(folder);
+  const blank = (req, res) => { res.writeHead(200, { 'Content-Type': 'text/html' }); res.end('<!doctype html><title>-</title>'); };
+  const server = await startSiteServer(folder, { routes: { '/': blank } });
   const context = await b.launch(b.newProfile());
   try {
     let page = await b.open(context, server.url);
@@ -44,6 +56,7 @@ test('an update of the site is taken at a later start and the saves stay', async
       updated = (await page.content()).includes('site version two');
       if (updated) break;
       await page.close();
+      await workerSettled(context, server.url);
     }
     assert.ok(updated, 'the new page is served');
     assert.equal(await g.prefInt(page, 'LevelReached'), 2, 'the progress survived the update');
