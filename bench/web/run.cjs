@@ -5,6 +5,8 @@
 //   the play scene's frame work p99 against the 33.3 ms budget, goal <= 0.5x
 //   the program's size compressed (gzip -9), reported
 // Usage: NODE_PATH=tests/browser/node_modules node bench/web/run.cjs [BUILD_DIR] [ROUNDS]
+// A build with threads (-DLUMVERO_WEB_THREADS=ON) needs LUMVERO_ISOLATE=1: the site is then served
+// cross-origin isolated (COOP/COEP).
 const fs = require('fs');
 const path = require('path');
 const build = path.resolve(process.argv[2] || 'build/web');
@@ -70,7 +72,8 @@ async function playFrames(server) {
 
 (async () => {
   const server = await startSiteServer(process.env.LUMVERO_SITE, {
-    mounts: { '/bare/': path.join(build, 'bench-bare') }, cacheControl: 'max-age=3600' });
+    mounts: { '/bare/': path.join(build, 'bench-bare') }, cacheControl: 'max-age=3600',
+    isolate: process.env.LUMVERO_ISOLATE === '1' });
   try {
     const bytes = await firstVisitBytes(server);
     const starts = await warmStarts(server, server.url.replace('/play/', '/bare/'));
