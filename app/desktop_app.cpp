@@ -28,6 +28,7 @@
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/rect_transform.h"
+#include "sdk/engine/threads.h"
 #include "sdk/engine/web.h"
 #include "sdk/l10n/localization_manager.h"
 
@@ -150,6 +151,7 @@ bool DesktopApp::Start() {
     }
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | (screenshotMode_ ? SDL_WINDOW_HIDDEN : 0);
+  if (screenDensity_) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (options_.fullscreen && !screenshotMode_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Lumvero", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
@@ -178,7 +180,7 @@ bool DesktopApp::Start() {
   ApplySettings();
   renderer_ = std::make_unique<Renderer>(sdl_, engine::Application::assetsFolder());
   // A window keeps its frames coming while new art is drawn; screenshots wait for all of it.
-  if (!screenshotMode_) renderer_->DrawArtAside(Renderer::kArtThreads);
+  if (!screenshotMode_ && engine::ThreadsAvailable()) renderer_->DrawArtAside(Renderer::kArtThreads);
   if (!screenshotMode_) SetIcon();
   if (auto audio = MixerAudio::Open(engine::Application::assetsFolder())) {
     audio->SetMasterVolume(options_.volume);
@@ -205,14 +207,18 @@ bool DesktopApp::Boot() {
 }
 
 int DesktopApp::Run() {
+  if (!Open()) return 1;
+  return screenshotMode_ ? RunScreenshots() : RunWindow();
+}
+
+bool DesktopApp::Open() {
   // The data folder's store is one game's own: a second game on it stops here, before any window.
   if (!options_.dataFolder.empty()) engine::Application::SetDataFolder(options_.dataFolder);
   if (std::string why; !engine::PlayerPrefs::Claim(&why)) {
     std::fprintf(stderr, "lumvero: %s\n", why.c_str());
-    return 1;
+    return false;
   }
-  if (!Start() || !Boot()) return 1;
-  return screenshotMode_ ? RunScreenshots() : RunWindow();
+  return Start() && Boot();
 }
 
 double DesktopApp::FrameSeconds() const {
@@ -379,6 +385,14 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP: {
+      // One finger taps: a second one on the screen meanwhile is ignored.
+      if (e.type == SDL_FINGERDOWN) {
+        if (finger_) break;
+        finger_ = e.tfinger.fingerId;
+      } else {
+        if (finger_ != e.tfinger.fingerId) break;
+        finger_.reset();
+      }
       int w = 0, h = 0;
       SDL_GetWindowSize(window_, &w, &h);
       engine::Vector2 p{e.tfinger.x * w, e.tfinger.y * h};
@@ -409,7 +423,45 @@ void DesktopApp::HandleEvent(const SDL_Event& e) {
   }
 }
 
+bool DesktopApp::CanvasCentreOf(engine::GameObject& target, engine::Vector2* centre) {
+  *centre = target.transform().CanvasRect().center();
+  for (const DrawItem& item : LayoutLoadedScenes())
+    if (item.object == &target) {
+      *centre = item.toCanvas.Apply(item.size * 0.5f);
+      break;
+    }
+  return true;
+}
+
+bool DesktopApp::WindowPointOf(const std::string& objectName, engine::Vector2* point) const {
+  engine::GameObject* target = engine::FindGameObject(objectName);
+  return target && WindowPointOf(*target, point);
+}
+
+bool DesktopApp::WindowPointOf(engine::GameObject& target, engine::Vector2* point) const {
+  engine::Vector2 centre;
+  if (!CanvasCentreOf(target, &centre)) return false;
+  engine::Vector2 p = box_.CanvasToWindow(centre);
+  // The box is in output pixels; windows speak in their own units (fewer on dense screens).
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (!offscreen_ && box_.windowWidth > 0 && box_.windowHeight > 0)
+    p = {p.x * ww / box_.windowWidth, p.y * wh / box_.windowHeight};
+  *point = p;
+  return true;
+}
+
 // ---- loops ----
+
+bool DesktopApp::Frame(double dt) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  if (!running_) return false;
+  Step(dt);
+  Draw();
+  SDL_RenderPresent(sdl_);
+  return running_ && !engine::Application::quitRequested();
+}
 
 int DesktopApp::RunWindow() {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -419,13 +471,7 @@ int DesktopApp::RunWindow() {
   const bool exitAfterFirstFrame = std::getenv("LUMVERO_EXIT_AFTER_FIRST_FRAME") != nullptr;
   while (running_ && !engine::Application::quitRequested()) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) HandleEvent(event);
-    if (!running_) break;
-    Step(dt);
-    Draw();
-    SDL_RenderPresent(sdl_);
-    if (exitAfterFirstFrame) break;
+    if (!Frame(dt) || exitAfterFirstFrame) break;
     double target = FrameSeconds();
     double spent = (SDL_GetPerformanceCounter() - frameStart) / frequency;
     if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
@@ -444,16 +490,11 @@ bool DesktopApp::RunCommand(const ScriptCommand& c) {
       break;
     case Kind::TapObject: {
       engine::GameObject* target = engine::FindGameObject(c.text);
-      if (!target) {
+      engine::Vector2 centre;
+      if (!target || !CanvasCentreOf(*target, &centre)) {
         std::fprintf(stderr, "lumvero: script: no active object named %s\n", c.text.c_str());
         return false;
       }
-      engine::Vector2 centre = target->transform().CanvasRect().center();
-      for (const DrawItem& item : LayoutLoadedScenes())
-        if (item.object == target) {
-          centre = item.toCanvas.Apply(item.size * 0.5f);
-          break;
-        }
       TapCanvas(centre);
       break;
     }

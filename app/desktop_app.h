@@ -5,6 +5,7 @@
 // script and writes PNGs instead.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,21 @@ class DesktopApp {
 
   // Plays until the window closes or the game quits; the process's exit code.
   int Run();
+  // For a host that owns the loop (the browser): claims the saves, opens the window and boots
+  // the first scene; false when the game cannot run.
+  bool Open();
+  // One turn of the window's loop: events, a step of dt seconds, drawing. False once the
+  // window closed or the game quit.
+  bool Frame(double dt);
+  // Seconds of one frame at the game's target frame rate.
+  double FrameSeconds() const;
+  // Where an active object's centre is drawn, in window coordinates (where a pointer taps it);
+  // false when no active object has the name.
+  bool WindowPointOf(const std::string& objectName, engine::Vector2* point) const;
+  bool WindowPointOf(engine::GameObject& target, engine::Vector2* point) const;
+  // Draws at the screen's pixel density rather than the window's units (the browser's
+  // devicePixelRatio); set before Open.
+  void UseScreenDensity() { screenDensity_ = true; }
   // Ends the process the cheap way: requests under way are given up to a second, the scenes end
   // (their last saves run) and the saves are closed, but the sound device, the renderer and SDL
   // are left for the system to take back.
@@ -57,7 +73,6 @@ class DesktopApp {
   bool AwaitFile(const std::string& path);  // false when it did not appear in time
 
   void Step(double dt);
-  double FrameSeconds() const;
   void Draw();
   bool SaveScreenshot(const std::string& file);
 
@@ -70,6 +85,8 @@ class DesktopApp {
   void TypedText(const std::string& utf8);
   void UpdateScreenSize();
   engine::Vector2 WindowToCanvas(engine::Vector2 windowPoint) const;
+  // The canvas point where a tap on the object lands: its drawn centre.
+  static bool CanvasCentreOf(engine::GameObject& target, engine::Vector2* centre);
 
   Options options_;
   BuildListFactory buildList_;
@@ -86,7 +103,9 @@ class DesktopApp {
   Letterbox box_;
   engine::Ref<engine::Selectable> pressed_;
   bool pointerDown_ = false;
+  std::optional<long long> finger_;  // the touch that taps, while it is down
   bool running_ = true;
+  bool screenDensity_ = false;
 };
 
 }  // namespace app

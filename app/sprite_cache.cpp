@@ -516,6 +516,14 @@ SpriteCache::Sprite SpriteCache::Get(const std::string& name, float pixelWidth, 
   return entry.sprite;
 }
 
+namespace {
+void GiveBackFreedHeap() {
+#ifdef __GLIBC__  // the browser's heap only grows: there is nothing to give back
+  malloc_trim(0);
+#endif
+}
+}  // namespace
+
 void SpriteCache::EndFrame() {
   ++frame_;
   if (painter_)
@@ -524,7 +532,7 @@ void SpriteCache::EndFrame() {
   DropIdle();
   // The graphics driver keeps textures in the heap: when a scene's art has gone, the freed
   // memory goes back to the system instead of waiting there for the next scene.
-  if (before - textureBytes_ >= kGiveBackBytes) malloc_trim(0);
+  if (before - textureBytes_ >= kGiveBackBytes) GiveBackFreedHeap();
 }
 
 void SpriteCache::DropIdle() {

@@ -1,14 +1,27 @@
+# lumvero_platform_sources(LIST): keeps the back ends of this platform from a folder's sources:
+# files under a desktop/ folder build for the desktop, those under browser/ for the browser.
+function(lumvero_platform_sources list)
+  if(EMSCRIPTEN)
+    list(FILTER ${list} EXCLUDE REGEX "/desktop/[^/]*$")
+  else()
+    list(FILTER ${list} EXCLUDE REGEX "/browser/[^/]*$")
+  endif()
+  set(${list} ${${list}} PARENT_SCOPE)
+endfunction()
+
 # lumvero_library(NAME folder-target DEPS ...): one static library per folder, from every .cpp in it.
 function(lumvero_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  lumvero_platform_sources(sources)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # lumvero_test_label(OUT): the CTest label of the tests in the current folder, by where it sits
-# under tests/: unit (sdk, game, app, layers), scenes, e2e, tools, service (server, integration), reliability.
+# under tests/: unit (sdk, game, app, layers), scenes, e2e, tools, service (server, integration), reliability,
+# browser.
 function(lumvero_test_label out)
   file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" top "${relative}")
@@ -16,7 +29,7 @@ function(lumvero_test_label out)
     set(label unit)
   elseif(top MATCHES "^(server|integration)$")
     set(label service)
-  elseif(top MATCHES "^(scenes|e2e|tools|reliability)$")
+  elseif(top MATCHES "^(scenes|e2e|tools|reliability|browser)$")
     set(label ${top})
   else()
     message(FATAL_ERROR "tests/${relative}: no test label for this folder (see lumvero_test_label)")

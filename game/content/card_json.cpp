@@ -1,6 +1,5 @@
 #include "game/content/card_json.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "game/content/multi_lang_game_card.h"
 #include "sdk/engine/data_path.h"
 #include "sdk/engine/json.h"
+#include "sdk/engine/number_text.h"
 
 namespace lumvero {
 namespace {
@@ -22,13 +22,7 @@ using engine::Json;
 std::string ToUtf8Chars(const std::vector<char16_t>& chars) { return ToUtf8(chars); }
 
 // The shortest decimal that reads back as the same float: 1.3f is written 1.3, not 1.2999999523.
-double Tidy(float value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text - 1, value);
-  if (ec != std::errc()) return value;
-  *end = 0;
-  return std::strtod(text, nullptr);
-}
+double Tidy(float value) { return std::strtod(engine::ShortestText(value).c_str(), nullptr); }
 
 Json TextToJson(const GameCard::Text& text) {
   Json j = Json::object();

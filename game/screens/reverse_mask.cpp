@@ -1,10 +1,10 @@
 #include "game/screens/reverse_mask.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
+#include "sdk/engine/number_text.h"
 
 namespace lumvero {
 
@@ -12,11 +12,7 @@ namespace {
 
 using Axis = engine::RectTransform::Axis;
 
-std::string Number(float v) {
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  return std::string(buffer, result.ptr);
-}
+std::string Number(float v) { return engine::ShortestText(v); }
 
 // The copy of the target lives as long as the move; a move cut short removes it too.
 struct TemporaryObject {

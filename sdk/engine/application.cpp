@@ -1,11 +1,7 @@
 #include "sdk/engine/application.h"
 
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +19,7 @@
 #include "sdk/engine/engine.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
+#include "sdk/engine/reachability.h"
 #include "sdk/engine/text_bounds.h"
 
 extern char** environ;
@@ -212,16 +209,7 @@ void Application::SetAssetsFolder(const std::string& folder) { g_assetsFolder = 
 NetworkReachability Application::internetReachability() {
   if (g_reachable)
     return *g_reachable ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
-  bool up = false;
-  for (const ifaddrs* a = list; a && !up; a = a->ifa_next) {
-    const unsigned flags = a->ifa_flags;
-    const bool addressed = a->ifa_addr && (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6);
-    up = addressed && (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
-  }
-  freeifaddrs(list);
-  return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+  return SystemSaysOnline() ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
 }
 
 void Application::SetReachabilityOverride(bool reachable) { g_reachable = reachable; }

@@ -1,6 +1,5 @@
 #include "sdk/engine/asset_bundle.h"
 
-#include <openssl/evp.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -12,6 +11,7 @@
 
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
+#include "sdk/engine/sha256.h"
 
 namespace engine {
 
@@ -363,16 +363,9 @@ bool IsPlainName(std::string_view name) {
 }
 
 std::string Sha256Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) return "";
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out += hex[digest[i] >> 4];
-    out += hex[digest[i] & 15];
-  }
-  return out;
+  Sha256 sha;
+  sha.Update(bytes);
+  return Sha256::Hex(sha.Finish());
 }
 
 bool BundleFiles::Exists(const std::string& path) {

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include "sdk/engine/threads.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -54,7 +56,7 @@ std::vector<std::optional<std::uintmax_t>> AssetFileSizes(const fs::path& folder
         sizes[i] = static_cast<std::uintmax_t>(info.st_size);
     }
   };
-  const std::size_t parts = std::clamp<std::size_t>(count / 2000, 1, 4);
+  const std::size_t parts = ThreadsAvailable() ? std::clamp<std::size_t>(count / 2000, 1, 4) : 1;
   std::vector<std::thread> helpers;
   for (std::size_t p = 1; p < parts; ++p) helpers.emplace_back(look, count * p / parts, count * (p + 1) / parts);
   look(0, count / parts);

@@ -1,3 +1,6 @@
+// <cstddef> first: emscripten's <sys/random.h> uses size_t without declaring it.
+#include <cstddef>
+
 #include <sys/random.h>
 #include <sys/utsname.h>
 #include <unistd.h>

@@ -4,6 +4,8 @@
 #include <limits>
 #include <thread>
 
+#include "sdk/engine/threads.h"
+
 namespace engine {
 namespace {
 
@@ -73,12 +75,17 @@ BackgroundParse::BackgroundParse(std::string text, std::function<bool(std::strin
     : job_(std::make_shared<Job>()) {
   job_->text = std::move(text);
   job_->admit = std::move(admit);
-  // The worker keeps the job alive, so the parse may outlive whoever started it.
-  std::thread([job = job_] {
+  auto work = [job = job_] {
     job->admitted = !job->admit || job->admit(job->text);
     if (job->admitted) job->document = Parse(job->text);
     job->done.store(true, std::memory_order_release);
-  }).detach();
+  };
+  // The worker keeps the job alive, so the parse may outlive whoever started it. Without
+  // threads the parse is done here and ready at once.
+  if (ThreadsAvailable())
+    std::thread(std::move(work)).detach();
+  else
+    work();
 }
 
 bool BackgroundParse::ready() const { return job_->done.load(std::memory_order_acquire); }

@@ -337,6 +337,7 @@ Store& Opened() {
 }
 
 void NotifyWriteFailure(const std::string& reason) { PlayerPrefs::writeFailed().Invoke(reason); }
+void NotifyCommitted() { PlayerPrefs::committed().Invoke(); }
 
 // A change of one key, as written or as kept while it cannot be.
 struct Value {
@@ -394,7 +395,10 @@ void Change(const std::string& key, const Value& v) {
     return;
   }
   Store& store = Opened();
-  if (Apply(store, key, v)) return;
+  if (Apply(store, key, v)) {
+    NotifyCommitted();
+    return;
+  }
   g_unsaved[key] = v;
   NotifyWriteFailure(store.lastError());
 }
@@ -489,7 +493,10 @@ void PlayerPrefs::DeleteAll() {
       NotifyWriteFailure(store.lastError());
     return;
   }
-  if (g_depth == 0) g_unsaved.clear();
+  if (g_depth == 0) {
+    g_unsaved.clear();
+    NotifyCommitted();
+  }
 }
 
 void PlayerPrefs::Transaction(std::function<void()> fn) {
@@ -533,6 +540,7 @@ void PlayerPrefs::Transaction(std::function<void()> fn) {
   g_transactionFailed = false;
   if (committed) {
     g_unsaved.clear();
+    NotifyCommitted();
   } else {
     for (auto& [key, v] : g_journal) g_unsaved[key] = std::move(v);
   }
@@ -542,6 +550,11 @@ void PlayerPrefs::Transaction(std::function<void()> fn) {
 
 Event<const std::string&>& PlayerPrefs::writeFailed() {
   static Event<const std::string&> event;
+  return event;
+}
+
+Event<>& PlayerPrefs::committed() {
+  static Event<> event;
   return event;
 }
 

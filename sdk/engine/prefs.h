@@ -31,6 +31,9 @@ class PlayerPrefs {
   // Heard each time a change cannot be stored (a failed transaction counts once), with the
   // reason; the game tells the player.
   static Event<const std::string&>& writeFailed();
+  // Heard after changes reached the store: once for each set or delete outside a transaction,
+  // once for a committed transaction. A back end whose files need a flush (the browser's) listens.
+  static Event<>& committed();
 
   // The database file, "<data folder>/prefs.db"; opened on first use.
   static std::string path();

@@ -1,7 +1,7 @@
 #pragma once
-// Web requests: form POST (URL-encoded) and GET on libcurl's multi interface, driven once per
-// frame from the engine's loop. A completion arrives on the main thread in a later frame.
-#include <array>
+// Web requests: form POST (URL-encoded) and GET, driven once per frame from the engine's loop
+// (libcurl's multi interface on the desktop, the browser's fetch in the browser). A completion
+// arrives on the main thread in a later frame.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -42,8 +42,9 @@ class WebRequest {
   const std::string& text() const { return body_; }
   const std::string& url() const { return url_; }
   const std::string& postBody() const { return postBody_; }
+  bool isPost() const { return post_; }
   // Progress of the reply: bytes received so far, and the whole size when the reply told it (-1).
-  std::size_t downloadedBytes() const { return body_.size(); }
+  std::size_t downloadedBytes() const { return body_.size() > received_ ? body_.size() : received_; }
   long long expectedBytes() const { return expectedBytes_; }
 
   // Settings for new requests (tests shorten the time-outs).
@@ -64,10 +65,10 @@ class WebRequest {
   bool tooLarge_ = false;  // the reply outgrew settings_.maxBodyBytes
   long responseCode_ = 0;
   long long expectedBytes_ = -1;
+  std::size_t received_ = 0;
   Result result_ = Result::InProgress;
-  void* easy_ = nullptr;
+  void* transfer_ = nullptr;  // the transport's handle while the transfer runs
   WebSettings settings_;
-  std::array<char, 256> transferError_{};  // curl's own words on a failed transfer
 };
 
 }  // namespace engine

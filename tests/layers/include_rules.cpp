@@ -89,6 +89,9 @@ std::vector<std::string> Problems(const SourceTree& tree) {
       const bool sdl = include.target.rfind("<SDL", 0) == 0;
       const int layer = LayerOf(tree, include.file);
       if (sdl && IsGame(from) && (appLayer < 0 || layer != appLayer)) report(include, "only app/ includes SDL");
+      const bool browser = include.target.rfind("<emscripten", 0) == 0;
+      if (browser && IsGame(from) && include.file.find("/browser/") == std::string::npos)
+        report(include, "only browser/ back ends include emscripten");
       if (from == "game" && std::find(std::begin(kSystemIo), std::end(kSystemIo), include.target) != std::end(kSystemIo))
         report(include, "game/ reads files and sockets through the engine");
       continue;

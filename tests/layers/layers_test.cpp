@@ -74,7 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"GameOpensFiles", "game/content/a.cpp", "<fstream>", "game/ reads files and sockets through the engine"},
         RuleCase{"GameOpensSockets", "game/play/a.cpp", "<sys/socket.h>",
                  "game/ reads files and sockets through the engine"},
-        RuleCase{"EngineOpensFiles", "sdk/engine/a.cpp", "<fstream>", ""}),
+        RuleCase{"EngineOpensFiles", "sdk/engine/a.cpp", "<fstream>", ""},
+        RuleCase{"EmscriptenInABrowserBackEnd", "sdk/engine/browser/a.cpp", "<emscripten/fetch.h>", ""},
+        RuleCase{"EmscriptenInTheBrowsersMain", "app/browser/main.cpp", "<emscripten/emscripten.h>", ""},
+        RuleCase{"EmscriptenInTheGame", "game/play/a.cpp", "<emscripten/emscripten.h>",
+                 "only browser/ back ends include emscripten"},
+        RuleCase{"EmscriptenBesideTheBackEnds", "sdk/engine/web.cpp", "<emscripten/fetch.h>",
+                 "only browser/ back ends include emscripten"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IncludeRules, AFileOutsideEveryLayerIsNamed) {

@@ -441,3 +441,34 @@ TEST_F(PrefsTest, UnsavedChangesAreReadBackAndSavedByTheNextCommit) {
   EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
   EXPECT_EQ(failures, 3);
 }
+
+// A back end that must flush its files after a commit hears each commit once, and no failed one.
+TEST_F(PrefsTest, CommittedIsHeardOncePerCommitAndNeverForAFailedOne) {
+  int commits = 0;
+  ScopedListener<> listener(PlayerPrefs::committed(), [&] { ++commits; });
+  PlayerPrefs::SetInt("a", 1);
+  PlayerPrefs::DeleteKey("a");
+  EXPECT_EQ(commits, 2) << "each change outside a transaction is its own commit";
+  PlayerPrefs::Transaction([] {
+    PlayerPrefs::SetInt("b", 1);
+    PlayerPrefs::Transaction([] { PlayerPrefs::SetString("c", "x"); });
+    PlayerPrefs::DeleteAll();
+  });
+  EXPECT_EQ(commits, 3) << "a transaction, nested ones and all, commits once";
+  EXPECT_THROW(PlayerPrefs::Transaction([] {
+                 PlayerPrefs::SetInt("d", 1);
+                 throw std::runtime_error("no");
+               }),
+               std::runtime_error);
+  EXPECT_EQ(commits, 3) << "a rolled-back transaction commits nothing";
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(store().string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  PlayerPrefs::SetInt("e", 1);
+  EXPECT_EQ(commits, 3) << "a refused write is no commit";
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  PlayerPrefs::DeleteAll();
+  EXPECT_EQ(commits, 4);
+}

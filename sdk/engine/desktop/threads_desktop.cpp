@@ -1,0 +1,7 @@
+#include "sdk/engine/threads.h"
+
+namespace engine {
+
+bool ThreadsAvailable() { return true; }
+
+}  // namespace engine
