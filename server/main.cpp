@@ -126,6 +126,8 @@ service::Settings ReadSettings(service::Args& a) {
 }
 
 int ServeCommand(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") return std::cout << kUsage, 0;
   service::Args a(args, kServeValues, kServeFlags);
   if (a.error().empty() && a.Has("--config")) a.AddConfigFile(a.Get("--config"));
   const std::string db = a.Get("--db", "lumvero-service.db");

@@ -398,6 +398,8 @@ TEST(HttpLayer, AConfigurationFileUnderTheCommandLineAndAVersion) {
   std::string out;
   EXPECT_EQ(RunProgram({"--version"}, &out), 0);
   EXPECT_TRUE(std::regex_match(out, std::regex(R"(lumvero-service \d+\.\d+\.\d+\n)"))) << out;
+  EXPECT_EQ(RunProgram({"serve", "--help"}, &out), 0);
+  EXPECT_NE(out.find("--web DIR"), std::string::npos) << out;
 
   const testing_support::TempFolder folder("lumvero-config");
   const std::string config = (folder / "service.conf").string();
