@@ -11,6 +11,8 @@ namespace lumvero::scenes {
 
 namespace {
 
+constexpr float kLatinCaptionRatio = 0.8f;
+
 void AddFontSwitch(engine::GameObject& object) {
   if (object.GetComponent<FontHandler>() || !object.GetComponent<engine::Text>()) return;
   if (object.GetComponent<rtl::RtlTextMesh>()) return;  // meshes take RTLFontHandler
@@ -34,6 +36,12 @@ void ShowTerm(engine::GameObject& object, const std::string& term) {
   localize->SetTerm(term);
   AddFontSwitch(object);
   AddMeshFontSwitch(object);
+  // A button's caption: Latin captions run wider than Persian ones at one size.
+  engine::GameObject* parent = object.parent();
+  if (auto* fonts = object.GetComponent<FontHandler>(); fonts && parent && parent->GetComponent<engine::Button>()) {
+    fonts->resizeable = true;
+    fonts->ltrRatio = kLatinCaptionRatio;
+  }
 }
 
 engine::Text& TermLabel(const std::string& name, engine::GameObject& parent, const Box& box, const std::string& term,
@@ -46,12 +54,7 @@ engine::Text& TermLabel(const std::string& name, engine::GameObject& parent, con
 engine::Button& TermButton(const std::string& name, engine::GameObject& parent, const Box& box,
                            const std::string& term, std::function<void()> onClick) {
   engine::Button& button = MakeButton(name, parent, box, "", std::move(onClick));
-  engine::Text& caption = TermLabel("Caption", button.gameObject(), CaptionBox(box), term, 40);
-  // Latin captions run wider than Persian ones at one size.
-  if (auto* fonts = caption.GetComponent<FontHandler>()) {
-    fonts->resizeable = true;
-    fonts->ltrRatio = 0.8f;
-  }
+  TermLabel("Caption", button.gameObject(), CaptionBox(box), term, 40);
   return button;
 }
 

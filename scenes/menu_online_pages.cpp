@@ -25,6 +25,9 @@ namespace lumvero::scenes {
 void AlertNotice::SetContent(const std::string& content) {
   if (alert) alert->SetContent(content);
 }
+void AlertNotice::SetAmount(const std::string& text) {
+  if (amount) amount->text = text;
+}
 void AlertNotice::Show() {
   if (alert) alert->Show();
 }
@@ -113,10 +116,19 @@ void CoinsIcon(const char* name, GameObject& frame, const Box& at) {
   Panel(name, frame, at, Color::white(), "ui/coins").preserveAspect = true;
 }
 
-AlertNotice& Notice(Alert& alert) {
+AlertNotice& Notice(Alert& alert, engine::Text* amount = nullptr) {
   auto& notice = alert.gameObject().AddComponent<AlertNotice>();
   notice.alert = &alert;
+  notice.amount = amount;
   return notice;
+}
+
+// How many coins a prize or penalty is of, on its own line above the operator's words.
+engine::Text& AmountLabel(GameObject& frame, float y) {
+  engine::Text& amount = Label("Amount", frame, At(0, y, 680, 90), "", 46);
+  amount.color = kAccent;
+  AddFontSwitches(amount.gameObject());
+  return amount;
 }
 
 // A field to type into: a pale box with its label and a placeholder; Return sends what was typed.
@@ -287,11 +299,14 @@ InvitationSystem& AddOnlinePages(GameObject& canvas, Alert& settings, FunctionHa
   system.messageAlert = &Notice(message);
   ActionAlert& prize = ActionPage("PrizePage", pages, "جایزه", "prize_title", "دریافت", "prize_claim");
   GameObject& prizeFrame = FrameOf(prize);
-  CoinsIcon("PrizeCoins", prizeFrame, At(0, 150, 240, 240));
-  prize.contentText->gameObject().transform().anchoredPosition = {0, -90};
-  prize.contentText->gameObject().transform().sizeDelta = {680, 200};
-  system.prizePage = &Notice(prize);
-  system.reprimandPage = &Notice(ActionPage("ReprimandPage", pages, "جریمه", "penalty_title", "باشه", "popup_ok"));
+  CoinsIcon("PrizeCoins", prizeFrame, At(0, 170, 220, 220));
+  prize.contentText->gameObject().transform().anchoredPosition = {0, -140};
+  prize.contentText->gameObject().transform().sizeDelta = {680, 160};
+  system.prizePage = &Notice(prize, &AmountLabel(prizeFrame, 0));
+  ActionAlert& penalty = ActionPage("ReprimandPage", pages, "جریمه", "penalty_title", "باشه", "popup_ok");
+  penalty.contentText->gameObject().transform().anchoredPosition = {0, -20};
+  penalty.contentText->gameObject().transform().sizeDelta = {680, 300};
+  system.reprimandPage = &Notice(penalty, &AmountLabel(FrameOf(penalty), 200));
   AddDailyRewardPage(pages, system);
   AddSyncPage(pages, system);
   AddPayoutPage(pages, system);

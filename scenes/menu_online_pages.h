@@ -21,8 +21,10 @@ namespace lumvero::scenes {
 class AlertNotice : public engine::Component, public INotice {
  public:
   engine::Ref<Alert> alert;
+  engine::Ref<engine::Text> amount;  // pages of a prize or penalty
 
   void SetContent(const std::string& content) override;
+  void SetAmount(const std::string& text) override;
   void Show() override;
   void Close() override;
   void SetAction(std::function<void()> call) override;

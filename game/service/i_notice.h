@@ -10,6 +10,8 @@ class INotice {
  public:
   virtual ~INotice() = default;
   virtual void SetContent(const std::string& content) = 0;
+  // The coins a prize or penalty is of, in the player's words, apart from the operator's message.
+  virtual void SetAmount(const std::string& amount) = 0;
   virtual void Show() = 0;
   virtual void Close() = 0;
   // Notices without an action button ignore it.

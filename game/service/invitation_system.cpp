@@ -56,9 +56,10 @@ std::vector<int> SettledActions() {
 }
 
 // Shows the notice with the service's message; its button runs the action and closes it.
-void Notify(INotice* page, const std::string& message, std::function<void()> action) {
+void Notify(INotice* page, const std::string& message, std::function<void()> action, const std::string& amount = "") {
   if (!page) return;
   page->SetContent(message);
+  page->SetAmount(amount);
   page->Show();
   page->SetAction([action = std::move(action), close = engine::Bind(*page, &INotice::Close)] {
     action();
@@ -66,13 +67,13 @@ void Notify(INotice* page, const std::string& message, std::function<void()> act
   });
 }
 
-// A prize's or penalty's amount in the player's language, then the operator's message, if any.
-std::string WithAmount(const char* term, int coins, const std::string& message) {
+// A prize's or penalty's amount in the player's language, shaped when it reads right to left.
+std::string Amount(const char* term, int coins) {
   const l10n::Parameters amount{{"COINS", std::to_string(coins)}};
   l10n::TranslateOptions options;
   options.parameters = &amount;
-  const std::string text = l10n::LocalizationManager::GetTranslation(term, options);
-  return message.empty() ? text : text + "\n" + message;
+  options.fixForRTL = true;
+  return l10n::LocalizationManager::GetTranslation(term, options);
 }
 
 }  // namespace
@@ -251,13 +252,14 @@ void InvitationSystem::SynchronizeResponse(const std::string& response) {
 
   // 1. A prize.
   if (r.check_prize_response.coins > 0 && !IsSettled(r.check_prize_response.action_id))
-    Notify(prizePage.get(), WithAmount("prize_text", r.check_prize_response.coins, r.check_prize_response.message),
-           engine::Bind(*this, &InvitationSystem::OnClaimPrize, r.check_prize_response));
+    Notify(prizePage.get(), r.check_prize_response.message,
+           engine::Bind(*this, &InvitationSystem::OnClaimPrize, r.check_prize_response),
+           Amount("prize_text", r.check_prize_response.coins));
   // 2. A penalty: deducted only once the player has seen it and the service has confirmed.
   if (r.check_reprimand_response.status && !IsSettled(r.check_reprimand_response.action_id))
-    Notify(reprimandPage.get(),
-           WithAmount("penalty_text", r.check_reprimand_response.coins, r.check_reprimand_response.message),
-           engine::Bind(*this, &InvitationSystem::OnShowReprimand, r.check_reprimand_response));
+    Notify(reprimandPage.get(), r.check_reprimand_response.message,
+           engine::Bind(*this, &InvitationSystem::OnShowReprimand, r.check_reprimand_response),
+           Amount("penalty_text", r.check_reprimand_response.coins));
   // 3. The service's own message.
   if (!r.message.empty()) {
     INotice* alert = messageAlert.get();

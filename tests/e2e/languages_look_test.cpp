@@ -350,6 +350,27 @@ TEST(RoughEdges, TheWinPageInEnglish) {
   ASSERT_FALSE(picture.empty());
 }
 
+// The menu's popups in every language: the settings, the profile, the leaderboard, the exit
+// dialog; each picture holds its page over the dimmed menu.
+TEST(LanguageLook, TheMenusPopupsInEveryLanguage) {
+  TempFolder folder;
+  for (const char* language : {"Persian", "Fazari", "Azerbaijani", "Turkish", "English"}) {
+    Stored stored;
+    stored.language = language;
+    const std::string l = language;
+    std::string script = "wait 40";
+    for (const char* page : {"SettingsButton", "ProfileButton", "LeaderBoardButton"})
+      script += std::string("; tap ") + page + "; wait 30; " + ShotAt(l + "Popup" + page) + "; key Escape; wait 20";
+    Picture exit = Shoot(folder, stored, "Main Menu", l + "PopupExitDialog", script + "; key Escape; wait 30");
+    ASSERT_FALSE(exit.empty()) << language;
+    for (const char* page : {"SettingsButton", "ProfileButton", "LeaderBoardButton"}) {
+      Picture shot = Picture::Load(ShotsFolder() / (l + "Popup" + page + ".png"));
+      ASSERT_FALSE(shot.empty()) << language << " " << page;
+      EXPECT_GT(shot.DistinctColours(), 64u) << language << " " << page;
+    }
+  }
+}
+
 // The first level's prize page in each language: "Level 1" in the words of each.
 TEST(RoughEdges, TheWinPageInEachLanguage) {
   TempFolder folder;

@@ -22,11 +22,15 @@ constexpr const char* kProfileLater = "tap 730 450; wait 30";
 
 class OnlinePagesTest : public ::testing::Test {
  protected:
-  ProgramRun Play(const std::string& device, const std::string& script) {
+  ProgramRun Play(const std::string& device, const std::string& script, const std::string& language = "") {
     fs::create_directories(folder / device);
-    return RunLumvero(LUMVERO_PROGRAM, folder / device,
-                      {"--server", service.host(), "--ca-file", service.caFile(), "--screenshot",
-                       (folder / (device + "-last.png")).string(), "--frames", "1", "--script", script});
+    std::vector<std::string> args{"--server",     service.host(),
+                                  "--ca-file",    service.caFile(),
+                                  "--screenshot", (folder / (device + "-last.png")).string(),
+                                  "--frames",     "1",
+                                  "--script",     script};
+    if (!language.empty()) args.insert(args.end(), {"--language", language});
+    return RunLumvero(LUMVERO_PROGRAM, folder / device, args);
   }
   std::string Shot(const std::string& name) const { return (folder / (name + ".png")).string(); }
 
@@ -107,25 +111,48 @@ TEST_F(OnlinePagesTest, EveryOnlinePageOfTheMenu) {
   ASSERT_EQ(pages.exitCode, 0) << pages.output;
   for (const char* name : {"update", "payout", "sync_offer", "daily_reward", "penalty", "prize"}) ExpectPicture(name);
 
+  // In English, a prize and a penalty without the operator's words still say how much; the
+  // pages' buttons stand mirrored.
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"prize", "--device", firstId, "--coins", "70"},
+        std::vector<std::string>{"penalty", "--device", firstId, "--coins", "20"},
+        std::vector<std::string>{"offer", "--device", firstId, "--level", "9", "--money", "900"}}) {
+    auto result = service.Admin(command);
+    ASSERT_EQ(result.exitCode, 0) << command[0] << ": " << result.out;
+  }
+  ProgramRun english =
+      Play("first",
+           std::string(kSettle) + "; shot " + Shot("sync_offer_English") + "; tap 540 640; wait 30; shot " +
+               Shot("daily_reward_English") + "; tap 360 640; wait 30; shot " + Shot("penalty_English") +
+               "; tap 360 640; wait 30; shot " + Shot("prize_English"),
+           "English");
+  ASSERT_EQ(english.exitCode, 0) << english.output;
+  for (const char* name : {"sync_offer_English", "daily_reward_English", "penalty_English", "prize_English"})
+    ExpectPicture(name);
+
   // The transfer page from the settings, with a fresh code.
   // (The device has never played a level, so the menu's first-run tour is walked through first.)
   std::string tour;
   for (int i = 0; i < 4; ++i) tour += "tap TutorialNext; wait 10; ";
-  ProgramRun transfer = Play("first", std::string(kSettle) + "; key Escape; wait 60; " + kProfileLater + "; " + tour +
-                                          "tap SettingsButton; wait 30; tap TransferButton; wait 30; tap TransferAsk; " +
-                                          kSettle + "; shot " + Shot("transfer"));
+  ProgramRun transfer = Play("first",
+                             std::string(kSettle) + "; key Escape; wait 60; " + kProfileLater + "; " + tour +
+                                 "tap SettingsButton; wait 30; tap TransferButton; wait 30; tap TransferAsk; " +
+                                 kSettle + "; shot " + Shot("transfer"),
+                             "Persian");  // the English visit stored its language
   ASSERT_EQ(transfer.exitCode, 0) << transfer.output;
   ExpectPicture("transfer");
 
   // A forced update stays over the menu when the back key closes everything else.
   ASSERT_EQ(service.Admin("version", "--newest", "99.0", "--force", "--message", "این نسخه دیگر کار نمی‌کند").exitCode, 0);
-  ProgramRun forced = Play("first", std::string(kSettle) + "; key Escape; wait 30; shot " + Shot("update_forced"));
+  ProgramRun forced =
+      Play("first", std::string(kSettle) + "; key Escape; wait 30; shot " + Shot("update_forced"), "Persian");
   ASSERT_EQ(forced.exitCode, 0) << forced.output;
   ExpectPicture("update_forced");
 
   if (const char* keep = std::getenv("LUMVERO_KEEP_SHOTS"))
-    for (const char* name : {"friend_code", "friend_joined", "update", "payout", "sync_offer", "daily_reward", "penalty",
-                             "prize", "transfer", "update_forced"})
+    for (const char* name : {"friend_code", "friend_joined", "update", "payout", "sync_offer", "daily_reward",
+                             "penalty", "prize", "transfer", "update_forced", "sync_offer_English",
+                             "daily_reward_English", "penalty_English", "prize_English"})
       fs::copy_file(Shot(name), fs::path(keep) / (std::string(name) + ".png"), fs::copy_options::overwrite_existing);
 }
 

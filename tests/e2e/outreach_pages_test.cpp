@@ -208,9 +208,12 @@ TEST_F(OutreachPagesTest, TheFormTheServiceAsksFor) {
   PrepareDevices({{"", 0, DataOf("outreach_form")}});
   // The service does not know the player: the form opens a few seconds in, and is filled in.
   Picture shot = Shoot(stored, "outreach_form",
-                       "wait 150; shot " + (ShotsFolder() / "outreach_form_before.png").string() + "; wait 150; tap 450 1200; type نیلوفر; tap 450 1050; type 27; tap 370 890; wait 20", Net::Service);
+                       "wait 30; settle; wait 120; shot " + (ShotsFolder() / "outreach_form_before.png").string() +
+                           "; wait 150; tap 450 1200; type نیلوفر; tap 450 1050; type 27; tap 370 890; wait 20",
+                       Net::Service);
   ExpectPage(shot, 960, 1300, "personal information form");
-  Picture english = Shoot(stored, "outreach_form_English", "wait 300", Net::Service, {}, "English", "outreach_form");
+  Picture english =
+      Shoot(stored, "outreach_form_English", "wait 30; settle; wait 270", Net::Service, {}, "English", "outreach_form");
   ExpectPage(english, 960, 1300, "personal information form in English");
 }
 

@@ -14,6 +14,7 @@
 #include "game/service/personal_information.h"
 #include "sdk/android/desktop_backend.h"
 #include "sdk/engine/input.h"
+#include "sdk/l10n/localization_manager.h"
 #include "tests/scenes/screens_fixture.h"
 
 namespace lumvero::testing {
@@ -51,6 +52,40 @@ class OutreachMenuTest : public ScreensRun {
   }
   std::vector<std::string> opened;
 };
+
+// Where order carries meaning the menu follows the reading direction, and turns with it when
+// the language changes: the first badge, the leaderboard's rank column and the forms' captions
+// stand where reading starts; a page's action stands on the other side of its "later".
+TEST_F(OutreachMenuTest, OrderFollowsTheReadingDirection) {
+  StoreProgress(0, 1, 100);
+  StartGame();
+  StepSeconds(0.5);
+  const auto x = [this](const std::string& name) { return Find(name).transform().anchoredPosition.x; };
+  struct Side {
+    const char* object;
+    bool rightInPersian;
+  };
+  const Side sides[] = {{"LeaderBoardButton", true},
+                        {"AliasCaption", true},
+                        {"AliasInput", false},
+                        {"FormSendButton", false},
+                        {"RateNowButton", false}};
+  for (const Side& s : sides) EXPECT_EQ(x(s.object) > 0, s.rightInPersian) << s.object << " in Persian";
+  ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage("English"));
+  Step(2);
+  for (const Side& s : sides) EXPECT_EQ(x(s.object) > 0, !s.rightInPersian) << s.object << " in English";
+  // The leaderboard's lists are laid out as the page first opens.
+  ASSERT_TRUE(Click("LeaderBoardButton"));
+  Step(2);
+  EXPECT_LT(x("RankHeader"), 0) << "the rank column first from the left";
+  EXPECT_GT(x("LevelHeader"), 0);
+  EXPECT_LT(x("DayListTab"), x("MonthListTab")) << "today first from the left";
+  PressBack();
+  Step(2);
+  ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage("Persian"));
+  Step(2);
+  for (const Side& s : sides) EXPECT_EQ(x(s.object) > 0, s.rightInPersian) << s.object << " back in Persian";
+}
 
 TEST_F(OutreachMenuTest, TheWalletAnswersWithTheBuildsMarket) {
   StartGame();

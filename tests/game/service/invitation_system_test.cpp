@@ -202,7 +202,8 @@ TEST_F(SyncTest, APrizeIsCreditedOnceTheServiceConfirmsIt) {
   server.Script("MarkAsUsed", {200, R"({"status":true,"message":""})"});
   SyncWith({{"check_prize_response", {{"status", true}, {"action_id", 7}, {"coins", 50}, {"message", "a gift"}}}});
   RecordingNotice& prize = notice("Prize");
-  EXPECT_EQ(prize.content, "50 coins are yours.\na gift");
+  EXPECT_EQ(prize.content, "a gift");
+  EXPECT_EQ(prize.amount, "50 coins are yours.");
   EXPECT_EQ(prize.shown, 1);
   EXPECT_EQ(State::CurrentMoney, 500) << "nothing before the tap";
   prize.Tap();
@@ -220,8 +221,9 @@ TEST_F(SyncTest, APrizeIsCreditedOnceTheServiceConfirmsIt) {
 TEST_F(SyncTest, APrizeOrPenaltyWithoutAMessageShowsItsAmount) {
   SyncWith({{"check_prize_response", {{"status", true}, {"action_id", 7}, {"coins", 50}}},
             {"check_reprimand_response", {{"status", true}, {"action_id", 8}, {"coins", 30}}}});
-  EXPECT_EQ(notice("Prize").content, "50 coins are yours.");
-  EXPECT_EQ(notice("Reprimand").content, "30 coins are taken.");
+  EXPECT_EQ(notice("Prize").amount, "50 coins are yours.");
+  EXPECT_EQ(notice("Reprimand").amount, "30 coins are taken.");
+  EXPECT_EQ(notice("Prize").content, "");
 }
 
 TEST_F(SyncTest, APrizeRefusedByTheServiceCreditsNothing) {
@@ -261,7 +263,8 @@ TEST_P(PenaltyTest, IsDeductedAfterTheConfirmationAndNeverBelowOneHundred) {
   server.Script("MarkAsUsed", {200, R"({"status":true,"message":""})"});
   SyncWith({{"check_reprimand_response", {{"status", true}, {"action_id", 3}, {"coins", 30}, {"message", "cheat"}}}}, 4,
            5, GetParam().money);
-  EXPECT_EQ(notice("Reprimand").content, "30 coins are taken.\ncheat");
+  EXPECT_EQ(notice("Reprimand").content, "cheat");
+  EXPECT_EQ(notice("Reprimand").amount, "30 coins are taken.");
   EXPECT_EQ(State::CurrentMoney, GetParam().money) << "unchanged until confirmed";
   notice("Reprimand").Tap();
   Posted(2);

@@ -22,11 +22,12 @@ namespace service_testing {
 // A notice that records what the flows ask of it; Tap() runs its action as the button would.
 class RecordingNotice : public engine::Component, public lumvero::INotice {
  public:
-  std::string content;
+  std::string content, amount;
   int shown = 0, closed = 0;
   std::vector<std::function<void()>> actions;
 
   void SetContent(const std::string& c) override { content = c; }
+  void SetAmount(const std::string& a) override { amount = a; }
   void Show() override { ++shown; }
   void Close() override { ++closed; }
   void SetAction(std::function<void()> call) override { actions.push_back(std::move(call)); }
