@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "server/core/service.h"
+#include "server/http/metrics.h"
+#include "server/http/routes.h"
 
 namespace service {
 
@@ -33,13 +35,19 @@ struct HttpOptions {
   std::vector<std::string> allowOrigins;    // origins given CORS headers; "*" for any
   std::string metricsListen;                // "ADDR:PORT": /metrics there (plain HTTP), not on the main port
   std::string metricsPortFile;              // written with the metrics port once listening
+  std::string consoleListen;                // "ADDR:PORT": the operators' console there (TLS); empty: none
+  std::string consolePortFile;              // written with the console's port once listening
 };
+
+// Makes the console's handler once the service's metrics exist.
+using MakeConsole = std::function<ConsoleHandler(const Metrics&)>;
 
 // Blocks SIGTERM and SIGINT for the calling thread and the threads it starts; call first in main.
 void BlockStopSignals();
 
 // Returns the exit code: 0 after a stop signal, 1 when the server could not start.
-int Serve(Service& service, Database& db, const HttpOptions& options);
+// makeConsole is used when options.consoleListen is set.
+int Serve(Service& service, Database& db, const HttpOptions& options, const MakeConsole& makeConsole = {});
 
 // The options' own checks (CIDRs, the metrics address); returns "" or what is wrong.
 std::string CheckHttpOptions(const HttpOptions& options);

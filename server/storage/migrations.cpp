@@ -88,6 +88,23 @@ const std::vector<Migration>& Migrations() {
         "INSERT INTO leaderboard_wins (board, period, neg_wins, shard, players)"
         " SELECT board, period, neg_wins, 0, COUNT(*) FROM leaderboard_rows GROUP BY board, period, neg_wins",
         "DROP INDEX level_reports_day", "DROP INDEX level_reports_week", "DROP INDEX level_reports_month"}},
+      // The operators' console: accounts (Argon2id hashes), sessions (kept as the SHA-256 of their
+      // cookie, with the form token), failed sign-ins by account and by address, and the audit trail.
+      {3,
+       {"CREATE TABLE operators ("
+        " name TEXT PRIMARY KEY, role TEXT NOT NULL, password_hash TEXT NOT NULL DEFAULT '',"
+        " created_at BIGINT NOT NULL)",
+        "CREATE TABLE operator_sessions ("
+        " id_hash TEXT PRIMARY KEY, operator TEXT NOT NULL DEFAULT '', csrf TEXT NOT NULL,"
+        " created_at BIGINT NOT NULL, last_seen BIGINT NOT NULL)",
+        "CREATE INDEX operator_sessions_operator ON operator_sessions(operator)",
+        "CREATE TABLE sign_in_failures (failure_key TEXT NOT NULL, at BIGINT NOT NULL)",
+        "CREATE INDEX sign_in_failures_key ON sign_in_failures(failure_key, at)",
+        "CREATE TABLE audit_log ("
+        " at BIGINT NOT NULL, seq BIGINT NOT NULL, operator TEXT NOT NULL, what TEXT NOT NULL,"
+        " subject TEXT NOT NULL, before_value TEXT NOT NULL, after_value TEXT NOT NULL)",
+        "CREATE INDEX audit_log_order ON audit_log(at, seq)",
+        "CREATE INDEX audit_log_subject ON audit_log(subject, at)"}},
   };
   return all;
 }
