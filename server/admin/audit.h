@@ -10,10 +10,10 @@
 namespace service {
 
 struct AuditEntry {
-  std::int64_t at = 0;    // seconds since 1970
-  std::string who;        // the operator's name, or "command line"
-  std::string what;       // "prize", "penalty", "offer", "version", "donation", "operator add"...
-  std::string subject;    // the device, setting or operator it changed
+  std::int64_t at = 0;  // seconds since 1970
+  std::string who;      // the operator's name, or "command line"
+  std::string what;     // "prize", "penalty", "offer", "version", "donation", "operator add"...
+  std::string subject;  // the device, setting or operator it changed
   std::string before, after;
 };
 

@@ -70,9 +70,10 @@ void VerifyNothing(const std::string& password) {
 }
 
 bool AddOperator(Connection& c, const std::string& name, Role role, std::int64_t now) {
-  return c.Exec("INSERT INTO operators (name, role, password_hash, created_at) VALUES ($1, $2, '', $3)"
-                " ON CONFLICT (name) DO NOTHING",
-                {name, std::string(RoleName(role)), now})
+  return c.Exec(
+              "INSERT INTO operators (name, role, password_hash, created_at) VALUES ($1, $2, '', $3)"
+              " ON CONFLICT (name) DO NOTHING",
+              {name, std::string(RoleName(role)), now})
              .affected == 1;
 }
 
@@ -90,8 +91,7 @@ bool RemoveOperator(Connection& c, const std::string& name) {
 }
 
 std::optional<Operator> FindOperator(Connection& c, const std::string& name) {
-  auto rows =
-      c.Exec("SELECT name, role, password_hash, created_at FROM operators WHERE name = $1", {name}).rows;
+  auto rows = c.Exec("SELECT name, role, password_hash, created_at FROM operators WHERE name = $1", {name}).rows;
   if (rows.empty()) return std::nullopt;
   return OperatorOf(rows[0]);
 }

@@ -41,9 +41,10 @@ std::optional<std::int64_t> QueueAction(Connection& c, const ActionOrder& o, std
   if (c.Exec("SELECT 1 FROM devices WHERE unique_id = $1", {o.device}).rows.empty()) return std::nullopt;
   const std::int64_t id = RandomActionId();
   const bool offer = o.kind == "offer";
-  c.Exec("INSERT INTO actions (action_id, unique_id, kind, coins, level_reached, money, message, created_at)"
-         " VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
-         {id, o.device, o.kind, offer ? 0 : o.coins, offer ? o.level : 0, offer ? o.money : 0, o.message, now});
+  c.Exec(
+      "INSERT INTO actions (action_id, unique_id, kind, coins, level_reached, money, message, created_at)"
+      " VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
+      {id, o.device, o.kind, offer ? 0 : o.coins, offer ? o.level : 0, offer ? o.money : 0, o.message, now});
   return id;
 }
 

@@ -43,7 +43,8 @@ Answer GrantAction(const Visit& v) {
     return queued;
   });
   if (!id) return Refused(v, 404, "There is no player with this device id.");
-  return {303, "", "/player?id=" + QueryValue(order.device) + "&done=" + QueryValue(order.kind + " " + std::to_string(*id))};
+  return {303, "",
+          "/player?id=" + QueryValue(order.device) + "&done=" + QueryValue(order.kind + " " + std::to_string(*id))};
 }
 
 Answer SaveVersion(const Visit& v) {

@@ -184,11 +184,10 @@ HttpReply Console::SignInPost(const HttpRequest& request, std::int64_t now) cons
   if (result.outcome != SignInResult::Done) {
     const bool locked = result.outcome == SignInResult::Locked;
     Log(std::string("console: ") + (locked ? "locked out" : "a failed sign-in") + " from " + request.client);
-    return HtmlReply(locked ? 429 : 401,
-                     SignInForm(session->csrf,
-                                locked ? "Too many failed sign-ins: try again in a while."
-                                       : "Wrong name or password.",
-                                name));
+    return HtmlReply(
+        locked ? 429 : 401,
+        SignInForm(session->csrf,
+                   locked ? "Too many failed sign-ins: try again in a while." : "Wrong name or password.", name));
   }
   sessions_.End(session->idHash);
   const NewSession fresh = sessions_.Start(name, result.role, now);

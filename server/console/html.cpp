@@ -48,8 +48,9 @@ std::string Time(std::int64_t unixSeconds) {
 std::string Page(const std::string& title, const Viewer& v, const std::string& csrf, const std::string& body) {
   std::string nav;
   if (!v.name.empty()) {
-    nav = "<nav><a href=\"/\">Dashboard</a> <a href=\"/players\">Players</a> <a href=\"/leaderboards\">Leaderboards</a>"
-          " <a href=\"/settings\">Settings</a> <a href=\"/bundles\">Bundles</a> <a href=\"/audit\">Audit</a>";
+    nav =
+        "<nav><a href=\"/\">Dashboard</a> <a href=\"/players\">Players</a> <a href=\"/leaderboards\">Leaderboards</a>"
+        " <a href=\"/settings\">Settings</a> <a href=\"/bundles\">Bundles</a> <a href=\"/audit\">Audit</a>";
     if (v.admin) nav += " <a href=\"/operators\">Operators</a>";
     nav += "<span class=\"who\">" + Escape(v.name) + " (" + Escape(v.role) + ")</span>" +
            PostForm("/signout", csrf, "<button type=\"submit\">Sign out</button>", "inline") + "</nav>";

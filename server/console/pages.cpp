@@ -84,8 +84,7 @@ Answer Dashboard(const Visit& v) {
   std::string body = "<div class=\"figures\">" + Figure("Players registered", f.players, "players") +
                      Figure("Active today", f.activeToday, "active-today") +
                      Figure("Active this week", f.activeWeek, "active-week") + "</div>";
-  body += "<h2>Requests by endpoint (since this process started)</h2>" +
-          BarChart("Requests by endpoint", requestBars);
+  body += "<h2>Requests by endpoint (since this process started)</h2>" + BarChart("Requests by endpoint", requestBars);
   body += "<h2>Errors by endpoint (status 400 and above)</h2>" + BarChart("Errors by endpoint", errorBars);
   body += Table({"endpoint", "requests", "errors"}, rows);
   body += "<h2>New players, last 14 days</h2>" + BarChart("New players by day", joinedBars);
@@ -94,9 +93,10 @@ Answer Dashboard(const Visit& v) {
 
 Answer FindPlayers(const Visit& v) {
   const std::string q = Field(v.query, "q");
-  std::string body = "<form method=\"get\" action=\"/players\"><label>Device id, invitation code or alias "
-                     "<input name=\"q\" id=\"q\" value=\"" +
-                     Escape(q) + "\"></label><button type=\"submit\" id=\"find\">Find</button></form>";
+  std::string body =
+      "<form method=\"get\" action=\"/players\"><label>Device id, invitation code or alias "
+      "<input name=\"q\" id=\"q\" value=\"" +
+      Escape(q) + "\"></label><button type=\"submit\" id=\"find\">Find</button></form>";
   if (!q.empty()) {
     std::string like;
     for (char c : q) {
@@ -104,17 +104,19 @@ Answer FindPlayers(const Visit& v) {
       like += c;
     }
     const auto rows = v.db.WithConnection([&](Connection& c) {
-      return c.Exec("SELECT d.unique_id, d.invitation_code, COALESCE(p.alias_name, ''), d.level_reached, d.money,"
-                    " d.last_seen FROM devices d LEFT JOIN profiles p ON p.unique_id = d.unique_id"
-                    " WHERE d.unique_id = $1 OR d.invitation_code = $2 OR LOWER(p.alias_name) LIKE LOWER($3) ESCAPE '\\'"
-                    " ORDER BY d.last_seen DESC, d.unique_id LIMIT 50",
-                    {q, q, "%" + like + "%"})
+      return c
+          .Exec(
+              "SELECT d.unique_id, d.invitation_code, COALESCE(p.alias_name, ''), d.level_reached, d.money,"
+              " d.last_seen FROM devices d LEFT JOIN profiles p ON p.unique_id = d.unique_id"
+              " WHERE d.unique_id = $1 OR d.invitation_code = $2 OR LOWER(p.alias_name) LIKE LOWER($3) ESCAPE '\\'"
+              " ORDER BY d.last_seen DESC, d.unique_id LIMIT 50",
+              {q, q, "%" + like + "%"})
           .rows;
     });
     std::vector<std::vector<std::string>> cells;
     for (const Row& r : rows)
-      cells.push_back({PlayerLink(r.Text(0)), Escape(r.Text(1)), Escape(r.Text(2)), Num(r.Int(3)), Num(r.Int(4)),
-                       Time(r.Int(5))});
+      cells.push_back(
+          {PlayerLink(r.Text(0)), Escape(r.Text(1)), Escape(r.Text(2)), Num(r.Int(3)), Num(r.Int(4)), Time(r.Int(5))});
     body += "<h2>" + Num(static_cast<std::int64_t>(rows.size())) + " found</h2>" +
             Table({"device", "invitation code", "alias", "level", "coins", "last seen"}, cells);
   }
@@ -159,25 +161,28 @@ Answer PlayerPage(const Visit& v) {
   };
   const Seen s = v.db.WithConnection([&](Connection& c) {
     Seen s;
-    s.device = c.Exec("SELECT unique_id, invitation_code, COALESCE(invited_by, ''), version_code, device_model,"
-                      " os, store, money, level_reached, created_at, last_seen FROM devices WHERE unique_id = $1",
-                      {id})
+    s.device = c.Exec(
+                    "SELECT unique_id, invitation_code, COALESCE(invited_by, ''), version_code, device_model,"
+                    " os, store, money, level_reached, created_at, last_seen FROM devices WHERE unique_id = $1",
+                    {id})
                    .rows;
     if (s.device.empty()) return s;
     s.profile = c.Exec("SELECT alias_name, age, gender, phone_number FROM profiles WHERE unique_id = $1", {id}).rows;
-    s.invited = c.Exec("SELECT invitee, coins, paid, created_at FROM invitations WHERE inviter = $1"
-                       " ORDER BY created_at DESC LIMIT 100",
-                       {id})
+    s.invited = c.Exec(
+                     "SELECT invitee, coins, paid, created_at FROM invitations WHERE inviter = $1"
+                     " ORDER BY created_at DESC LIMIT 100",
+                     {id})
                     .rows;
     s.invitedBy = c.Exec("SELECT inviter, coins, created_at FROM invitations WHERE invitee = $1", {id}).rows;
-    s.reports = c.Exec("SELECT level, message, at FROM reports WHERE unique_id = $1 ORDER BY at DESC LIMIT 50", {id})
+    s.reports =
+        c.Exec("SELECT level, message, at FROM reports WHERE unique_id = $1 ORDER BY at DESC LIMIT 50", {id}).rows;
+    s.actions = c.Exec(
+                     "SELECT action_id, kind, coins, level_reached, money, message, state, created_at,"
+                     " COALESCE(settled_at, 0) FROM actions WHERE unique_id = $1 ORDER BY created_at DESC LIMIT 100",
+                     {id})
                     .rows;
-    s.actions = c.Exec("SELECT action_id, kind, coins, level_reached, money, message, state, created_at,"
-                       " COALESCE(settled_at, 0) FROM actions WHERE unique_id = $1 ORDER BY created_at DESC LIMIT 100",
-                       {id})
-                    .rows;
-    const Row won = c.Exec("SELECT COUNT(*), COALESCE(MAX(level), 0) FROM level_reports WHERE unique_id = $1", {id})
-                        .rows.at(0);
+    const Row won =
+        c.Exec("SELECT COUNT(*), COALESCE(MAX(level), 0) FROM level_reports WHERE unique_id = $1", {id}).rows.at(0);
     s.levels = won.Int(0);
     s.top = won.Int(1);
     return s;
@@ -187,13 +192,12 @@ Answer PlayerPage(const Visit& v) {
   std::string body;
   if (v.query.Has("done")) body += "<p class=\"note\" id=\"notice\">Queued: " + Escape(Field(v.query, "done")) + "</p>";
   body += "<dl><dt>Device</dt><dd id=\"device\">" + Escape(d.Text(0)) + "</dd><dt>Invitation code</dt><dd>" +
-          Escape(d.Text(1)) + "</dd><dt>Invited by</dt><dd>" +
-          (d.Text(2).empty() ? "" : PlayerLink(d.Text(2))) + "</dd><dt>Level reached</dt><dd id=\"level\">" +
-          Num(d.Int(8)) + "</dd><dt>Levels reported</dt><dd>" + Num(s.levels) + " (highest " + Num(s.top) +
-          ")</dd><dt>Coins</dt><dd id=\"coins\">" + Num(d.Int(7)) + "</dd><dt>Version</dt><dd>" +
-          Escape(d.Text(3)) + "</dd><dt>Device model</dt><dd>" + Escape(d.Text(4)) + " · " + Escape(d.Text(5)) +
-          " · " + Escape(d.Text(6)) + "</dd><dt>Registered</dt><dd>" + Time(d.Int(9)) + "</dd><dt>Last seen</dt><dd>" +
-          Time(d.Int(10)) + "</dd>";
+          Escape(d.Text(1)) + "</dd><dt>Invited by</dt><dd>" + (d.Text(2).empty() ? "" : PlayerLink(d.Text(2))) +
+          "</dd><dt>Level reached</dt><dd id=\"level\">" + Num(d.Int(8)) + "</dd><dt>Levels reported</dt><dd>" +
+          Num(s.levels) + " (highest " + Num(s.top) + ")</dd><dt>Coins</dt><dd id=\"coins\">" + Num(d.Int(7)) +
+          "</dd><dt>Version</dt><dd>" + Escape(d.Text(3)) + "</dd><dt>Device model</dt><dd>" + Escape(d.Text(4)) +
+          " · " + Escape(d.Text(5)) + " · " + Escape(d.Text(6)) + "</dd><dt>Registered</dt><dd>" + Time(d.Int(9)) +
+          "</dd><dt>Last seen</dt><dd>" + Time(d.Int(10)) + "</dd>";
   if (!s.profile.empty()) {
     const Row& p = s.profile[0];
     body += "<dt>Alias</dt><dd id=\"alias\">" + Escape(p.Text(0)) + "</dd><dt>Age</dt><dd>" + Num(p.Int(1)) +
@@ -204,8 +208,8 @@ Answer PlayerPage(const Visit& v) {
   if (v.Can(Role::Support)) body += GrantForms(v, id);
   std::vector<std::vector<std::string>> actions;
   for (const Row& r : s.actions)
-    actions.push_back({Num(r.Int(0)), Escape(r.Text(1)), Num(r.Int(2)), Num(r.Int(3)), Num(r.Int(4)),
-                       Escape(r.Text(5)), Escape(r.Text(6)), Time(r.Int(7)), r.Int(8) ? Time(r.Int(8)) : ""});
+    actions.push_back({Num(r.Int(0)), Escape(r.Text(1)), Num(r.Int(2)), Num(r.Int(3)), Num(r.Int(4)), Escape(r.Text(5)),
+                       Escape(r.Text(6)), Time(r.Int(7)), r.Int(8) ? Time(r.Int(8)) : ""});
   body += "<h2>Prizes, penalties and offers</h2>" +
           Table({"id", "kind", "coins", "level", "offer coins", "message", "state", "queued", "settled"}, actions);
   std::vector<std::vector<std::string>> invited;
@@ -238,10 +242,12 @@ Answer Leaderboards(const Visit& v) {
     title = Num(period / 100) + "-" + (period % 100 < 10 ? "0" : "") + Num(period % 100);
   }
   const auto rows = v.db.WithConnection([&](Connection& c) {
-    return c.Exec("SELECT r.unique_id, -r.neg_wins, -r.neg_top, COALESCE(p.alias_name, '') FROM leaderboard_rows r"
-                  " LEFT JOIN profiles p ON p.unique_id = r.unique_id WHERE r.board = $1 AND r.period = $2"
-                  " ORDER BY r.neg_wins, r.neg_top, r.unique_id LIMIT 100",
-                  {board, period})
+    return c
+        .Exec(
+            "SELECT r.unique_id, -r.neg_wins, -r.neg_top, COALESCE(p.alias_name, '') FROM leaderboard_rows r"
+            " LEFT JOIN profiles p ON p.unique_id = r.unique_id WHERE r.board = $1 AND r.period = $2"
+            " ORDER BY r.neg_wins, r.neg_top, r.unique_id LIMIT 100",
+            {board, period})
         .rows;
   });
   std::string body = "<p>";
@@ -293,9 +299,11 @@ Answer SettingsPage(const Visit& v) {
 
 Answer BundlesPage(const Visit& v) {
   const auto rows = v.db.WithConnection([](Connection& c) {
-    return c.Exec("SELECT e.bundle, e.variant, e.name, e.extension, e.type, e.file_name, COALESCE(f.size, 0),"
-                  " COALESCE(f.sha256, '') FROM bundle_entries e LEFT JOIN bundle_files f ON f.file_name = e.file_name"
-                  " ORDER BY e.position")
+    return c
+        .Exec(
+            "SELECT e.bundle, e.variant, e.name, e.extension, e.type, e.file_name, COALESCE(f.size, 0),"
+            " COALESCE(f.sha256, '') FROM bundle_entries e LEFT JOIN bundle_files f ON f.file_name = e.file_name"
+            " ORDER BY e.position")
         .rows;
   });
   std::vector<std::vector<std::string>> cells;
@@ -312,8 +320,7 @@ Answer AuditPage(const Visit& v) {
   const auto entries = v.db.WithConnection([&](Connection& c) { return ReadAudit(c, 200, subject); });
   std::vector<std::vector<std::string>> cells;
   for (const AuditEntry& e : entries)
-    cells.push_back(
-        {Time(e.at), Escape(e.who), Escape(e.what), Escape(e.subject), Escape(e.before), Escape(e.after)});
+    cells.push_back({Time(e.at), Escape(e.who), Escape(e.what), Escape(e.subject), Escape(e.before), Escape(e.after)});
   std::string body = subject.empty() ? "" : "<p>For " + Escape(subject) + " · <a href=\"/audit\">all</a></p>";
   body += "<div id=\"audit\">" + Table({"when", "who", "what", "subject", "before", "after"}, cells) + "</div>";
   return {200, v.Render("Audit trail", body)};
@@ -328,13 +335,13 @@ Answer OperatorsPage(const Visit& v) {
       roles += std::string("<option value=\"") + RoleName(r) + "\"" + (r == o.role ? " selected" : "") + ">" +
                RoleName(r) + "</option>";
     roles += "</select>";
-    cells.push_back({Escape(o.name), RoleName(o.role), o.hasPassword ? "set" : "none", Time(o.createdAt),
-                     PostForm("/operators/change", v.session.csrf,
-                              HiddenField("name", o.name) + roles + "<button type=\"submit\">Change</button>",
-                              "inline") +
-                         " " +
-                         PostForm("/operators/remove", v.session.csrf,
-                                  HiddenField("name", o.name) + "<button type=\"submit\">Remove</button>", "inline")});
+    cells.push_back(
+        {Escape(o.name), RoleName(o.role), o.hasPassword ? "set" : "none", Time(o.createdAt),
+         PostForm("/operators/change", v.session.csrf,
+                  HiddenField("name", o.name) + roles + "<button type=\"submit\">Change</button>", "inline") +
+             " " +
+             PostForm("/operators/remove", v.session.csrf,
+                      HiddenField("name", o.name) + "<button type=\"submit\">Remove</button>", "inline")});
   }
   std::string body = Table({"name", "role", "password", "added", ""}, cells);
   body += "<h2>Add an operator</h2>" +

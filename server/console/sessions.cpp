@@ -33,10 +33,11 @@ std::optional<SessionInfo> Sessions::Find(const std::string& cookieHeader, std::
   if (id.size() < 32 || id.size() > 64) return std::nullopt;
   const std::string hash = Sha256Hex(id);
   return db_.Transaction([&](Connection& c) -> std::optional<SessionInfo> {
-    auto rows = c.Exec("SELECT s.operator, COALESCE(o.role, ''), s.csrf FROM operator_sessions s"
-                       " LEFT JOIN operators o ON o.name = s.operator"
-                       " WHERE s.id_hash = $1 AND s.last_seen > $2 AND s.created_at > $3",
-                       {hash, now - times_.idleSeconds, now - times_.absoluteSeconds})
+    auto rows = c.Exec(
+                     "SELECT s.operator, COALESCE(o.role, ''), s.csrf FROM operator_sessions s"
+                     " LEFT JOIN operators o ON o.name = s.operator"
+                     " WHERE s.id_hash = $1 AND s.last_seen > $2 AND s.created_at > $3",
+                     {hash, now - times_.idleSeconds, now - times_.absoluteSeconds})
                     .rows;
     if (rows.empty()) return std::nullopt;
     const std::string name = rows[0].Text(0);

@@ -10,8 +10,8 @@
 namespace service::console {
 
 struct Lockout {
-  int accountFailures = 5;    // failures of one name within the window lock that name
-  int addressFailures = 20;   // failures from one address within the window lock that address
+  int accountFailures = 5;   // failures of one name within the window lock that name
+  int addressFailures = 20;  // failures from one address within the window lock that address
   int windowSeconds = 15 * 60;
 };
 

@@ -2,8 +2,8 @@
 // other side: a prize granted in the console reaches the player's game at its next start.
 // tests/browser/console.mjs drives headless Chromium (playwright-core) and leaves a screenshot
 // of every page in the build's screenshots/console/.
-#include <httplib.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,11 +70,18 @@ TEST_F(ConsoleBrowserTest, APrizeGrantedInTheConsoleReachesTheGame) {
   const std::string id = engine::SystemInfo::deviceUniqueIdentifier();
   ASSERT_EQ(engine::PlayerPrefs::GetInt("is_registered", 0), 1);
   const int coins = State::CurrentMoney;
-  ASSERT_EQ(PostToService("AddPersonalInformation", {{"unique_id", id}, {"aliasName", "پریسا <b>سلام</b>"},
-                                                     {"age", "27"}, {"gender", "Female"}, {"phoneNumber", "09120001122"}}),
+  ASSERT_EQ(PostToService("AddPersonalInformation", {{"unique_id", id},
+                                                     {"aliasName", "پریسا <b>سلام</b>"},
+                                                     {"age", "27"},
+                                                     {"gender", "Female"},
+                                                     {"phoneNumber", "09120001122"}}),
             200);
-  ASSERT_EQ(PostToService("AddUserActivity", {{"unique_id", id}, {"level", "1"}, {"levelTimeLength", "12.5"},
-                                              {"helpUseCount", "0"}, {"wrongAnswerCount", "1"}, {"startMoney", "100"},
+  ASSERT_EQ(PostToService("AddUserActivity", {{"unique_id", id},
+                                              {"level", "1"},
+                                              {"levelTimeLength", "12.5"},
+                                              {"helpUseCount", "0"},
+                                              {"wrongAnswerCount", "1"},
+                                              {"startMoney", "100"},
                                               {"endMoney", "110"}}),
             200);
 
@@ -90,9 +97,9 @@ TEST_F(ConsoleBrowserTest, APrizeGrantedInTheConsoleReachesTheGame) {
       {"/usr/bin/env", "timeout", "300", "node", source + "/tests/browser/console.mjs"}, &out);
   std::cout << out;
   ASSERT_EQ(code, 0) << out;
-  for (const char* page : {"signin", "signin-wrong-password", "signin-locked", "dashboard", "players", "player",
-                           "player-as-viewer", "player-prize-granted", "refused-without-token", "leaderboards",
-                           "settings", "bundles", "operators", "audit"})
+  for (const char* page :
+       {"signin", "signin-wrong-password", "signin-locked", "dashboard", "players", "player", "player-as-viewer",
+        "player-prize-granted", "refused-without-token", "leaderboards", "settings", "bundles", "operators", "audit"})
     EXPECT_TRUE(std::filesystem::exists(shots + "/" + page + ".png")) << page;
 
   // At its next start the game shows the prize; taking it adds the coins once.

@@ -21,8 +21,9 @@ class ConsoleTest : public testing::Test {
     ASSERT_TRUE(cs.AddOperator("helper", "support", kHelperPassword));
     ASSERT_TRUE(cs.AddOperator("watcher", "viewer", kWatcherPassword));
     ServiceClient players(cs.service);
-    ASSERT_EQ(players.Post("Register", {{"unique_id", "device-a"}, {"version_code", "1.0"}, {"store", "Bazaar"}}).status,
-              200);
+    ASSERT_EQ(
+        players.Post("Register", {{"unique_id", "device-a"}, {"version_code", "1.0"}, {"store", "Bazaar"}}).status,
+        200);
     ASSERT_EQ(players
                   .Post("AddPersonalInformation", {{"unique_id", "device-a"},
                                                    {"aliasName", "<script>alert('x')</script>&<b>"},
@@ -165,24 +166,28 @@ TEST_F(ConsoleTest, RolesDecideWhatAnOperatorSeesAndDoes) {
   player = support.Get("/player?id=device-a");
   EXPECT_NE(player.body.find("09121112233"), std::string::npos);
   EXPECT_NE(player.body.find("grant-prize"), std::string::npos);
-  Page granted = support.Post(
-      "/player/action", {{"csrf", support.csrf()}, {"kind", "prize"}, {"id", "device-a"}, {"coins", "40"}});
+  Page granted = support.Post("/player/action",
+                              {{"csrf", support.csrf()}, {"kind", "prize"}, {"id", "device-a"}, {"coins", "40"}});
   EXPECT_EQ(granted.status, 303);
   EXPECT_EQ(PendingActions("device-a"), 1);
   EXPECT_EQ(support.Get("/operators").status, 403) << "only an admin manages operators";
-  EXPECT_EQ(support.Post("/operators/add", {{"csrf", support.csrf()}, {"name", "intruder"}, {"role", "admin"},
-                                            {"password", "intruder-password"}})
-                .status,
-            403);
+  EXPECT_EQ(
+      support
+          .Post("/operators/add",
+                {{"csrf", support.csrf()}, {"name", "intruder"}, {"role", "admin"}, {"password", "intruder-password"}})
+          .status,
+      403);
   EXPECT_EQ(cs.service.Admin("operator", "list").out.find("intruder"), std::string::npos);
 
   ConsoleClient admin = Client();
   ASSERT_EQ(admin.SignIn("boss", kBossPassword).status, 303);
   ASSERT_EQ(admin.Get("/operators").status, 200);
-  EXPECT_EQ(admin.Post("/operators/add", {{"csrf", admin.csrf()}, {"name", "newcomer"}, {"role", "viewer"},
-                                          {"password", "newcomer-password"}})
-                .status,
-            303);
+  EXPECT_EQ(
+      admin
+          .Post("/operators/add",
+                {{"csrf", admin.csrf()}, {"name", "newcomer"}, {"role", "viewer"}, {"password", "newcomer-password"}})
+          .status,
+      303);
   EXPECT_EQ(Client().SignIn("newcomer", "newcomer-password").status, 303);
   EXPECT_EQ(admin.Post("/operators/remove", {{"csrf", admin.csrf()}, {"name", "watcher"}}).status, 303);
   EXPECT_EQ(viewer.Get("/").location, "/signin") << "a removed operator's session ends";
@@ -214,9 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
     Queries, ConsoleSearchTest,
     testing::Values(SearchCase{"DeviceId", "device-a", true}, SearchCase{"AliasPart", "ALERT", true},
                     SearchCase{"QuoteOrTrue", "' OR '1'='1", false}, SearchCase{"Comment", "x' --", false},
-                    SearchCase{"DropTable", "'; DROP TABLE devices; --", false},
-                    SearchCase{"LikeWildcard", "%", false}, SearchCase{"Underscore", "_", false},
-                    SearchCase{"Markup", "<script>", true}),
+                    SearchCase{"DropTable", "'; DROP TABLE devices; --", false}, SearchCase{"LikeWildcard", "%", false},
+                    SearchCase{"Underscore", "_", false}, SearchCase{"Markup", "<script>", true}),
     [](const testing::TestParamInfo<SearchCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ConsoleTest, AnAliasHoldingMarkupShowsEscaped) {
