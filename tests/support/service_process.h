@@ -57,31 +57,31 @@ class ServiceProcess {
     return Admin(std::vector<std::string>{std::string(std::forward<A>(args))...});
   }
 
-    // Runs "lumvero-service admin --db <db> args..." with input as its standard input.
-    AdminResult AdminWithInput(const std::string& input, const std::vector<std::string>& args) const;
+  // Runs "lumvero-service admin --db <db> args..." with input as its standard input.
+  AdminResult AdminWithInput(const std::string& input, const std::vector<std::string>& args) const;
 
-    // Sets the service's clock (seconds since 1970), effective from the next request; the
-    // clock runs from the system clock until this is called.
-    void SetClock(std::int64_t unixSeconds) const;
-    // The service's standard error: one line per start, stop and refused request.
-    std::string logFile() const { return (folder_ / "service.log").string(); }
-    std::string Log() const;
+  // Sets the service's clock (seconds since 1970), effective from the next request; the
+  // clock runs from the system clock until this is called.
+  void SetClock(std::int64_t unixSeconds) const;
+  // The service's standard error: one line per start, stop and refused request.
+  std::string logFile() const { return (folder_ / "service.log").string(); }
+  std::string Log() const;
 
-    // Sends SIGTERM and waits; returns the exit status (as from waitpid), -1 when not running.
-    int Stop();
-    // Sends SIGTERM without waiting; Wait() then collects the exit status.
-    void Terminate() const;
-    int Wait();
-    // Stops (if running) and starts again on the same database and port.
-    void Restart();
+  // Sends SIGTERM and waits; returns the exit status (as from waitpid), -1 when not running.
+  int Stop();
+  // Sends SIGTERM without waiting; Wait() then collects the exit status.
+  void Terminate() const;
+  int Wait();
+  // Stops (if running) and starts again on the same database and port.
+  void Restart();
 
-   private:
-    void Start();
+ private:
+  void Start();
 
-    Options options_;
-    TempFolder folder_;
-    int port_ = 0;
-    pid_t pid_ = -1;
+  Options options_;
+  TempFolder folder_;
+  int port_ = 0;
+  pid_t pid_ = -1;
 };
 
 // Runs args (args[0]: the program's path) and waits: standard output into *out when given (else
