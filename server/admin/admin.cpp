@@ -144,8 +144,8 @@ int OperatorCommand(Database& db, const std::vector<std::string>& rest, std::ist
       return true;
     });
     if (!added) return err << "there is already an operator " << name << "\n", 1;
-    out << "operator " << name << " added as " << RoleName(*role) << "; set a password with: operator password " << name
-        << "\n";
+    out << "operator " << name << " added as " << RoleName(*role) << "; set a password with: operator password "
+        << name << "\n";
     return 0;
   }
   if (verb == "remove") {
@@ -185,46 +185,33 @@ int AddBundleCommand(Database& db, Args& a, const std::string& url, std::ostream
 
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
-      {"devices",
-       {{},
-        {},
-        [](Database& db, Args&, const std::string&, std::ostream& o, std::ostream&) { return ListDevices(db, o); }}},
-      {"prize",
-       {{"--device", "--coins", "--message"},
-        {},
-        [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
-          return AddAction(db, a, "prize", o, e);
-        }}},
-      {"penalty",
-       {{"--device", "--coins", "--message"},
-        {},
-        [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
-          return AddAction(db, a, "penalty", o, e);
-        }}},
-      {"offer",
-       {{"--device", "--level", "--money", "--message"},
-        {},
-        [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
-          return AddAction(db, a, "offer", o, e);
-        }}},
-      {"version",
-       {{"--newest", "--message"},
-        {"--force", "--no-force"},
-        [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
-          return SetVersionCommand(db, a, o, e);
-        }}},
-      {"donation",
-       {{"--active", "--link"},
-        {},
-        [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
-          return SetDonationCommand(db, a, o, e);
-        }}},
-      {"add-bundle",
-       {{"--bundle", "--variant", "--clip", "--extension", "--file", "--bundles"},
-        {},
-        [](Database& db, Args& a, const std::string& url, std::ostream& o, std::ostream& e) {
-          return AddBundleCommand(db, a, url, o, e);
-        }}},
+      {"devices", {{}, {}, [](Database& db, Args&, const std::string&, std::ostream& o, std::ostream&) {
+                     return ListDevices(db, o);
+                   }}},
+      {"prize", {{"--device", "--coins", "--message"}, {},
+                 [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
+                   return AddAction(db, a, "prize", o, e);
+                 }}},
+      {"penalty", {{"--device", "--coins", "--message"}, {},
+                   [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
+                     return AddAction(db, a, "penalty", o, e);
+                   }}},
+      {"offer", {{"--device", "--level", "--money", "--message"}, {},
+                 [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
+                   return AddAction(db, a, "offer", o, e);
+                 }}},
+      {"version", {{"--newest", "--message"}, {"--force", "--no-force"},
+                   [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
+                     return SetVersionCommand(db, a, o, e);
+                   }}},
+      {"donation", {{"--active", "--link"}, {},
+                    [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
+                      return SetDonationCommand(db, a, o, e);
+                    }}},
+      {"add-bundle", {{"--bundle", "--variant", "--clip", "--extension", "--file", "--bundles"}, {},
+                      [](Database& db, Args& a, const std::string& url, std::ostream& o, std::ostream& e) {
+                        return AddBundleCommand(db, a, url, o, e);
+                      }}},
   };
   return commands;
 }
