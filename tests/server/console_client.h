@@ -18,7 +18,8 @@ namespace server_testing {
 
 class ConsoleService {
  public:
-  ConsoleService() : service(Options(ports_)) {
+  // database: a PostgreSQL URL, or empty for an SQLite file of the service's own.
+  explicit ConsoleService(const std::string& database = "") : service(Options(ports_, database)) {
     std::ifstream in((ports_.path() / "console-port").string());
     in >> consolePort;
   }
@@ -34,8 +35,10 @@ class ConsoleService {
   int consolePort = 0;
 
  private:
-  static testing_support::ServiceProcess::Options Options(const testing_support::TempFolder& folder) {
+  static testing_support::ServiceProcess::Options Options(const testing_support::TempFolder& folder,
+                                                         const std::string& database) {
     testing_support::ServiceProcess::Options o;
+    o.database = database;
     o.extraArgs = {"--console-listen", "127.0.0.1:0", "--console-port-file", (folder.path() / "console-port").string()};
     return o;
   }

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "tests/server/console_client.h"
+#include "tests/server/postgres_cluster.h"
 
 namespace server_testing {
 namespace {
@@ -266,6 +267,65 @@ TEST_F(ConsoleTest, ThePasswordCommandReadsStandardInputAndChecksIt) {
   ASSERT_EQ(cs.service.Admin("operator", "remove", "helper").exitCode, 0);
   EXPECT_EQ(Client().SignIn("helper", kHelperPassword).status, 401);
   EXPECT_EQ(cs.service.Admin("operator", "remove", "helper").exitCode, 1);
+}
+
+// The console's statements on PostgreSQL: a support operator's round, the lockout, an admin's
+// settings, and every page.
+TEST(ConsolePostgresTest, TheConsoleWorksOnPostgres) {
+  auto* cluster = PostgresCluster::Get();
+  if (!cluster) GTEST_SKIP() << PostgresCluster::why();
+  ConsoleService pg(cluster->NewDatabase());
+  ASSERT_GT(pg.consolePort, 0);
+  ASSERT_TRUE(pg.AddOperator("boss", "admin", kBossPassword));
+  ASSERT_TRUE(pg.AddOperator("helper", "support", kHelperPassword));
+  ServiceClient players(pg.service);
+  ASSERT_EQ(players.Post("Register", {{"unique_id", "pg-device"}, {"version_code", "1.0"}}).status, 200);
+  ASSERT_EQ(players
+                .Post("AddPersonalInformation",
+                      {{"unique_id", "pg-device"}, {"aliasName", "Sara_50%"}, {"age", "30"}, {"gender", "Female"}})
+                .status,
+            200);
+  ASSERT_EQ(players
+                .Post("AddUserActivity", {{"unique_id", "pg-device"},
+                                          {"level", "1"},
+                                          {"levelTimeLength", "10"},
+                                          {"helpUseCount", "0"},
+                                          {"wrongAnswerCount", "0"},
+                                          {"startMoney", "100"},
+                                          {"endMoney", "110"}})
+                .status,
+            200);
+
+  ConsoleClient support(pg.service, pg.consolePort);
+  ASSERT_EQ(support.SignIn("helper", kHelperPassword).status, 303);
+  EXPECT_NE(support.Get("/players?q=sara_50%25").body.find("/player?id=pg-device"), std::string::npos);
+  EXPECT_EQ(support.Get("/players?q=S_ra").body.find("/player?id=pg-device"), std::string::npos) << "_ is no wildcard";
+  ASSERT_EQ(support.Get("/player?id=pg-device").status, 200);
+  EXPECT_EQ(support
+                .Post("/player/action",
+                      {{"csrf", support.csrf()}, {"kind", "offer"}, {"id", "pg-device"}, {"level", "9"}, {"money", "300"}})
+                .status,
+            303);
+  const std::string audit = support.Get("/audit?subject=pg-device").body;
+  EXPECT_NE(audit.find("level 9, 300 coins"), std::string::npos) << audit;
+  EXPECT_NE(support.Get("/leaderboards?board=week").body.find("/player?id=pg-device"), std::string::npos);
+
+  ConsoleClient guesser(pg.service, pg.consolePort);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(guesser.SignIn("boss", "wrong-password").status, 401);
+  EXPECT_EQ(guesser.SignIn("boss", kBossPassword).status, 429);
+
+  ASSERT_EQ(pg.service.AdminWithInput("another-boss-password\n", {"operator", "password", "helper"}).exitCode, 0);
+  ASSERT_EQ(pg.service.Admin("operator", "add", "chief", "--role", "admin").exitCode, 0);
+  ASSERT_EQ(pg.service.AdminWithInput("chief-password-5\n", {"operator", "password", "chief"}).exitCode, 0);
+  ConsoleClient admin(pg.service, pg.consolePort);
+  ASSERT_EQ(admin.SignIn("chief", "chief-password-5").status, 303);
+  for (const char* page : {"/", "/players", "/settings", "/bundles", "/operators", "/audit", "/leaderboards?board=month"})
+    EXPECT_EQ(admin.Get(page).status, 200) << page;
+  EXPECT_EQ(admin.Post("/settings/donation", {{"csrf", admin.csrf()}, {"active", "on"}, {"link", "https://example.org/give"}})
+                .status,
+            303);
+  EXPECT_NE(admin.Get("/settings").body.find("https://example.org/give"), std::string::npos);
+  EXPECT_EQ(support.Get("/").location, "/signin") << "a new password ends the operator's sessions";
 }
 
 }  // namespace
