@@ -36,7 +36,7 @@ class ConsoleService {
 
  private:
   static testing_support::ServiceProcess::Options Options(const testing_support::TempFolder& folder,
-                                                         const std::string& database) {
+                                                          const std::string& database) {
     testing_support::ServiceProcess::Options o;
     o.database = database;
     o.extraArgs = {"--console-listen", "127.0.0.1:0", "--console-port-file", (folder.path() / "console-port").string()};

@@ -301,11 +301,12 @@ TEST(ConsolePostgresTest, TheConsoleWorksOnPostgres) {
   EXPECT_NE(support.Get("/players?q=sara_50%25").body.find("/player?id=pg-device"), std::string::npos);
   EXPECT_EQ(support.Get("/players?q=S_ra").body.find("/player?id=pg-device"), std::string::npos) << "_ is no wildcard";
   ASSERT_EQ(support.Get("/player?id=pg-device").status, 200);
-  EXPECT_EQ(support
-                .Post("/player/action",
-                      {{"csrf", support.csrf()}, {"kind", "offer"}, {"id", "pg-device"}, {"level", "9"}, {"money", "300"}})
-                .status,
-            303);
+  EXPECT_EQ(
+      support
+          .Post("/player/action",
+                {{"csrf", support.csrf()}, {"kind", "offer"}, {"id", "pg-device"}, {"level", "9"}, {"money", "300"}})
+          .status,
+      303);
   const std::string audit = support.Get("/audit?subject=pg-device").body;
   EXPECT_NE(audit.find("level 9, 300 coins"), std::string::npos) << audit;
   EXPECT_NE(support.Get("/leaderboards?board=week").body.find("/player?id=pg-device"), std::string::npos);
@@ -319,11 +320,13 @@ TEST(ConsolePostgresTest, TheConsoleWorksOnPostgres) {
   ASSERT_EQ(pg.service.AdminWithInput("chief-password-5\n", {"operator", "password", "chief"}).exitCode, 0);
   ConsoleClient admin(pg.service, pg.consolePort);
   ASSERT_EQ(admin.SignIn("chief", "chief-password-5").status, 303);
-  for (const char* page : {"/", "/players", "/settings", "/bundles", "/operators", "/audit", "/leaderboards?board=month"})
+  for (const char* page :
+       {"/", "/players", "/settings", "/bundles", "/operators", "/audit", "/leaderboards?board=month"})
     EXPECT_EQ(admin.Get(page).status, 200) << page;
-  EXPECT_EQ(admin.Post("/settings/donation", {{"csrf", admin.csrf()}, {"active", "on"}, {"link", "https://example.org/give"}})
-                .status,
-            303);
+  EXPECT_EQ(
+      admin.Post("/settings/donation", {{"csrf", admin.csrf()}, {"active", "on"}, {"link", "https://example.org/give"}})
+          .status,
+      303);
   EXPECT_NE(admin.Get("/settings").body.find("https://example.org/give"), std::string::npos);
   EXPECT_EQ(support.Get("/").location, "/signin") << "a new password ends the operator's sessions";
 }
