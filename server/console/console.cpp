@@ -119,7 +119,7 @@ HttpReply Console::Route(const HttpRequest& request) const {
   const bool post = request.method == "POST";
   if (!post && request.method != "GET") return HtmlReply(405, Page("Not allowed", {}, "", ""));
   auto session = sessions_.Find(request.cookie, now);
-  if (!session || session->operatorName.empty()) {
+  if (!session) {
     if (post) return HtmlReply(403, Page("Signed out", {}, "", "<p class=\"error\">Sign in again.</p>"));
     return Redirect("/signin");
   }
@@ -157,24 +157,20 @@ HttpReply Console::Route(const HttpRequest& request) const {
 }
 
 HttpReply Console::SignInPage(const HttpRequest& request, std::int64_t now) const {
-  auto session = sessions_.Find(request.cookie, now);
-  if (session && !session->operatorName.empty()) return Redirect("/");
-  HttpReply r;
-  if (!session) {
-    const NewSession fresh = sessions_.Start("", Role::Viewer, now);
-    r = HtmlReply(200, SignInForm(fresh.info.csrf, "", ""));
-    r.headers.emplace_back("Set-Cookie", Sessions::Cookie(fresh.id));
-  } else {
-    r = HtmlReply(200, SignInForm(session->csrf, "", ""));
-  }
+  if (sessions_.Find(request.cookie, now)) return Redirect("/");
+  std::string id = Sessions::CookieId(request.cookie);
+  const bool fresh = id.empty();
+  if (fresh) id = Sessions::NewVisitorId();
+  HttpReply r = HtmlReply(200, SignInForm(sessions_.VisitorToken(id), "", ""));
+  if (fresh) r.headers.emplace_back("Set-Cookie", Sessions::Cookie(id));
   return r;
 }
 
 HttpReply Console::SignInPost(const HttpRequest& request, std::int64_t now) const {
-  auto session = sessions_.Find(request.cookie, now);
+  const std::string id = Sessions::CookieId(request.cookie);
   const Form form = Form::Parse(request.body);
   const std::string token = form.Has("csrf") ? form.OptionalText("csrf", 128) : "";
-  if (!session || !session->operatorName.empty() || !SameSecret(token, session->csrf))
+  if (id.empty() || !SameSecret(token, sessions_.VisitorToken(id)))
     return HtmlReply(403, Page("Sign in", {}, "",
                                "<p class=\"error\" id=\"notice\">This form has expired or lost its token."
                                " <a href=\"/signin\">Sign in again</a>.</p>"));
@@ -186,10 +182,10 @@ HttpReply Console::SignInPost(const HttpRequest& request, std::int64_t now) cons
     Log(std::string("console: ") + (locked ? "locked out" : "a failed sign-in") + " from " + request.client);
     return HtmlReply(
         locked ? 429 : 401,
-        SignInForm(session->csrf,
-                   locked ? "Too many failed sign-ins: try again in a while." : "Wrong name or password.", name));
+        SignInForm(token, locked ? "Too many failed sign-ins: try again in a while." : "Wrong name or password.",
+                   name));
   }
-  sessions_.End(session->idHash);
+  if (auto before = sessions_.Find(request.cookie, now)) sessions_.End(before->idHash);
   const NewSession fresh = sessions_.Start(name, result.role, now);
   Log("console: " + name + " signed in from " + request.client);
   HttpReply r = Redirect("/");

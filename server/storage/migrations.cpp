@@ -95,7 +95,7 @@ const std::vector<Migration>& Migrations() {
         " name TEXT PRIMARY KEY, role TEXT NOT NULL, password_hash TEXT NOT NULL DEFAULT '',"
         " created_at BIGINT NOT NULL)",
         "CREATE TABLE operator_sessions ("
-        " id_hash TEXT PRIMARY KEY, operator TEXT NOT NULL DEFAULT '', csrf TEXT NOT NULL,"
+        " id_hash TEXT PRIMARY KEY, operator TEXT NOT NULL, csrf TEXT NOT NULL,"
         " created_at BIGINT NOT NULL, last_seen BIGINT NOT NULL)",
         "CREATE INDEX operator_sessions_operator ON operator_sessions(operator)",
         "CREATE TABLE sign_in_failures (failure_key TEXT NOT NULL, at BIGINT NOT NULL)",

@@ -75,6 +75,21 @@ TEST_F(ConsoleTest, SignInGivesAFreshSessionWithTheCookieFlags) {
   EXPECT_EQ(stolen.location, "/signin");
 }
 
+TEST_F(ConsoleTest, AnIdPlantedBeforeSignInIsReplacedAtIt) {
+  const std::string planted = "PLANTEDBYANATTACKER000000000000000000000";
+  ConsoleClient c = Client();
+  c.cookie = planted;
+  Page form = c.Get("/signin");
+  ASSERT_EQ(form.status, 200);
+  ASSERT_EQ(c.cookie, planted);
+  ASSERT_EQ(c.Post("/signin", {{"csrf", c.csrf()}, {"name", "helper"}, {"password", kHelperPassword}}).status, 303);
+  EXPECT_NE(c.cookie, planted);
+  EXPECT_EQ(c.Get("/player?id=device-a").status, 200);
+  ConsoleClient attacker = Client();
+  attacker.cookie = planted;
+  EXPECT_EQ(attacker.Get("/player?id=device-a").location, "/signin");
+}
+
 TEST_F(ConsoleTest, AWrongPasswordIsRefusedAndNeverLogged) {
   ConsoleClient c = Client();
   Page wrong = c.SignIn("boss", "not-the-password-42");
