@@ -1,6 +1,7 @@
 #include "server/console/html.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 
 namespace service::console {
@@ -20,6 +21,8 @@ std::string Escape(const std::string& text) {
   }
   return out;
 }
+
+std::string UserText(const std::string& text) { return "<bdi>" + Escape(text) + "</bdi>"; }
 
 std::string QueryValue(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";

@@ -11,6 +11,8 @@ namespace service::console {
 
 // &, <, >, " and ' as character references; safe in text and in quoted attributes.
 std::string Escape(const std::string& text);
+// A player's or operator's own words, escaped and isolated for direction (Persian beside Latin).
+std::string UserText(const std::string& text);
 // A value for a URL's query string (percent-encoded UTF-8).
 std::string QueryValue(const std::string& text);
 // "2027-01-04 14:15" in the service's time zone.

@@ -116,7 +116,7 @@ Answer FindPlayers(const Visit& v) {
     std::vector<std::vector<std::string>> cells;
     for (const Row& r : rows)
       cells.push_back(
-          {PlayerLink(r.Text(0)), Escape(r.Text(1)), Escape(r.Text(2)), Num(r.Int(3)), Num(r.Int(4)), Time(r.Int(5))});
+          {PlayerLink(r.Text(0)), Escape(r.Text(1)), UserText(r.Text(2)), Num(r.Int(3)), Num(r.Int(4)), Time(r.Int(5))});
     body += "<h2>" + Num(static_cast<std::int64_t>(rows.size())) + " found</h2>" +
             Table({"device", "invitation code", "alias", "level", "coins", "last seen"}, cells);
   }
@@ -200,7 +200,7 @@ Answer PlayerPage(const Visit& v) {
           "</dd><dt>Last seen</dt><dd>" + Time(d.Int(10)) + "</dd>";
   if (!s.profile.empty()) {
     const Row& p = s.profile[0];
-    body += "<dt>Alias</dt><dd id=\"alias\">" + Escape(p.Text(0)) + "</dd><dt>Age</dt><dd>" + Num(p.Int(1)) +
+    body += "<dt>Alias</dt><dd id=\"alias\">" + UserText(p.Text(0)) + "</dd><dt>Age</dt><dd>" + Num(p.Int(1)) +
             "</dd><dt>Gender</dt><dd>" + Escape(p.Text(2)) + "</dd>";
     if (v.Can(Role::Support)) body += "<dt>Phone</dt><dd id=\"phone\">" + Escape(p.Text(3)) + "</dd>";
   }
@@ -208,7 +208,7 @@ Answer PlayerPage(const Visit& v) {
   if (v.Can(Role::Support)) body += GrantForms(v, id);
   std::vector<std::vector<std::string>> actions;
   for (const Row& r : s.actions)
-    actions.push_back({Num(r.Int(0)), Escape(r.Text(1)), Num(r.Int(2)), Num(r.Int(3)), Num(r.Int(4)), Escape(r.Text(5)),
+    actions.push_back({Num(r.Int(0)), Escape(r.Text(1)), Num(r.Int(2)), Num(r.Int(3)), Num(r.Int(4)), UserText(r.Text(5)),
                        Escape(r.Text(6)), Time(r.Int(7)), r.Int(8) ? Time(r.Int(8)) : ""});
   body += "<h2>Prizes, penalties and offers</h2>" +
           Table({"id", "kind", "coins", "level", "offer coins", "message", "state", "queued", "settled"}, actions);
@@ -220,7 +220,7 @@ Answer PlayerPage(const Visit& v) {
             ")</p>";
   body += "<h2>Friends invited</h2>" + Table({"friend", "coins", "paid", "when"}, invited);
   std::vector<std::vector<std::string>> reports;
-  for (const Row& r : s.reports) reports.push_back({Num(r.Int(0)), Escape(r.Text(1)), Time(r.Int(2))});
+  for (const Row& r : s.reports) reports.push_back({Num(r.Int(0)), UserText(r.Text(1)), Time(r.Int(2))});
   body += "<h2>Reports</h2>" + Table({"level", "message", "when"}, reports);
   body += "<p><a href=\"/audit?subject=" + QueryValue(id) + "\">This player's audit trail</a></p>";
   return {200, v.Render("Player", body)};
@@ -259,7 +259,7 @@ Answer Leaderboards(const Visit& v) {
   body += "</p><h2>" + Escape(board) + ": " + Escape(title) + "</h2>";
   std::vector<std::vector<std::string>> cells;
   for (const Row& r : rows)
-    cells.push_back({Num(static_cast<std::int64_t>(cells.size()) + 1), PlayerLink(r.Text(0)), Escape(r.Text(3)),
+    cells.push_back({Num(static_cast<std::int64_t>(cells.size()) + 1), PlayerLink(r.Text(0)), UserText(r.Text(3)),
                      Num(r.Int(1)), Num(r.Int(2))});
   body += Table({"rank", "device", "alias", "levels won", "highest level"}, cells);
   return {200, v.Render("Leaderboards", body)};
@@ -320,7 +320,7 @@ Answer AuditPage(const Visit& v) {
   const auto entries = v.db.WithConnection([&](Connection& c) { return ReadAudit(c, 200, subject); });
   std::vector<std::vector<std::string>> cells;
   for (const AuditEntry& e : entries)
-    cells.push_back({Time(e.at), Escape(e.who), Escape(e.what), Escape(e.subject), Escape(e.before), Escape(e.after)});
+    cells.push_back({Time(e.at), Escape(e.who), Escape(e.what), Escape(e.subject), UserText(e.before), UserText(e.after)});
   std::string body = subject.empty() ? "" : "<p>For " + Escape(subject) + " · <a href=\"/audit\">all</a></p>";
   body += "<div id=\"audit\">" + Table({"when", "who", "what", "subject", "before", "after"}, cells) + "</div>";
   return {200, v.Render("Audit trail", body)};
