@@ -135,7 +135,7 @@ await check('every page, as an admin', async () => {
   await shot(page, 'signin');
   await signIn(page, 'boss', passwords.boss);
   const pages = {
-    dashboard: '/', players: '/players?q=' + encodeURIComponent(player.slice(0, 4)),
+    dashboard: '/', players: '/players?q=' + encodeURIComponent('پریسا'),
     player: '/player?id=' + encodeURIComponent(player), leaderboards: '/leaderboards?board=day',
     'leaderboards-month': '/leaderboards?board=month', settings: '/settings', bundles: '/bundles',
     operators: '/operators', 'audit-admin': '/audit',
@@ -146,6 +146,10 @@ await check('every page, as an admin', async () => {
     assert.equal(await page.locator('h1').count(), 1, path);
     await shot(page, name);
   }
+  await page.goto(url + '/players?q=' + encodeURIComponent('پریسا'));
+  assert.equal(await page.locator(`a[href="/player?id=${encodeURIComponent(player)}"]`).count(), 1);
+  await page.goto(url + '/bundles');
+  assert.match(await page.textContent('main table'), /spring/);
   await page.goto(url + '/');
   assert.match(await page.textContent('#players'), /\d+/);
   assert.equal(await page.locator('svg.chart').count(), 3);

@@ -85,6 +85,11 @@ TEST_F(ConsoleBrowserTest, APrizeGrantedInTheConsoleReachesTheGame) {
                                               {"endMoney", "110"}}),
             200);
 
+  // A music bundle for the bundles page.
+  const std::string clip = (ports_ / "theme.ogg").string();
+  std::ofstream(clip) << "not really a clip";
+  ASSERT_EQ(service.Admin("add-bundle", "--bundle", "spring", "--clip", "theme", "--file", clip).exitCode, 0);
+
   // The browser's part: its checks and screenshots.
   const std::string source = std::getenv("LUMVERO_SOURCE_DIR") ? std::getenv("LUMVERO_SOURCE_DIR") : LUMVERO_SOURCE;
   const std::string shots = std::string(LUMVERO_BINARY_DIR) + "/screenshots/console";
