@@ -1,7 +1,8 @@
 #pragma once
 // Serves the game service over HTTPS on an event loop (Boost.Beast over Asio, TLS by OpenSSL):
 // form POSTs under "/apps/Lumvero.php/Service/<endpoint>", bundle files under
-// "/apps/Lumvero/AssetBundles/Android/<name>", "/healthz", "/readyz" and "/metrics". Slow and
+// "/apps/Lumvero/AssetBundles/Android/<name>", "/healthz", "/readyz" and "/metrics", and on an
+// address of its own (never the players') the operators' console, over the same TLS. Slow and
 // idle clients are cut by deadlines, connections are capped overall and per address, database
 // work runs on a bounded pool, and SIGTERM drains the requests in flight before exiting.
 #include <cstddef>
@@ -49,7 +50,7 @@ void BlockStopSignals();
 // makeConsole is used when options.consoleListen is set.
 int Serve(Service& service, Database& db, const HttpOptions& options, const MakeConsole& makeConsole = {});
 
-// The options' own checks (CIDRs, the metrics address); returns "" or what is wrong.
+// The options' own checks (CIDRs, the metrics and console addresses); returns "" or what is wrong.
 std::string CheckHttpOptions(const HttpOptions& options);
 
 }  // namespace service
