@@ -284,6 +284,16 @@ TEST_F(ConsoleTest, ThePasswordCommandReadsStandardInputAndChecksIt) {
   EXPECT_EQ(cs.service.Admin("operator", "remove", "helper").exitCode, 1);
 }
 
+TEST(ConsoleOptionsTest, TheConsoleIsRefusedWithoutTls) {
+  testing_support::TempFolder folder("lumvero-console-options");
+  std::string out;
+  EXPECT_EQ(testing_support::RunProgram({testing_support::ServiceBinary(), "serve", "--db",
+                                         (folder / "service.db").string(), "--port", "0", "--plain-http",
+                                         "--console-listen", "127.0.0.1:0"},
+                                        &out),
+            2);
+}
+
 // The console's statements on PostgreSQL: a support operator's round, the lockout, an admin's
 // settings, and every page.
 TEST(ConsolePostgresTest, TheConsoleWorksOnPostgres) {
