@@ -1,4 +1,5 @@
 // The console's pages that only read.
+#include <cctype>
 #include <ctime>
 #include <map>
 
@@ -98,6 +99,8 @@ Answer FindPlayers(const Visit& v) {
       "<input name=\"q\" id=\"q\" value=\"" +
       Escape(q) + "\"></label><button type=\"submit\" id=\"find\">Find</button></form>";
   if (!q.empty()) {
+    std::string code = q;  // invitation codes are upper case
+    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::string like;
     for (char c : q) {
       if (c == '%' || c == '_' || c == '\\') like += '\\';
@@ -110,7 +113,7 @@ Answer FindPlayers(const Visit& v) {
               " d.last_seen FROM devices d LEFT JOIN profiles p ON p.unique_id = d.unique_id"
               " WHERE d.unique_id = $1 OR d.invitation_code = $2 OR LOWER(p.alias_name) LIKE LOWER($3) ESCAPE '\\'"
               " ORDER BY d.last_seen DESC, d.unique_id LIMIT 50",
-              {q, q, "%" + like + "%"})
+              {q, code, "%" + like + "%"})
           .rows;
     });
     std::vector<std::vector<std::string>> cells;

@@ -2,6 +2,7 @@
 // sessions and their cookie, form tokens, roles, escaping and the players' port kept apart.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ctime>
 
 #include "tests/server/console_client.h"
@@ -238,6 +239,19 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"DropTable", "'; DROP TABLE devices; --", false}, SearchCase{"LikeWildcard", "%", false},
                     SearchCase{"Underscore", "_", false}, SearchCase{"Markup", "<script>", true}),
     [](const testing::TestParamInfo<SearchCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ConsoleTest, APlayerIsFoundByItsInvitationCodeInEitherCase) {
+  const std::string devices = cs.service.Admin("devices").out;
+  const auto row = devices.find("device-a\t");
+  ASSERT_NE(row, std::string::npos) << devices;
+  const std::string code = devices.substr(row + 9, 6);
+  std::string lower = code;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  ConsoleClient c = Client();
+  ASSERT_EQ(c.SignIn("watcher", kWatcherPassword).status, 303);
+  for (const std::string& typed : {code, lower})
+    EXPECT_NE(c.Get("/players?q=" + typed).body.find("/player?id=device-a"), std::string::npos) << typed;
+}
 
 TEST_F(ConsoleTest, AnAliasHoldingMarkupShowsEscaped) {
   ConsoleClient c = Client();
