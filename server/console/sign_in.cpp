@@ -1,5 +1,7 @@
 #include "server/console/sign_in.h"
 
+#include "server/core/random.h"
+
 namespace service::console {
 namespace {
 
@@ -15,27 +17,35 @@ SignInResult SignIn(Database& db, const Lockout& rules, const std::string& name,
                     const std::string& address, std::int64_t now) {
   const std::string account = "operator:" + name, from = "address:" + address;
   const std::int64_t since = now - rules.windowSeconds;
-  struct Seen {
-    bool locked;
+  // Each try is counted as a failure before its password is checked, in one serializable step
+  // with the check of the limits, so that tries at once cannot pass the limit together; the
+  // right password takes its own count back.
+  const std::string attempt = RandomCode(24);
+  const bool locked = db.Serializable([&](Connection& c) {
+    if (Failures(c, account, since) >= rules.accountFailures || Failures(c, from, since) >= rules.addressFailures)
+      return true;
+    c.Exec("DELETE FROM sign_in_failures WHERE at <= $1", {since});
+    c.Exec("INSERT INTO sign_in_failures (failure_key, at, attempt) VALUES ($1, $3, $4), ($2, $3, $4)",
+           {account, from, now, attempt});
+    return false;
+  });
+  if (locked) return {SignInResult::Locked};
+  struct Account {
     std::string hash;
     std::optional<Operator> op;
   };
-  const Seen seen = db.WithConnection([&](Connection& c) {
-    const bool locked =
-        Failures(c, account, since) >= rules.accountFailures || Failures(c, from, since) >= rules.addressFailures;
-    return Seen{locked, locked ? "" : OperatorPasswordHash(c, name), locked ? std::nullopt : FindOperator(c, name)};
+  const Account found = db.WithConnection([&](Connection& c) {
+    return Account{OperatorPasswordHash(c, name), FindOperator(c, name)};
   });
-  if (seen.locked) return {SignInResult::Locked};
-  if (seen.op && VerifyPassword(seen.hash, password)) {
-    db.Transaction([&](Connection& c) { c.Exec("DELETE FROM sign_in_failures WHERE failure_key = $1", {account}); });
-    return {SignInResult::Done, seen.op->role};
+  if (!found.op) {
+    VerifyNothing(password);  // an unknown name takes as long as a wrong password
+    return {SignInResult::Wrong};
   }
-  if (!seen.op) VerifyNothing(password);  // an unknown name takes as long as a wrong password
+  if (!VerifyPassword(found.hash, password)) return {SignInResult::Wrong};
   db.Transaction([&](Connection& c) {
-    c.Exec("DELETE FROM sign_in_failures WHERE at <= $1", {since});
-    c.Exec("INSERT INTO sign_in_failures (failure_key, at) VALUES ($1, $3), ($2, $3)", {account, from, now});
+    c.Exec("DELETE FROM sign_in_failures WHERE failure_key = $1 OR attempt = $2", {account, attempt});
   });
-  return {SignInResult::Wrong};
+  return {SignInResult::Done, found.op->role};
 }
 
 }  // namespace service::console

@@ -20,7 +20,8 @@ struct SignInResult {
   Role role = Role::Viewer;
 };
 
-// While locked even the right password is refused, and nothing is verified.
+// While locked even the right password is refused, and nothing is verified. Exact under
+// concurrent tries, on every back end and across processes.
 SignInResult SignIn(Database& db, const Lockout& rules, const std::string& name, const std::string& password,
                     const std::string& address, std::int64_t now);
 

@@ -98,7 +98,7 @@ const std::vector<Migration>& Migrations() {
         " id_hash TEXT PRIMARY KEY, operator TEXT NOT NULL, csrf TEXT NOT NULL,"
         " created_at BIGINT NOT NULL, last_seen BIGINT NOT NULL)",
         "CREATE INDEX operator_sessions_operator ON operator_sessions(operator)",
-        "CREATE TABLE sign_in_failures (failure_key TEXT NOT NULL, at BIGINT NOT NULL)",
+        "CREATE TABLE sign_in_failures (failure_key TEXT NOT NULL, at BIGINT NOT NULL, attempt TEXT NOT NULL)",
         "CREATE INDEX sign_in_failures_key ON sign_in_failures(failure_key, at)",
         "CREATE TABLE audit_log ("
         " at BIGINT NOT NULL, seq BIGINT NOT NULL, operator TEXT NOT NULL, what TEXT NOT NULL,"

@@ -2,8 +2,13 @@
 // sessions and their cookie, form tokens, roles, escaping and the players' port kept apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <latch>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "tests/server/console_client.h"
 #include "tests/server/postgres_cluster.h"
@@ -116,6 +121,29 @@ TEST_F(ConsoleTest, RepeatedFailuresLockTheAccountUntilTheWindowPasses) {
   EXPECT_EQ(Client().SignIn("boss", kBossPassword).status, 303) << "another account is not locked";
   cs.service.SetClock(start + 16 * 60);
   EXPECT_EQ(Client().SignIn("helper", kHelperPassword).status, 303);
+}
+
+TEST_F(ConsoleTest, TriesAtOnceCannotPassTheLimitTogether) {
+  constexpr int kTries = 12;
+  std::vector<std::unique_ptr<ConsoleClient>> clients;
+  for (int i = 0; i < kTries; ++i) {
+    clients.push_back(std::make_unique<ConsoleClient>(cs.service, cs.consolePort));
+    ASSERT_EQ(clients.back()->Get("/signin").status, 200);
+  }
+  std::latch start(kTries);
+  std::vector<int> statuses(kTries, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kTries; ++i)
+    threads.emplace_back([&, i] {
+      start.arrive_and_wait();
+      ConsoleClient& c = *clients[static_cast<std::size_t>(i)];
+      statuses[static_cast<std::size_t>(i)] =
+          c.Post("/signin", {{"csrf", c.csrf()}, {"name", "helper"}, {"password", "a-wrong-guess-" + std::to_string(i)}})
+              .status;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5) << "only five guesses were checked";
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), kTries - 5);
 }
 
 TEST_F(ConsoleTest, RepeatedFailuresFromOneAddressLockThatAddress) {
