@@ -96,6 +96,35 @@ TEST_F(ConsoleTest, AnIdPlantedBeforeSignInIsReplacedAtIt) {
   EXPECT_EQ(attacker.Get("/player?id=device-a").location, "/signin");
 }
 
+TEST_F(ConsoleTest, SigningOutEndsTheSession) {
+  ConsoleClient c = Client();
+  ASSERT_EQ(c.SignIn("watcher", kWatcherPassword).status, 303);
+  ASSERT_EQ(c.Get("/").status, 200);
+  const std::string id = c.cookie;
+  Page out = c.Post("/signout", {{"csrf", c.csrf()}});
+  EXPECT_EQ(out.status, 303);
+  EXPECT_NE(out.setCookie.find("Max-Age=0"), std::string::npos) << out.setCookie;
+  ConsoleClient replay = Client();
+  replay.cookie = id;
+  EXPECT_EQ(replay.Get("/").location, "/signin");
+}
+
+TEST_F(ConsoleTest, TheAdminCommandsChangesAreInTheAuditTrail) {
+  ASSERT_EQ(cs.service.Admin("prize", "--device", "device-a", "--coins", "25", "--message", "thanks").exitCode, 0);
+  ASSERT_EQ(cs.service.Admin("version", "--newest", "1.2").exitCode, 0);
+  ASSERT_EQ(cs.service.Admin("version", "--newest", "1.3", "--force").exitCode, 0);
+  ConsoleClient c = Client();
+  ASSERT_EQ(c.SignIn("watcher", kWatcherPassword).status, 303);
+  const std::string audit = c.Get("/audit").body;
+  EXPECT_NE(audit.find("<td>command line</td><td>prize</td><td>device-a</td><td><bdi></bdi></td><td><bdi>action "),
+            std::string::npos)
+      << audit;
+  EXPECT_NE(audit.find(": 25 coins, &quot;thanks&quot;</bdi>"), std::string::npos);
+  EXPECT_NE(audit.find("<td>version</td><td>newest_version</td><td><bdi>1.2</bdi></td><td><bdi>1.3</bdi>"),
+            std::string::npos)
+      << "before and after";
+}
+
 TEST_F(ConsoleTest, AWrongPasswordIsRefusedAndNeverLogged) {
   ConsoleClient c = Client();
   Page wrong = c.SignIn("boss", "not-the-password-42");
