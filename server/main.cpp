@@ -1,11 +1,13 @@
 // lumvero-service: the game service (serve) and its operator's commands (admin).
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "server/admin/admin.h"
 #include "server/admin/migrate.h"
+#include "server/console/console.h"
 #include "server/core/args.h"
 #include "server/core/service.h"
 #include "server/http/http_server.h"
@@ -49,6 +51,8 @@ const char* kUsage =
     "  --metrics-listen ADDR:PORT  serve /metrics there (plain HTTP) instead of on the main port\n"
     "  --metrics-port-file FILE    write the metrics port there once listening\n"
     "  --web DIR             serve the browser build's site in DIR under /play/\n"
+    "  --console-listen ADDR:PORT  serve the operators' web console there (TLS, with --cert/--key)\n"
+    "  --console-port-file FILE    write the console's port there once listening\n"
     "  --no-access-log       no line per request\n"
     "  --clock-file FILE     tests only: read the time (seconds since 1970) from FILE at each request\n";
 
@@ -81,6 +85,8 @@ const std::set<std::string> kServeValues = {"--config",
                                             "--metrics-listen",
                                             "--metrics-port-file",
                                             "--web",
+                                            "--console-listen",
+                                            "--console-port-file",
                                             "--clock-file"};
 const std::set<std::string> kServeFlags = {"--plain-http", "--no-access-log"};
 
@@ -112,6 +118,8 @@ service::HttpOptions ReadHttpOptions(service::Args& a, const std::string& db) {
   http.metricsListen = a.Get("--metrics-listen");
   http.metricsPortFile = a.Get("--metrics-port-file");
   http.webFolder = a.Get("--web");
+  http.consoleListen = a.Get("--console-listen");
+  http.consolePortFile = a.Get("--console-port-file");
   return http;
 }
 
@@ -144,8 +152,16 @@ int ServeCommand(const std::vector<std::string>& args) {
   try {
     auto database = service::Database::Open(db);
     service::Migrate(*database);
-    service::Service svc(*database, settings, service::Clock(a.Get("--clock-file")));
-    return service::Serve(svc, *database, http);
+    const service::Clock clock(a.Get("--clock-file"));
+    service::Service svc(*database, settings, clock);
+    std::unique_ptr<service::console::Console> console;
+    auto makeConsole = [&](const service::Metrics& metrics) -> service::ConsoleHandler {
+      service::console::ConsoleOptions options;
+      options.clock = clock;
+      console = std::make_unique<service::console::Console>(*database, metrics, options);
+      return [c = console.get()](const service::HttpRequest& r) { return c->Handle(r); };
+    };
+    return service::Serve(svc, *database, http, makeConsole);
   } catch (const std::exception& e) {
     std::cerr << "lumvero-service: " << e.what() << "\n";
     return 1;

@@ -1,22 +1,26 @@
 #include "server/admin/admin.h"
 
-#include <cctype>
+#include <termios.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 
+#include "server/admin/audit.h"
+#include "server/admin/operators.h"
+#include "server/admin/records.h"
 #include "server/core/args.h"
 #include "server/core/bundles.h"
-#include "server/core/form.h"
-#include "server/core/random.h"
 #include "server/storage/migrations.h"
 
 namespace service {
 namespace {
 
-constexpr std::int64_t kMaxCoins = 1'000'000'000;
+const char* const kCommandLine = "command line";
 
 struct Command {
   std::set<std::string> options, flags;
@@ -39,72 +43,133 @@ int ListDevices(Database& db, std::ostream& out) {
 
 // Queues a prize, a penalty or a progress offer for the device; prints its action id.
 int AddAction(Database& db, Args& a, const std::string& kind, std::ostream& out, std::ostream& err) {
-  const std::string device = a.Get("--device");
-  const std::string message = a.Get("--message");
-  std::int64_t coins = 0, level = 0, money = 0;
+  ActionOrder order{kind, a.Get("--device"), a.Get("--message"), 0, 0, 0};
   if (kind == "offer") {
-    level = a.Int("--level", 1, 1, 1'000'000);
-    money = a.Int("--money", 100, 0, kMaxCoins);
+    order.level = a.Int("--level", 1, 1, 1'000'000);
+    order.money = a.Int("--money", 100, 0, kMaxActionCoins);
   } else {
-    coins = a.Int("--coins", 0, 1, kMaxCoins);
+    order.coins = a.Int("--coins", 0, 1, kMaxActionCoins);
     if (!a.Has("--coins") && a.error().empty()) return err << "--coins is needed\n", 2;
   }
   if (!a.error().empty()) return err << a.error() << "\n", 2;
-  if (device.empty()) return err << "--device is needed\n", 2;
-  if (!IsValidUtf8(message)) return err << "--message must be UTF-8\n", 2;
-  const std::int64_t id = RandomActionId();
-  bool known = db.Transaction([&](Connection& c) {
-    if (c.Exec("SELECT 1 FROM devices WHERE unique_id = $1", {device}).rows.empty()) return false;
-    c.Exec("INSERT INTO actions (action_id, unique_id, kind, coins, level_reached, money, message, created_at)"
-           " VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
-           {id, device, kind, coins, level, money, message, static_cast<std::int64_t>(std::time(nullptr))});
-    return true;
+  if (const std::string wrong = CheckAction(order); !wrong.empty()) return err << wrong << "\n", 2;
+  const std::int64_t now = std::time(nullptr);
+  auto id = db.Transaction([&](Connection& c) {
+    auto queued = QueueAction(c, order, now);
+    if (queued) WriteAudit(c, {now, kCommandLine, kind, order.device, "", DescribeAction(order, *queued)});
+    return queued;
   });
-  if (!known) return err << "no device " << device << "\n", 1;
-  out << id << "\n";
+  if (!id) return err << "no device " << order.device << "\n", 1;
+  out << *id << "\n";
   return 0;
 }
 
-void SetSetting(Connection& c, const std::string& name, const std::string& value) {
-  c.Exec("INSERT INTO settings (name, value) VALUES ($1, $2) ON CONFLICT (name) DO UPDATE SET value = excluded.value",
-         {name, value});
-}
-
-// Whole numbers joined by single dots: "1", "1.3", "1.2.10".
-bool IsDottedVersion(const std::string& v) {
-  if (v.empty() || v.size() > 32 || v.front() == '.' || v.back() == '.') return false;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (v[i] == '.' ? v[i + 1] == '.' : !std::isdigit(static_cast<unsigned char>(v[i]))) return false;
-  }
-  return true;
-}
-
-int SetVersion(Database& db, Args& a, std::ostream& out, std::ostream& err) {
-  const std::string newest = a.Get("--newest");
-  if (!IsDottedVersion(newest)) return err << "--newest needs a version number such as 1.3 or 1.2.10\n", 2;
+int SetVersionCommand(Database& db, Args& a, std::ostream& out, std::ostream& err) {
   if (a.Has("--force") && a.Has("--no-force")) return err << "--force or --no-force, not both\n", 2;
-  if (!IsValidUtf8(a.Get("--message"))) return err << "--message must be UTF-8\n", 2;
+  VersionSetting v{a.Get("--newest"), std::nullopt, std::nullopt};
+  if (a.Has("--force") || a.Has("--no-force")) v.force = a.Has("--force");
+  if (a.Has("--message")) v.message = a.Get("--message");
+  if (const std::string wrong = CheckVersion(v); !wrong.empty()) return err << wrong << "\n", 2;
   db.Transaction([&](Connection& c) {
-    SetSetting(c, "newest_version", newest);
-    if (a.Has("--force") || a.Has("--no-force")) SetSetting(c, "force_update", a.Has("--force") ? "1" : "0");
-    if (a.Has("--message")) SetSetting(c, "update_message", a.Get("--message"));
+    const std::string before = Setting(c, "newest_version");
+    SetVersion(c, v);
+    WriteAudit(c, {std::time(nullptr), kCommandLine, "version", "newest_version", before, v.newest});
   });
-  out << "newest version " << newest << "\n";
+  out << "newest version " << v.newest << "\n";
   return 0;
 }
 
-int SetDonation(Database& db, Args& a, std::ostream& out, std::ostream& err) {
+int SetDonationCommand(Database& db, Args& a, std::ostream& out, std::ostream& err) {
   const std::string active = a.Get("--active");
   if (active != "on" && active != "off") return err << "--active needs on or off\n", 2;
-  const std::string link = a.Get("--link");
-  if (!link.empty() && link.rfind("https://", 0) != 0 && link.rfind("http://", 0) != 0)
-    return err << "--link needs an http(s) address\n", 2;
-  if (!IsValidUtf8(link)) return err << "--link must be UTF-8\n", 2;
+  DonationSetting d{active == "on", std::nullopt};
+  if (a.Has("--link")) d.link = a.Get("--link");
+  if (const std::string wrong = CheckDonation(d); !wrong.empty()) return err << wrong << "\n", 2;
   db.Transaction([&](Connection& c) {
-    SetSetting(c, "donation_active", active == "on" ? "1" : "0");
-    if (a.Has("--link")) SetSetting(c, "donation_link", link);
+    const std::string before = Setting(c, "donation_active", "0");
+    SetDonation(c, d);
+    WriteAudit(c, {std::time(nullptr), kCommandLine, "donation", "donation_active", before, d.active ? "1" : "0"});
   });
   out << "donation " << active << "\n";
+  return 0;
+}
+
+// One line of standard input, unechoed when it is a terminal.
+std::string ReadPassword(std::istream& in, std::ostream& err) {
+  const bool terminal = &in == &std::cin && isatty(STDIN_FILENO);
+  termios saved{};
+  if (terminal) {
+    err << "password: " << std::flush;
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+  }
+  std::string password;
+  std::getline(in, password);
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    err << "\n";
+  }
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  return password;
+}
+
+// "operator add NAME --role R", "operator password NAME", "operator remove NAME", "operator list".
+int OperatorCommand(Database& db, const std::vector<std::string>& rest, std::istream& in, std::ostream& out,
+                    std::ostream& err) {
+  const std::string verb = rest.size() > 1 ? rest[1] : "";
+  if (verb == "list") {
+    auto all = db.WithConnection([](Connection& c) { return ListOperators(c); });
+    out << "name\trole\tpassword\n";
+    for (const Operator& o : all)
+      out << o.name << "\t" << RoleName(o.role) << "\t" << (o.hasPassword ? "set" : "none") << "\n";
+    return 0;
+  }
+  if (rest.size() < 3 || (verb != "add" && verb != "password" && verb != "remove"))
+    return err << "operator add NAME --role viewer|support|admin, operator password NAME, operator remove NAME"
+                  " or operator list\n",
+           2;
+  const std::string name = rest[2];
+  if (!IsOperatorName(name)) return err << "an operator's name is 1 to 64 letters, digits, '.', '_' or '-'\n", 2;
+  Args a({rest.begin() + 3, rest.end()}, verb == "add" ? std::set<std::string>{"--role"} : std::set<std::string>{}, {});
+  if (!a.error().empty()) return err << a.error() << "\n", 2;
+  const std::int64_t now = std::time(nullptr);
+  if (verb == "add") {
+    auto role = ParseRole(a.Get("--role"));
+    if (!role) return err << "--role needs viewer, support or admin\n", 2;
+    bool added = db.Transaction([&](Connection& c) {
+      if (!AddOperator(c, name, *role, now)) return false;
+      WriteAudit(c, {now, kCommandLine, "operator add", name, "", RoleName(*role)});
+      return true;
+    });
+    if (!added) return err << "there is already an operator " << name << "\n", 1;
+    out << "operator " << name << " added as " << RoleName(*role) << "; set a password with: operator password "
+        << name << "\n";
+    return 0;
+  }
+  if (verb == "remove") {
+    bool removed = db.Transaction([&](Connection& c) {
+      auto before = FindOperator(c, name);
+      if (!before || !RemoveOperator(c, name)) return false;
+      WriteAudit(c, {now, kCommandLine, "operator remove", name, RoleName(before->role), ""});
+      return true;
+    });
+    if (!removed) return err << "no operator " << name << "\n", 1;
+    out << "operator " << name << " removed\n";
+    return 0;
+  }
+  const std::string password = ReadPassword(in, err);
+  if (const std::string wrong = CheckPassword(password); !wrong.empty()) return err << wrong << "\n", 2;
+  const std::string hash = HashPassword(password);
+  bool set = db.Transaction([&](Connection& c) {
+    if (!SetOperatorPassword(c, name, hash)) return false;
+    c.Exec("DELETE FROM operator_sessions WHERE operator = $1", {name});  // signed out everywhere
+    WriteAudit(c, {now, kCommandLine, "operator password", name, "", "changed"});
+    return true;
+  });
+  if (!set) return err << "no operator " << name << "\n", 1;
+  out << "password of " << name << " set\n";
   return 0;
 }
 
@@ -137,11 +202,11 @@ const std::map<std::string, Command>& Commands() {
                  }}},
       {"version", {{"--newest", "--message"}, {"--force", "--no-force"},
                    [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
-                     return SetVersion(db, a, o, e);
+                     return SetVersionCommand(db, a, o, e);
                    }}},
       {"donation", {{"--active", "--link"}, {},
                     [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
-                      return SetDonation(db, a, o, e);
+                      return SetDonationCommand(db, a, o, e);
                     }}},
       {"add-bundle", {{"--bundle", "--variant", "--clip", "--extension", "--file", "--bundles"}, {},
                       [](Database& db, Args& a, const std::string& url, std::ostream& o, std::ostream& e) {
@@ -201,15 +266,30 @@ std::string AdminHelp() {
          "  add-bundle --bundle B [--variant V] --clip NAME --file F [--extension E] [--bundles DIR]\n"
          "                                                  host a music bundle (copied into DIR,\n"
          "                                                  default: bundles/ beside an SQLite db)\n"
+         "  operator add NAME --role viewer|support|admin   a console operator (no password yet)\n"
+         "  operator password NAME                          set its password, read from standard input\n"
+         "  operator remove NAME                            remove it and end its sessions\n"
+         "  operator list                                   the operators and their roles\n"
          "Commands that add something print what they made (an action id, ...).\n";
 }
 
-int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in) {
   std::string url;
   bool create = false;
   std::vector<std::string> rest = args;
   TakeDatabaseOptions(rest, url, create);
   if (rest.empty() || rest[0] == "--help") return (rest.empty() ? err : out) << AdminHelp(), rest.empty() ? 2 : 0;
+  if (rest[0] == "operator") {
+    if (url.empty()) return err << "--db URL is needed\n", 2;
+    try {
+      auto db = OpenExisting(url, create);
+      Migrate(*db);
+      return OperatorCommand(*db, rest, in, out, err);
+    } catch (const std::exception& e) {
+      err << "lumvero-service admin: " << e.what() << "\n";
+      return 1;
+    }
+  }
   auto command = Commands().find(rest[0]);
   if (command == Commands().end()) return err << "unknown admin command " << rest[0] << "\n" << AdminHelp(), 2;
   if (url.empty()) return err << "--db URL is needed\n", 2;

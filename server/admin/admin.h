@@ -1,6 +1,7 @@
 #pragma once
 // "lumvero-service admin --db URL [--create] COMMAND ...": the operator's commands, run against
 // the database directly (never over HTTP).
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,7 +12,8 @@
 namespace service {
 
 // args: everything after "admin". Returns the exit code (0 done, 1 failed, 2 bad command line).
-int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Passwords ("operator password NAME") are read from in.
+int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in = std::cin);
 std::string AdminHelp();
 
 // Opens the database an operator's command names. Unless create is set, one that is not there

@@ -22,10 +22,10 @@ using tcp = asio::ip::tcp;
 // Accepts connections on one address and starts a session for each one admitted.
 class Listener : public std::enable_shared_from_this<Listener> {
  public:
-  Listener(ServerState& state, asio::ssl::context* tls, bool metricsListener)
+  Listener(ServerState& state, asio::ssl::context* tls, Door door)
       : state_(state),
         tls_(tls),
-        metricsListener_(metricsListener),
+        door_(door),
         acceptor_(asio::make_strand(state.io)),
         retry_(acceptor_.get_executor()) {}
 
@@ -83,14 +83,14 @@ class Listener : public std::enable_shared_from_this<Listener> {
     }
     socket.set_option(tcp::no_delay(true), ec);
     if (tls_)
-      std::make_shared<Session<TlsStream>>(state_, peer, metricsListener_, std::move(socket), *tls_)->Start();
+      std::make_shared<Session<TlsStream>>(state_, peer, door_, std::move(socket), *tls_)->Start();
     else
-      std::make_shared<Session<PlainStream>>(state_, peer, metricsListener_, std::move(socket))->Start();
+      std::make_shared<Session<PlainStream>>(state_, peer, door_, std::move(socket))->Start();
   }
 
   ServerState& state_;
   asio::ssl::context* tls_;
-  const bool metricsListener_;
+  const Door door_;
   tcp::acceptor acceptor_;
   asio::steady_timer retry_;
 };
@@ -182,7 +182,7 @@ int Run(ServerState& state, asio::ssl::context* tls) {
   asio::io_context& io = state.io;
   auto guard = asio::make_work_guard(io);
   std::string why;
-  auto main = std::make_shared<Listener>(state, tls, false);
+  auto main = std::make_shared<Listener>(state, tls, Door::Players);
   const int port = main->Bind(o.host, o.port, why);
   if (port < 0) return Log("cannot listen on " + o.host + ":" + std::to_string(o.port) + ": " + why), 1;
   std::shared_ptr<Listener> metricsListener;
@@ -190,11 +190,22 @@ int Run(ServerState& state, asio::ssl::context* tls) {
     std::string host;
     int mport = 0;
     SplitHostPort(o.metricsListen, host, mport);
-    metricsListener = std::make_shared<Listener>(state, nullptr, true);
+    metricsListener = std::make_shared<Listener>(state, nullptr, Door::Metrics);
     mport = metricsListener->Bind(host, mport, why);
     if (mport < 0) return Log("cannot listen on " + o.metricsListen + ": " + why), 1;
     if (!WritePortFile(o.metricsPortFile, mport)) return Log("cannot write the port file " + o.metricsPortFile), 1;
     Log("metrics on http://" + host + ":" + std::to_string(mport) + "/metrics");
+  }
+  std::shared_ptr<Listener> consoleListener;
+  if (state.console) {
+    std::string host;
+    int cport = 0;
+    SplitHostPort(o.consoleListen, host, cport);
+    consoleListener = std::make_shared<Listener>(state, tls, Door::Console);
+    cport = consoleListener->Bind(host, cport, why);
+    if (cport < 0) return Log("cannot listen on " + o.consoleListen + ": " + why), 1;
+    if (!WritePortFile(o.consolePortFile, cport)) return Log("cannot write the port file " + o.consolePortFile), 1;
+    Log("console on https://" + host + ":" + std::to_string(cport) + "/");
   }
   if (!WritePortFile(o.portFile, port)) return Log("cannot write the port file " + o.portFile), 1;
 
@@ -203,6 +214,7 @@ int Run(ServerState& state, asio::ssl::context* tls) {
     Log(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
     main->Stop();
     if (metricsListener) metricsListener->Stop();
+    if (consoleListener) consoleListener->Stop();
     guard.reset();
     drainDeadline.expires_after(std::chrono::seconds(o.drainSeconds));
     drainDeadline.async_wait([&](beast::error_code ec) {
@@ -222,6 +234,7 @@ int Run(ServerState& state, asio::ssl::context* tls) {
     Log(std::string("listening on ") + (o.plainHttp ? "http" : "https") + "://" + o.host + ":" + std::to_string(port));
     main->Run();
     if (metricsListener) metricsListener->Run();
+    if (consoleListener) consoleListener->Run();
     std::vector<std::thread> threads;
     for (int i = 1; i < IoThreads(o); ++i) threads.emplace_back([&] { io.run(); });
     io.run();
@@ -252,13 +265,16 @@ std::string CheckHttpOptions(const HttpOptions& o) {
   std::error_code ec;
   if (!o.webFolder.empty() && !std::filesystem::is_directory(o.webFolder, ec))
     return "--web needs the folder of a site, not " + o.webFolder;
+  if (!o.consoleListen.empty() && !SplitHostPort(o.consoleListen, host, port))
+    return "--console-listen needs ADDR:PORT, not " + o.consoleListen;
+  if (!o.consoleListen.empty() && o.plainHttp) return "the console is served only over TLS: give --cert and --key";
   for (const std::string& origin : o.allowOrigins)
     if (origin != "*" && origin.rfind("http://", 0) != 0 && origin.rfind("https://", 0) != 0)
       return "--allow-origin needs an http(s) origin or *, not " + origin;
   return "";
 }
 
-int Serve(Service& service, Database& db, const HttpOptions& o) {
+int Serve(Service& service, Database& db, const HttpOptions& o, const MakeConsole& makeConsole) {
   RaiseDescriptorLimit();
   std::unique_ptr<asio::ssl::context> tls;
   if (!o.plainHttp && !(tls = MakeTls(o))) return 1;
@@ -274,6 +290,7 @@ int Serve(Service& service, Database& db, const HttpOptions& o) {
   auto io = std::make_unique<asio::io_context>(IoThreads(o));
   auto pool = std::make_unique<WorkPool>(o.threads, o.queueLimit, &metrics.queueDepth, &metrics.poolInUse);
   ServerState state(o, router, metrics, *pool, TrustedProxies(std::move(networks)), *io);
+  if (!o.consoleListen.empty() && makeConsole) state.console = makeConsole(metrics);
   AccessLogBuffer accessLog;
   const int code = Run(state, tls.get());
   pool.reset();

@@ -1,7 +1,8 @@
 #pragma once
 // Serves the game service over HTTPS on an event loop (Boost.Beast over Asio, TLS by OpenSSL):
 // form POSTs under "/apps/Lumvero.php/Service/<endpoint>", bundle files under
-// "/apps/Lumvero/AssetBundles/Android/<name>", "/healthz", "/readyz" and "/metrics". Slow and
+// "/apps/Lumvero/AssetBundles/Android/<name>", "/healthz", "/readyz" and "/metrics", and on an
+// address of its own (never the players') the operators' console, over the same TLS. Slow and
 // idle clients are cut by deadlines, connections are capped overall and per address, database
 // work runs on a bounded pool, and SIGTERM drains the requests in flight before exiting.
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "server/core/service.h"
+#include "server/http/metrics.h"
+#include "server/http/routes.h"
 
 namespace service {
 
@@ -34,15 +37,21 @@ struct HttpOptions {
   std::string metricsListen;                // "ADDR:PORT": /metrics there (plain HTTP), not on the main port
   std::string metricsPortFile;              // written with the metrics port once listening
   std::string webFolder;                    // the browser build's site, served under /play/
+  std::string consoleListen;                // "ADDR:PORT": the operators' console there (TLS); empty: none
+  std::string consolePortFile;              // written with the console's port once listening
 };
+
+// Makes the console's handler once the service's metrics exist.
+using MakeConsole = std::function<ConsoleHandler(const Metrics&)>;
 
 // Blocks SIGTERM and SIGINT for the calling thread and the threads it starts; call first in main.
 void BlockStopSignals();
 
 // Returns the exit code: 0 after a stop signal, 1 when the server could not start.
-int Serve(Service& service, Database& db, const HttpOptions& options);
+// makeConsole is used when options.consoleListen is set.
+int Serve(Service& service, Database& db, const HttpOptions& options, const MakeConsole& makeConsole = {});
 
-// The options' own checks (CIDRs, the metrics address); returns "" or what is wrong.
+// The options' own checks (CIDRs, the metrics and console addresses); returns "" or what is wrong.
 std::string CheckHttpOptions(const HttpOptions& options);
 
 }  // namespace service

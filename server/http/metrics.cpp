@@ -39,6 +39,11 @@ void Metrics::Refusal(const std::string& reason) {
   ++refusals_[reason];
 }
 
+std::map<std::pair<std::string, int>, long> Metrics::RequestCounts() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
 std::string Metrics::Text() const {
   std::ostringstream out;
   std::lock_guard lock(mutex_);

@@ -24,6 +24,9 @@ class Metrics {
   std::atomic<long> queueDepth{0};
   std::atomic<long> poolInUse{0};
 
+  // Requests answered so far, by endpoint and status.
+  std::map<std::pair<std::string, int>, long> RequestCounts() const;
+
   // The exposition text, as GET /metrics answers it.
   std::string Text() const;
 

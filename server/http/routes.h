@@ -4,6 +4,7 @@
 // database worker; every answer is complete (status, type, body or file, headers).
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@ struct HttpRequest {
   std::string contentType;       // the Content-Type header
   std::string origin;            // the Origin header, or empty
   std::string acceptEncoding, ifNoneMatch;  // for the site's files
+  std::string cookie;            // the Cookie header, or empty
   bool metricsListener = false;  // arrived on the separate metrics address
 };
 
@@ -33,6 +35,9 @@ struct HttpReply {
   std::string endpoint = "other";  // the metrics' and access log's name for what was asked
   std::string device;              // a short hash of the device id, or empty
 };
+
+// What answers on the operators' console address (a router beside the players' one).
+using ConsoleHandler = std::function<HttpReply(const HttpRequest&)>;
 
 struct RouteOptions {
   std::string bundlesFolder;              // empty: no bundle files are served

@@ -19,6 +19,9 @@
 
 namespace service {
 
+// Which address a connection came in on.
+enum class Door { Players, Metrics, Console };
+
 // A connection as the stop sees it.
 class Connectable {
  public:
@@ -49,6 +52,7 @@ class ServerState {
   WorkPool& pool;
   const TrustedProxies proxies;
   boost::asio::io_context& io;
+  ConsoleHandler console;  // empty: no console address
 
  private:
   std::mutex mutex_;

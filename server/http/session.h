@@ -33,10 +33,10 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
 
   // peer: the TCP peer's address, already admitted by state.
   template <typename... StreamArgs>
-  Session(ServerState& state, std::string peer, bool metricsListener, StreamArgs&&... args)
+  Session(ServerState& state, std::string peer, Door door, StreamArgs&&... args)
       : state_(state),
         peer_(std::move(peer)),
-        metricsListener_(metricsListener),
+        door_(door),
         stream_(std::forward<StreamArgs>(args)...),
         timer_(stream_.get_executor()) {}
   ~Session() override { Release(); }
@@ -144,7 +144,8 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
     r.origin = std::string(m[http::field::origin]);
     r.acceptEncoding = std::string(m[http::field::accept_encoding]);
     r.ifNoneMatch = std::string(m[http::field::if_none_match]);
-    r.metricsListener = metricsListener_;
+    r.cookie = std::string(m[http::field::cookie]);
+    r.metricsListener = door_ == Door::Metrics;
     return r;
   }
 
@@ -155,16 +156,25 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
     started_ = Clock::now();
     method_ = request.method;
     client_ = request.client;
-    if (Router::AnswersAtOnce(request)) return Write(state_.router.Handle(request));
+    const bool console = door_ == Door::Console;
+    if (!console && Router::AnswersAtOnce(request)) return Write(state_.router.Handle(request));
     auto self = this->shared_from_this();
-    auto job = [self, request = std::move(request)]() mutable {
-      HttpReply reply = self->state_.router.Handle(request);
+    auto job = [self, console, request = std::move(request)]() mutable {
+      HttpReply reply = console ? self->Console(request) : self->state_.router.Handle(request);
       asio::post(self->stream_.get_executor(),
                  [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
     };
     if (!state_.pool.TrySubmit(std::move(job))) {
       state_.metrics.Refusal("queue_full");
       Write(state_.router.Refusal(Request(), 503, "the work queue is full"));
+    }
+  }
+
+  HttpReply Console(const HttpRequest& request) {
+    try {
+      return state_.console(request);
+    } catch (const std::exception& e) {
+      return state_.router.Refusal(request, 500, std::string("console: ") + e.what());
     }
   }
 
@@ -283,7 +293,7 @@ class Session : public Connectable, public std::enable_shared_from_this<Session<
 
   ServerState& state_;
   const std::string peer_;
-  const bool metricsListener_;
+  const Door door_;
   Stream stream_;
   asio::steady_timer timer_;
   beast::flat_buffer buffer_;

@@ -91,6 +91,23 @@ const std::vector<Migration>& Migrations() {
       // A device's transfer codes are found by an index, so that the serializable transaction
       // that issues one reads (and PostgreSQL watches) only that device's codes.
       {3, {"CREATE INDEX transfer_codes_device ON transfer_codes(unique_id)"}},
+      // The operators' console: accounts (Argon2id hashes), sessions (kept as the SHA-256 of their
+      // cookie, with the form token), failed sign-ins by account and by address, and the audit trail.
+      {4,
+       {"CREATE TABLE operators ("
+        " name TEXT PRIMARY KEY, role TEXT NOT NULL, password_hash TEXT NOT NULL DEFAULT '',"
+        " created_at BIGINT NOT NULL)",
+        "CREATE TABLE operator_sessions ("
+        " id_hash TEXT PRIMARY KEY, operator TEXT NOT NULL, csrf TEXT NOT NULL,"
+        " created_at BIGINT NOT NULL, last_seen BIGINT NOT NULL)",
+        "CREATE INDEX operator_sessions_operator ON operator_sessions(operator)",
+        "CREATE TABLE sign_in_failures (failure_key TEXT NOT NULL, at BIGINT NOT NULL, attempt TEXT NOT NULL)",
+        "CREATE INDEX sign_in_failures_key ON sign_in_failures(failure_key, at)",
+        "CREATE TABLE audit_log ("
+        " at BIGINT NOT NULL, seq BIGINT NOT NULL, operator TEXT NOT NULL, what TEXT NOT NULL,"
+        " subject TEXT NOT NULL, before_value TEXT NOT NULL, after_value TEXT NOT NULL)",
+        "CREATE INDEX audit_log_order ON audit_log(at, seq)",
+        "CREATE INDEX audit_log_subject ON audit_log(subject, at)"}},
   };
   return all;
 }

@@ -15,6 +15,9 @@ namespace lumvero::testing {
 class ServiceRun : public ScreensRun {
  protected:
   explicit ServiceRun(int levels = 12) : levels_(levels) {}
+  // A service started with these options (extra serve arguments and the like).
+  ServiceRun(int levels, testing_support::ServiceProcess::Options options)
+      : service(std::move(options)), levels_(levels) {}
   void SetUp() override {
     ScreensRun::SetUp();
     AddLevels(levels_);

@@ -25,8 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs argv and waits; stdout into *out when given, else to /dev/null.
-int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args, std::string* out, const std::string& inputFile) {
   int pipeFds[2] = {-1, -1};
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
@@ -35,6 +36,7 @@ int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
   if (!out) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!inputFile.empty()) posix_spawn_file_actions_addopen(&actions, 0, inputFile.c_str(), O_RDONLY, 0);
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -55,6 +57,10 @@ int Run(const std::vector<std::string>& args, std::string* out = nullptr) {
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+namespace {
+
+int Run(const std::vector<std::string>& args, std::string* out = nullptr) { return RunProgram(args, out); }
 
 // The self-signed certificate of this test process, made on first use and removed at exit.
 struct Certificate {
@@ -181,6 +187,21 @@ ServiceProcess::AdminResult ServiceProcess::Admin(const std::vector<std::string>
   full.insert(full.end(), args.begin(), args.end());
   AdminResult r;
   r.exitCode = Run(full, &r.out);
+  return r;
+}
+
+ServiceProcess::AdminResult ServiceProcess::AdminWithInput(const std::string& input,
+                                                           const std::vector<std::string>& args) const {
+  const fs::path file = folder_ / "admin-input";
+  {
+    std::ofstream in(file, std::ios::trunc);
+    in << input;
+  }
+  std::vector<std::string> full = {ServiceBinary(), "admin", "--db", database()};
+  full.insert(full.end(), args.begin(), args.end());
+  AdminResult r;
+  r.exitCode = RunProgram(full, &r.out, file.string());
+  fs::remove(file);
   return r;
 }
 

@@ -57,6 +57,9 @@ class ServiceProcess {
     return Admin(std::vector<std::string>{std::string(std::forward<A>(args))...});
   }
 
+  // Runs "lumvero-service admin --db <db> args..." with input as its standard input.
+  AdminResult AdminWithInput(const std::string& input, const std::vector<std::string>& args) const;
+
   // Sets the service's clock (seconds since 1970), effective from the next request; the
   // clock runs from the system clock until this is called.
   void SetClock(std::int64_t unixSeconds) const;
@@ -80,6 +83,10 @@ class ServiceProcess {
   int port_ = 0;
   pid_t pid_ = -1;
 };
+
+// Runs args (args[0]: the program's path) and waits: standard output into *out when given (else
+// /dev/null, with standard error), standard input from inputFile when given. Returns the exit code.
+int RunProgram(const std::vector<std::string>& args, std::string* out = nullptr, const std::string& inputFile = "");
 
 // The lumvero-service executable this build made.
 std::string ServiceBinary();
