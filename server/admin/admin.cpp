@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "server/admin/daily_admin.h"
 #include "server/core/args.h"
 #include "server/core/bundles.h"
 #include "server/core/form.h"
@@ -147,6 +148,17 @@ const std::map<std::string, Command>& Commands() {
                       [](Database& db, Args& a, const std::string& url, std::ostream& o, std::ostream& e) {
                         return AddBundleCommand(db, a, url, o, e);
                       }}},
+      {"daily add", {{"--file"}, {}, [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
+                       return AddDailyRiddle(db, a, o, e);
+                     }}},
+      {"daily list", {{"--from", "--days", "--time-zone"}, {},
+                      [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
+                        return ListDailyRiddles(db, a, o, e);
+                      }}},
+      {"daily schedule", {{"--date", "--riddle"}, {},
+                          [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
+                            return ScheduleDailyRiddle(db, a, o, e);
+                          }}},
   };
   return commands;
 }
@@ -201,6 +213,10 @@ std::string AdminHelp() {
          "  add-bundle --bundle B [--variant V] --clip NAME --file F [--extension E] [--bundles DIR]\n"
          "                                                  host a music bundle (copied into DIR,\n"
          "                                                  default: bundles/ beside an SQLite db)\n"
+         "  daily add --file CARD.json                      a riddle card for the days it is scheduled\n"
+         "  daily list [--from DATE] [--days N] [--time-zone ZONE]\n"
+         "                                                  the daily riddles and the coming days' riddle\n"
+         "  daily schedule --date YYYY-MM-DD --riddle N     that day's riddle is N\n"
          "Commands that add something print what they made (an action id, ...).\n";
 }
 
@@ -210,10 +226,13 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   std::vector<std::string> rest = args;
   TakeDatabaseOptions(rest, url, create);
   if (rest.empty() || rest[0] == "--help") return (rest.empty() ? err : out) << AdminHelp(), rest.empty() ? 2 : 0;
-  auto command = Commands().find(rest[0]);
-  if (command == Commands().end()) return err << "unknown admin command " << rest[0] << "\n" << AdminHelp(), 2;
+  // "daily" takes a second word: daily add|list|schedule.
+  const bool twoWords = rest[0] == "daily" && rest.size() > 1;
+  const std::string name = twoWords ? rest[0] + " " + rest[1] : rest[0];
+  auto command = Commands().find(name);
+  if (command == Commands().end()) return err << "unknown admin command " << name << "\n" << AdminHelp(), 2;
   if (url.empty()) return err << "--db URL is needed\n", 2;
-  Args a({rest.begin() + 1, rest.end()}, command->second.options, command->second.flags);
+  Args a({rest.begin() + (twoWords ? 2 : 1), rest.end()}, command->second.options, command->second.flags);
   if (!a.error().empty()) return err << a.error() << "\n", 2;
   try {
     auto db = OpenExisting(url, create);

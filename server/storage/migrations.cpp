@@ -88,6 +88,17 @@ const std::vector<Migration>& Migrations() {
         "INSERT INTO leaderboard_wins (board, period, neg_wins, shard, players)"
         " SELECT board, period, neg_wins, 0, COUNT(*) FROM leaderboard_rows GROUP BY board, period, neg_wins",
         "DROP INDEX level_reports_day", "DROP INDEX level_reports_week", "DROP INDEX level_reports_month"}},
+      // The daily riddle: its pool (shipped cards and those an operator adds), the days an
+      // operator chose a riddle for, and one solve per device and day with the streak it made.
+      {3,
+       {"CREATE TABLE daily_riddles ("
+        " number BIGINT PRIMARY KEY, card TEXT NOT NULL, answer TEXT NOT NULL, shipped BIGINT NOT NULL,"
+        " added_at BIGINT NOT NULL)",
+        "CREATE TABLE daily_schedule (day BIGINT PRIMARY KEY, number BIGINT NOT NULL REFERENCES daily_riddles(number))",
+        "CREATE TABLE daily_solves ("
+        " unique_id TEXT NOT NULL REFERENCES devices(unique_id), day BIGINT NOT NULL, number BIGINT NOT NULL,"
+        " streak BIGINT NOT NULL, coins BIGINT NOT NULL, request_id TEXT NOT NULL, solved_at BIGINT NOT NULL,"
+        " PRIMARY KEY (unique_id, day))"}},
   };
   return all;
 }

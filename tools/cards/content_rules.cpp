@@ -126,8 +126,8 @@ bool IsRiddle(const GameCard& card) {
 class Checker {
  public:
   Checker(const std::vector<std::unique_ptr<GameCard>>& cards, const Readings& readings,
-          const std::function<std::string(int)>& where)
-      : cards_(cards), readings_(readings), where_(where) {}
+          const std::function<std::string(int)>& where, bool wholeSeasons)
+      : cards_(cards), readings_(readings), where_(where), wholeSeasons_(wholeSeasons) {}
 
   std::vector<std::string> Run() {
     for (const auto& card : cards_) {
@@ -145,11 +145,13 @@ class Checker {
     CheckRepeatedAnswers();
     CheckNearQuestions();
     CheckNoteSpoilers();
-    if (cards_.size() % kLevelsPerSeason != 0)
+    if (wholeSeasons_ && cards_.size() % kLevelsPerSeason != 0)
       problems_.push_back("the set holds " + std::to_string(cards_.size()) + " levels, not a whole number of seasons of " +
                           std::to_string(kLevelsPerSeason) + " levels");
     return std::move(problems_);
   }
+
+  static std::set<std::u16string> KeysOf(const GameCard& card) { return AnswerKeys(card, true); }
 
  private:
   void Problem(const GameCard& card, const std::string& what) { problems_.push_back(where_(card.level) + ": " + what); }
@@ -403,6 +405,7 @@ class Checker {
   const std::vector<std::unique_ptr<GameCard>>& cards_;
   const Readings& readings_;
   const std::function<std::string(int)>& where_;
+  bool wholeSeasons_;
   std::vector<std::string> problems_;
 };
 
@@ -454,9 +457,11 @@ bool LooksAzerbaijani(std::u16string_view text) {
 }
 
 std::vector<std::string> CheckContent(const std::vector<std::unique_ptr<GameCard>>& cards, const Readings& readings,
-                                      const std::function<std::string(int level)>& where) {
-  return Checker(cards, readings, where).Run();
+                                      const std::function<std::string(int level)>& where, bool wholeSeasons) {
+  return Checker(cards, readings, where, wholeSeasons).Run();
 }
+
+std::set<std::u16string> AnswerKeysOf(const GameCard& card) { return Checker::KeysOf(card); }
 
 std::string ReadingsToText(const Readings& readings) {
   std::string text = "level\treading\n";

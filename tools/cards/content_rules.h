@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,14 @@ using Readings = std::map<int, std::string>;  // level -> Latin-script reading (
 // and ئ and by the small words of either language).
 bool LooksAzerbaijani(std::u16string_view text);
 
-// The problems of a set, each "<where(level)>: <what>".
+// The problems of a set, each "<where(level)>: <what>". wholeSeasons false: a set that is no
+// season of levels (the daily riddles' pool) may hold any number of cards.
 std::vector<std::string> CheckContent(const std::vector<std::unique_ptr<GameCard>>& cards, const Readings& readings,
-                                      const std::function<std::string(int level)>& where);
+                                      const std::function<std::string(int level)>& where, bool wholeSeasons = true);
+
+// What a card stands for, as the rule of repeated answers compares them: its answers (words
+// normalised and run together), a riddle's one- or two-word note, an equivalent card's word.
+std::set<std::u16string> AnswerKeysOf(const GameCard& card);
 
 // The readings file's text and back; problems of a bad file are appended.
 std::string ReadingsToText(const Readings& readings);
