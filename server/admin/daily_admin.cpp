@@ -17,10 +17,12 @@ int AddDailyRiddle(Database& db, Args& a, std::ostream& out, std::ostream& err) 
   std::ostringstream text;
   text << in.rdbuf();
   DailyRiddle riddle;
-  if (const std::string why = ReadDailyCard(text.str(), riddle); !why.empty()) return err << file << ": " << why << "\n", 1;
+  if (const std::string why = ReadDailyCard(text.str(), riddle); !why.empty())
+    return err << file << ": " << why << "\n", 1;
   const auto now = static_cast<std::int64_t>(std::time(nullptr));
   const std::int64_t number = db.Transaction([&](Connection& c) {
-    const std::int64_t n = std::max(kFirstAddedRiddle, c.Exec("SELECT COALESCE(MAX(number), 0) + 1 FROM daily_riddles").rows.at(0).Int(0));
+    const std::int64_t n =
+        std::max(kFirstAddedRiddle, c.Exec("SELECT COALESCE(MAX(number), 0) + 1 FROM daily_riddles").rows.at(0).Int(0));
     c.Exec("INSERT INTO daily_riddles (number, card, answer, shipped, added_at) VALUES ($1, $2, $3, 0, $4)",
            {n, riddle.card, riddle.answer, now});
     return n;
@@ -60,9 +62,10 @@ int ScheduleDailyRiddle(Database& db, Args& a, std::ostream& out, std::ostream& 
   if (!a.error().empty()) return err << a.error() << "\n", 2;
   const bool known = db.Transaction([&](Connection& c) {
     if (c.Exec("SELECT 1 FROM daily_riddles WHERE number = $1", {number}).rows.empty()) return false;
-    c.Exec("INSERT INTO daily_schedule (day, number) VALUES ($1, $2)"
-           " ON CONFLICT (day) DO UPDATE SET number = excluded.number",
-           {day, number});
+    c.Exec(
+        "INSERT INTO daily_schedule (day, number) VALUES ($1, $2)"
+        " ON CONFLICT (day) DO UPDATE SET number = excluded.number",
+        {day, number});
     return true;
   });
   if (!known) return err << "no riddle " << number << "\n", 1;

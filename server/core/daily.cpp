@@ -61,7 +61,8 @@ Json GetDailyRiddle(Context& x) {
   return x.db.WithConnection([&](Connection& c) {
     DailyRiddle riddle;
     if (!RiddleOfDay(c, today, riddle)) return DailyReply(false, x.Say(Text::DailyNoRiddle), 0, 0);
-    const bool solved = !c.Exec("SELECT 1 FROM daily_solves WHERE unique_id = $1 AND day = $2", {id, today}).rows.empty();
+    const bool solved =
+        !c.Exec("SELECT 1 FROM daily_solves WHERE unique_id = $1 AND day = $2", {id, today}).rows.empty();
     const std::int64_t streak = CurrentStreak(c, id, today);
     const auto& s = x.settings;
     Json r = DailyReply(true, "", streak,
@@ -90,7 +91,8 @@ Json SolveDailyRiddle(Context& x) {
     DailyRiddle riddle;
     if (!RiddleOfDay(c, day, riddle)) return DailyReply(false, x.Say(Text::DailyNoRiddle), 0, 0);
     if (answer != riddle.answer) return DailyReply(false, x.Say(Text::DailyWrongAnswer), 0, 0);
-    auto done = c.Exec("SELECT streak, coins, request_id FROM daily_solves WHERE unique_id = $1 AND day = $2", {id, day});
+    auto done =
+        c.Exec("SELECT streak, coins, request_id FROM daily_solves WHERE unique_id = $1 AND day = $2", {id, day});
     if (!done.rows.empty()) {
       const Row& row = done.rows[0];
       const bool again = !requestId.empty() && row.Text(2) == requestId;
@@ -100,9 +102,10 @@ Json SolveDailyRiddle(Context& x) {
     auto before = c.Exec("SELECT streak FROM daily_solves WHERE unique_id = $1 AND day = $2", {id, day - 1});
     const std::int64_t streak = (before.rows.empty() ? 0 : before.rows[0].Int(0)) + 1;
     const std::int64_t coins = DailyCoins(streak, s.dailyRiddleCoins, s.dailyStreakBonus, s.dailyStreakCap);
-    c.Exec("INSERT INTO daily_solves (unique_id, day, number, streak, coins, request_id, solved_at)"
-           " VALUES ($1, $2, $3, $4, $5, $6, $7)",
-           {id, day, riddle.number, streak, coins, requestId, x.now});
+    c.Exec(
+        "INSERT INTO daily_solves (unique_id, day, number, streak, coins, request_id, solved_at)"
+        " VALUES ($1, $2, $3, $4, $5, $6, $7)",
+        {id, day, riddle.number, streak, coins, requestId, x.now});
     return DailyReply(true, x.Say(Text::DailySolved), streak, coins);
   });
 }
@@ -128,7 +131,9 @@ std::string ReadDailyCard(const std::string& text, DailyRiddle& riddle) {
   if (!card.contains("level") || !card["level"].is_number_integer() || card["level"].get<std::int64_t>() < 1)
     return "no level number from 1";
   const Json t = card.value("text", Json::object());
-  const auto field = [&](const char* name) { return t.contains(name) && t[name].is_string() ? t[name].get<std::string>() : ""; };
+  const auto field = [&](const char* name) {
+    return t.contains(name) && t[name].is_string() ? t[name].get<std::string>() : "";
+  };
   const std::string question = field("question"), keypad = field("keypad"), answer = WithoutSpaces(field("answer"));
   if (question.empty() || keypad.empty() || answer.empty()) return "a question, a keypad and an answer are needed";
   const auto keys = CodePoints(keypad);
@@ -154,15 +159,17 @@ int LoadDailyPool(Database& db, const std::string& folder, std::string& error) {
     DailyRiddle riddle;
     if (const std::string why = ReadDailyCard(ReadFile(file), riddle); !why.empty())
       return error = file.string() + ": " + why, 0;
-    if (riddle.number >= kFirstAddedRiddle) return error = file.string() + ": a shipped riddle's number is below 10001", 0;
+    if (riddle.number >= kFirstAddedRiddle)
+      return error = file.string() + ": a shipped riddle's number is below 10001", 0;
     if (!pool.emplace(riddle.number, riddle).second) return error = file.string() + ": a second card of its number", 0;
   }
   const auto now = static_cast<std::int64_t>(std::time(nullptr));
   db.Transaction([&](Connection& c) {
     for (const auto& [number, r] : pool)
-      c.Exec("INSERT INTO daily_riddles (number, card, answer, shipped, added_at) VALUES ($1, $2, $3, 1, $4)"
-             " ON CONFLICT (number) DO UPDATE SET card = excluded.card, answer = excluded.answer, shipped = 1",
-             {number, r.card, r.answer, now});
+      c.Exec(
+          "INSERT INTO daily_riddles (number, card, answer, shipped, added_at) VALUES ($1, $2, $3, 1, $4)"
+          " ON CONFLICT (number) DO UPDATE SET card = excluded.card, answer = excluded.answer, shipped = 1",
+          {number, r.card, r.answer, now});
   });
   return static_cast<int>(pool.size());
 }
@@ -178,9 +185,10 @@ std::string DefaultDailyPool() {
 }
 
 bool RiddleOfDay(Connection& c, std::int64_t day, DailyRiddle& riddle) {
-  auto r = c.Exec("SELECT r.number, r.card, r.answer FROM daily_schedule s JOIN daily_riddles r ON r.number = s.number"
-                  " WHERE s.day = $1",
-                  {day});
+  auto r = c.Exec(
+      "SELECT r.number, r.card, r.answer FROM daily_schedule s JOIN daily_riddles r ON r.number = s.number"
+      " WHERE s.day = $1",
+      {day});
   if (r.rows.empty()) {
     const std::int64_t size = c.Exec("SELECT COUNT(*) FROM daily_riddles WHERE shipped = 1").rows.at(0).Int(0);
     if (size == 0) return false;
