@@ -15,6 +15,7 @@
 #include "game/screens/rotation_daily_reward_light.h"
 #include "sdk/l10n/localization_manager.h"
 #include "scenes/language_page.h"
+#include "scenes/daily_parts.h"
 #include "scenes/layout.h"
 #include "scenes/menu_online_pages.h"
 #include "scenes/menu_outreach_pages.h"
@@ -128,6 +129,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   AddSoundSwitches(setting, settings);
   CompleteSettings(settings, popups);
 
+  AddDailyEntry(canvas, popups, content);
   AddTutorial(canvas);
   auto& handler = GameObject::Create("FunctionHandler").AddComponent<FunctionHandler>();
   AddOnlinePages(canvas, settings, handler);

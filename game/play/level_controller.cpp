@@ -9,6 +9,7 @@
 #include "game/content/i_game_card.h"
 #include "game/platform/android_utility.h"
 #include "game/play/answer.h"
+#include "game/play/daily_play.h"
 #include "game/play/i_prize_multiplier.h"
 #include "game/play/particle_manager.h"
 #include "game/play/questioner.h"
@@ -165,6 +166,7 @@ void Lumvero::OnclickInputs(const IGameCard& /*card*/, int index) {
 }
 
 int Lumvero::HintPrice(int level) const {
+  if (DailyPlay::IsPlaying(State::ActiveGameCard())) return coinCost;  // the daily riddle is no level passed
   return level < State::CurrentLevelReached ? kPassedLevelHintPrice : coinCost;
 }
 
@@ -209,7 +211,9 @@ void Lumvero::LevelComplete(const IGameCard& card) {
   if (musicPlayer) musicPlayer->PlayWinCoinAudio();
 
   const auto* blankWord = dynamic_cast<const GameCardBlankWord*>(&card);
-  if (State::LevelFinished < level) {
+  if (DailyPlay::IsPlaying(&card)) {
+    DailyComplete(card);
+  } else if (State::LevelFinished < level) {
     engine::Debug::Log("win new level");
     // The progress, the prize and the report kept for later are one commit: a crash keeps all or none.
     engine::PlayerPrefs::Transaction([&] {
@@ -249,6 +253,22 @@ void Lumvero::LevelComplete(const IGameCard& card) {
     if (blankWord && musicPlayer && card.GetClip()) musicPlayer->PlayVocalAudio(card.GetClip());
   }
   OnGameEnd();
+}
+
+// The daily riddle solved: its coins (today's, once), the replay page with the answer and no
+// next level.
+void Lumvero::DailyComplete(const IGameCard& card) {
+  engine::Debug::Log("win daily riddle");
+  if (DailyPlay::Solved(server.get()) > 0) State::UpdateWallet();
+  if (winPageNoPrizeObject) {
+    if (auto* answer = winPageNoPrizeObject->GetComponentInChildren<Answer>(true)) {
+      answer->SetAnswer(card.AnswerText());
+      answer->SetHeader(card.GetLevelNumber());
+    }
+    if (auto* page = winPageNoPrizeObject->GetComponent<WinPage>()) page->HideNextLevelButton();
+    OpenPage(*winPageNoPrizeObject);
+  }
+  disableInput = false;
 }
 
 void Lumvero::SendActivityReport(int level) {
@@ -338,6 +358,7 @@ void Lumvero::OnNextLevelCalled() {
 }
 
 bool Lumvero::Playable(IGameCard* card) const {
+  if (DailyPlay::IsPlaying(card)) return true;  // the pool was checked when it was built
   auto* game = dynamic_cast<GameCard*>(card);
   return !game || ChooseMissionManager::CardPlayable(cardPlayable, *game);
 }
