@@ -3,8 +3,12 @@
 #include "game/play/daily_play.h"
 #include "game/progress/daily_calendar.h"
 #include "game/progress/daily_streak.h"
+#include "game/progress/utility.h"
 #include "game/screens/scene_fader.h"
+#include "game/service/server.h"
 #include "game/text/custom_text.h"
+#include "sdk/engine/bind.h"
+#include "sdk/engine/scene.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {
@@ -27,6 +31,12 @@ void DailyMenuEntry::Start() {
   DailyPlay::End();  // back on the menu, no daily riddle is being played
   DailyStreak::SeeDay(DailyPlay::Today());
   Refresh();
+  // The service's riddle of the day and this device's streak there.
+  Server* server = engine::FindObjectOfType<Server>();
+  if (!server || !Utility::HasInternet()) return;
+  server->GetDailyRiddle(engine::Bind(*this, [](DailyMenuEntry& entry, const std::string& reply) {
+    if (DailyPlay::TakeServiceReply(reply)) entry.Refresh();
+  }));
 }
 
 void DailyMenuEntry::Refresh() {

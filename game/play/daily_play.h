@@ -4,6 +4,8 @@
 // it plays is that riddle, and hands its solve here: today's riddle pays its coins (more on a
 // streak) once, a past day of the month is only marked, and the service hears of the solve.
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "game/content/card_loader.h"
 #include "game/progress/daily_streak.h"
@@ -22,8 +24,12 @@ class DailyPlay {
 
   // Today's day number in the service's calendar, from the device clock.
   static std::int64_t Today();
-  // The riddle of a day from the pool; nullptr without a pool.
+  // The riddle of a day: the one the service served for it, else the pool's; nullptr without.
   static const GameCard* RiddleOf(std::int64_t day);
+  // The service's reply of "GetDailyRiddle": its riddle becomes the day's (when it is another
+  // than the pool's, as an operator may schedule), and its streak is taken when it is newer
+  // than this device's (a restore or a move to this device). False for a reply not usable.
+  static bool TakeServiceReply(const std::string& reply);
 
   // Makes the riddle of day (today, or a past day of today's month) the active card; false when
   // there is none or the day cannot be played.

@@ -200,6 +200,14 @@ bool RiddleOfDay(Connection& c, std::int64_t day, DailyRiddle& riddle) {
   return true;
 }
 
+void CopyDailySolves(Connection& c, const std::string& from, const std::string& to) {
+  c.Exec(
+      "INSERT INTO daily_solves (unique_id, day, number, streak, coins, request_id, solved_at)"
+      " SELECT $2, day, number, streak, coins, request_id, solved_at FROM daily_solves WHERE unique_id = $1"
+      " ON CONFLICT DO NOTHING",
+      {from, to});
+}
+
 void AddDailyHandlers(std::map<std::string, Handler>& t) {
   t["GetDailyRiddle"] = GetDailyRiddle;
   t["SolveDailyRiddle"] = SolveDailyRiddle;

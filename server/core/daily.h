@@ -36,6 +36,9 @@ std::string DefaultDailyPool();
 // The riddle of a day, when the pool has any.
 bool RiddleOfDay(Connection& c, std::int64_t day, DailyRiddle& riddle);
 
+// A device's solves (and so its streak) go with its progress to the device it moves to.
+void CopyDailySolves(Connection& c, const std::string& from, const std::string& to);
+
 // Numbers of riddles an operator adds start here, away from the shipped ones.
 inline constexpr std::int64_t kFirstAddedRiddle = 10001;
 

@@ -131,6 +131,28 @@ TEST_F(DailyRiddle, TheStreakGrowsDayByDayAndAMissedDayResetsIt) {
   EXPECT_EQ(Today().body["streak"], 0);  // the day before was missed
 }
 
+TEST_F(DailyRiddle, TheStreakMovesWithTheProgressToAnotherDevice) {
+  Register("player");
+  Register("new-phone");
+  for (int d = 0; d < 2; ++d) {
+    service.SetClock(kMarch10 + d * kDay + 3600);
+    ASSERT_EQ(SolveToday("move-" + std::to_string(d)).body["status"], true);
+  }
+  const std::string code = Post("NewTransferCode", {{"unique_id", "player"}}).body.value("code", "");
+  ASSERT_FALSE(code.empty());
+  EXPECT_EQ(Today("new-phone").body["streak"], 0);
+  EXPECT_EQ(Post("UseTransferCode", {{"unique_id", "new-phone"}, {"code", code}}).body["status"], true);
+  Answer moved = Today("new-phone");
+  EXPECT_EQ(moved.body["streak"], 2);
+  EXPECT_EQ(moved.body["solved"], true);
+  // The next day's solve on the new device goes on with the streak.
+  service.SetClock(kMarch10 + 2 * kDay + 3600);
+  Answer next = Today("new-phone");
+  Answer solved = Solve(next.body["day"], AnswerOf(next.body["riddle"]), "next", "new-phone");
+  EXPECT_EQ(solved.body["streak"], 3);
+  EXPECT_EQ(solved.body["coins"], 50);
+}
+
 TEST_F(DailyRiddle, OnlyTodayAndYesterdayCanBeSolved) {
   Register("player");
   service.SetClock(kMarch10 + 2 * kDay + 3600);
