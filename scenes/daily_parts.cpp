@@ -6,6 +6,7 @@
 #include "game/play/daily_play.h"
 #include "game/play/hint_bar.h"
 #include "game/play/level_controller.h"
+#include "game/play/store_video_offer.h"
 #include "game/progress/state.h"
 #include "game/screens/alert.h"
 #include "game/screens/close_button.h"
@@ -104,6 +105,18 @@ void AddHintBar(GameObject& play, Lumvero& game, const GameSceneValues& values) 
     engine::Text& price = PriceTag(*hint->GetComponent<engine::Button>(), game.coinCost);
     bar.letterPrice = &price;
   }
+}
+
+void AddStoreVideoOffer(Alert& storeHelp, Advertise& advertise, int multiplier) {
+  auto& offer = storeHelp.gameObject().AddComponent<StoreVideoOffer>();
+  offer.advertise = &advertise;
+  offer.window = &storeHelp;
+  offer.multiplier = multiplier;
+  GameObject& frame = storeHelp.gameObject().Child("Frame");
+  engine::Button& watch = TermButton("StoreHelpVideo", frame, At(0, -170, 480, 120), "store_help_video",
+                                     engine::Bind(offer, &StoreVideoOffer::OnWatch));
+  offer.button = &watch.gameObject();
+  watch.gameObject().SetActive(false);
 }
 
 }  // namespace lumvero::scenes

@@ -5,8 +5,10 @@
 #include "sdk/engine/game_object.h"
 
 namespace lumvero {
+class Advertise;
+class Alert;
 class Lumvero;
-}
+}  // namespace lumvero
 
 namespace lumvero::scenes {
 
@@ -17,5 +19,9 @@ void AddDailyEntry(engine::GameObject& canvas, engine::GameObject& popups, const
 // Beside the hint button on the play strip: "RemoveLettersButton" and "RevealAnswerButton", and
 // each hint's price ("Price") on its button.
 void AddHintBar(engine::GameObject& play, Lumvero& game, const GameSceneValues& values);
+
+// On the store's help window: "StoreHelpVideo", a rewarded video for coins, shown while one is
+// ready.
+void AddStoreVideoOffer(Alert& storeHelp, Advertise& advertise, int multiplier);
 
 }  // namespace lumvero::scenes

@@ -390,6 +390,8 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   });
 
   Advertise& advertise = BuildCoinsAndParticles(canvas, game, store, handler);
+  if (auto* storeHelp = dynamic_cast<Alert*>(store.storeHelp.get()))
+    AddStoreVideoOffer(*storeHelp, advertise, values.multiplier);
 
   // The exit dialog, the back key, and the fader's curtain over everything.
   ExitDialog exit = AddExitDialog(canvas);

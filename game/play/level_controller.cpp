@@ -30,15 +30,16 @@
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {
 
 namespace {
 
-constexpr double kAnswerPause = 0.7;   // after a complete answer, right or wrong
+constexpr double kAnswerPause = 0.7;  // after a complete answer, right or wrong
 constexpr double kHintLock = 0.5;
 constexpr double kTeasingInterval = 40;
-constexpr int kRemindEvery = 5;        // wrong answers
+constexpr int kRemindEvery = 5;  // wrong answers
 constexpr int kPassedLevelHintPrice = 10;
 
 engine::Routine WaitThenRun(std::function<void()> action, double delay) {
@@ -96,7 +97,8 @@ void Lumvero::OnGameStart(const IGameCard& card) {
   playerInputs.assign(card.GetAnswer().size(), u'\0');
   if (levelNumber) levelNumber->SetText(card.GetLevel());
 
-  if (State::LevelFinished < card.GetLevel()) {
+  // The daily riddle ends on the replay page, whatever its number.
+  if (State::LevelFinished < card.GetLevel() && !DailyPlay::IsPlaying(&card)) {
     if (winPageNoPrizeObject) winPageNoPrizeObject->SetActive(false);
   } else {
     if (winPageObject) winPageObject->SetActive(false);
@@ -263,7 +265,10 @@ void Lumvero::DailyComplete(const IGameCard& card) {
   if (winPageNoPrizeObject) {
     if (auto* answer = winPageNoPrizeObject->GetComponentInChildren<Answer>(true)) {
       answer->SetAnswer(card.AnswerText());
-      answer->SetHeader(card.GetLevelNumber());
+      l10n::TranslateOptions options;
+      options.fixForRTL = true;
+      if (answer->headerText)
+        answer->headerText->SetText(l10n::LocalizationManager::GetTranslation("daily_title", options));
     }
     if (auto* page = winPageNoPrizeObject->GetComponent<WinPage>()) page->HideNextLevelButton();
     OpenPage(*winPageNoPrizeObject);
@@ -275,7 +280,8 @@ void Lumvero::SendActivityReport(int level) {
   Server* s = server.get();
   if (!s) s = engine::FindObjectOfType<Server>();
   if (!s) {
-    engine::Debug::LogWarning("no game service client in the scene: level " + std::to_string(level) + " is not reported");
+    engine::Debug::LogWarning("no game service client in the scene: level " + std::to_string(level) +
+                              " is not reported");
     return;
   }
   std::vector<Pair> fields{
@@ -336,7 +342,8 @@ void Lumvero::OnGameEnd() {
 void Lumvero::OnGameComplete() {
   if (gameCompletePage) {
     gameCompletePage->SetActive(true);
-    for (auto* animator : gameCompletePage->GetComponentsInChildren<engine::Animator>(false)) animator->SetTrigger(Action);
+    for (auto* animator : gameCompletePage->GetComponentsInChildren<engine::Animator>(false))
+      animator->SetTrigger(Action);
   }
   engine::Debug::Log("Game Completed.");
 }

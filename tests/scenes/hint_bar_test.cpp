@@ -7,6 +7,7 @@
 #include "game/play/char_manager.h"
 #include "game/play/daily_play.h"
 #include "game/play/hint_bar.h"
+#include "game/play/store_video_offer.h"
 #include "game/progress/daily_calendar.h"
 #include "game/progress/daily_streak.h"
 #include "game/screens/close_button.h"
@@ -164,6 +165,42 @@ TEST_F(DailyRiddlePlay, TheServicesRiddleAndStreakAreTaken) {
   EXPECT_EQ(DailyStreak::Current(today), 4);
   EXPECT_FALSE(DailyPlay::TakeServiceReply(R"({"status":false})"));
   EXPECT_FALSE(DailyPlay::TakeServiceReply("not json"));
+}
+
+}  // namespace
+}  // namespace lumvero::testing
+
+namespace lumvero::testing {
+namespace {
+
+// An advertising component whose rewarded video is ready when the test says so.
+class ReadyVideo : public Advertise {
+ public:
+  bool ready = false;
+  int multiplied = 0;
+  bool HasRewardedVideo() const override { return ready; }
+  void Multiply(int multiplier) override { multiplied = multiplier; }
+};
+
+TEST_F(HintBarTest, NotEnoughCoinsOffersTheVideoOnlyWhileOneIsReady) {
+  AddCard("abc");
+  AddCard("dog");
+  StoreProgress(1, 2, 10);
+  Play(2);
+  auto& offer = *Find("StoreHelp").GetComponent<StoreVideoOffer>();
+  auto& video = engine::GameObject::Create("TestVideo").AddComponent<ReadyVideo>();
+  offer.advertise = &video;
+  bar().OnRevealAnswer();  // 10 coins do not cover it: the store help opens
+  Step(2);
+  EXPECT_FALSE(Find("StoreHelpVideo").activeSelf());
+  video.ready = true;
+  Step(2);
+  ASSERT_TRUE(Find("StoreHelpVideo").activeSelf());
+  EXPECT_TRUE(Click("StoreHelpVideo"));
+  EXPECT_EQ(video.multiplied, 5);
+  video.ready = false;
+  Step(2);
+  EXPECT_FALSE(Find("StoreHelpVideo").activeSelf());
 }
 
 }  // namespace
