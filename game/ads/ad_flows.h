@@ -28,8 +28,7 @@ void ShowRefusalToast(const std::string& message);
 void ScheduleAtStart(Advertise& ad, const std::function<void()>& hasVideo);
 // Asks the service whether a rewarded video is allowed now; onAnswer gets the answer and its
 // text (a reply that is no record is dropped). The handler checks that its adapter still lives.
-void AskForVideo(const engine::Ref<Server>& server,
-                 std::function<void(bool allowed, const std::string& message)> onAnswer);
+void AskForVideo(const engine::Ref<Server>& server, std::function<void(bool allowed, const std::string& message)> onAnswer);
 // The opening of a multiply: the refusal toast when no video is allowed, else the "has video" line.
 bool VideoAllowed(bool hasVideo, const std::string& message);
 

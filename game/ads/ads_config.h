@@ -7,8 +7,8 @@
 namespace lumvero {
 
 struct AdsConfig {
-  std::string tapsellKey;         // 70 lower-case letters
-  std::string rewardBasedZoneId;  // each zone: 24 hexadecimal digits
+  std::string tapsellKey;                // 70 lower-case letters
+  std::string rewardBasedZoneId;         // each zone: 24 hexadecimal digits
   std::string nativeBannerZoneId;
   std::string nativeBannerIconicZoneId;
 

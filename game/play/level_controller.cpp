@@ -36,10 +36,10 @@ namespace lumvero {
 
 namespace {
 
-constexpr double kAnswerPause = 0.7;  // after a complete answer, right or wrong
+constexpr double kAnswerPause = 0.7;   // after a complete answer, right or wrong
 constexpr double kHintLock = 0.5;
 constexpr double kTeasingInterval = 40;
-constexpr int kRemindEvery = 5;  // wrong answers
+constexpr int kRemindEvery = 5;        // wrong answers
 constexpr int kPassedLevelHintPrice = 10;
 
 engine::Routine WaitThenRun(std::function<void()> action, double delay) {

@@ -62,9 +62,8 @@ Json UseTransferCode(Context& x) {
     if (RecentTries(c, device, x.now - kTryWindow) >= kTriesPerWindow ||
         (!address.empty() && RecentTries(c, address, x.now - kTryWindow) >= kTriesPerAddressWindow))
       return Base(false, x.Say(Text::TransferTooManyTries));
-    auto found =
-        c.Exec("SELECT unique_id FROM transfer_codes WHERE code_hash = $1 AND used_by IS NULL AND expires_at > $2",
-               {Sha256Hex(code), x.now});
+    auto found = c.Exec("SELECT unique_id FROM transfer_codes WHERE code_hash = $1 AND used_by IS NULL AND expires_at > $2",
+                        {Sha256Hex(code), x.now});
     if (found.rows.empty()) {
       CountWrongTry(c, device, x.now);
       if (!address.empty()) CountWrongTry(c, address, x.now);
@@ -77,10 +76,9 @@ Json UseTransferCode(Context& x) {
             .affected != 1)
       return Base(false, x.Say(Text::TransferWrong));
     auto progress = c.Exec("SELECT level_reached, money FROM devices WHERE unique_id = $1", {oldId});
-    c.Exec(
-        "INSERT INTO actions (action_id, unique_id, kind, level_reached, money, created_at)"
-        " VALUES ($1, $2, 'offer', $3, $4, $5)",
-        {RandomActionId(), id, progress.rows.at(0).Int(0), progress.rows.at(0).Int(1), x.now});
+    c.Exec("INSERT INTO actions (action_id, unique_id, kind, level_reached, money, created_at)"
+           " VALUES ($1, $2, 'offer', $3, $4, $5)",
+           {RandomActionId(), id, progress.rows.at(0).Int(0), progress.rows.at(0).Int(1), x.now});
     CopyDailySolves(c, oldId, id);
     return Base(true, x.Say(Text::TransferAccepted));
   });
