@@ -39,9 +39,8 @@ class GameClientAgainstService : public testing_support::SceneFixture {
   std::optional<std::string> Exchange(const std::string& endpoint, std::vector<lumvero::Pair> fields) {
     std::optional<std::string> reply;
     bool finished = false;
-    client().GetHttp()->Send(
-        client().BaseUrl() + endpoint, fields, [&](const std::string& r) { reply = r; },
-        [&](bool) { finished = true; });
+    client().GetHttp()->Send(client().BaseUrl() + endpoint, fields, [&](const std::string& r) { reply = r; },
+                             [&](bool) { finished = true; });
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!finished && std::chrono::steady_clock::now() < limit) {
       Step(1);
@@ -89,7 +88,7 @@ class GameClientTrustingService : public GameClientAgainstService {
 
   std::vector<lumvero::Pair> Report(int level) {
     return {{"level", std::to_string(level)}, {"levelTimeLength", "14.25"}, {"helpUseCount", "1"},
-            {"wrongAnswerCount", "0"},        {"startMoney", "100"},        {"endMoney", "110"}};
+            {"wrongAnswerCount", "0"}, {"startMoney", "100"}, {"endMoney", "110"}};
   }
 };
 
@@ -128,8 +127,8 @@ TEST_F(GameClientTrustingService, AReportSentAgainFromTheStoredRequestsCountsOnc
 }
 
 TEST_F(GameClientTrustingService, PersonalInformationRoundTrip) {
-  std::vector<lumvero::Pair> form = {
-      {"aliasName", "Parisa"}, {"age", "27"}, {"gender", "Female"}, {"phoneNumber", "09123456789"}};
+  std::vector<lumvero::Pair> form = {{"aliasName", "Parisa"}, {"age", "27"}, {"gender", "Female"},
+                                     {"phoneNumber", "09123456789"}};
   std::optional<std::string> saved, info;
   client().SendPersonalInformation(form, [&](const std::string& r) { saved = r; });
   ASSERT_TRUE(StepUntilIdle());
