@@ -1,5 +1,6 @@
 #include "game/progress/daily_streak.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include "game/progress/daily_calendar.h"
@@ -14,7 +15,9 @@ using engine::PlayerPrefs;
 // Day numbers are kept as text, like the list of solved days; -1 when absent.
 std::int64_t GetDay(const char* key) {
   const std::string text = PlayerPrefs::GetString(key, "");
-  return text.empty() ? -1 : std::stoll(text);
+  char* end = nullptr;
+  const long long day = std::strtoll(text.c_str(), &end, 10);
+  return text.empty() || *end || day < 0 ? -1 : day;
 }
 void SetDay(const char* key, std::int64_t day) { PlayerPrefs::SetString(key, std::to_string(day)); }
 
@@ -45,7 +48,8 @@ std::set<std::int64_t> DailyStreak::SolvedDays() {
   std::istringstream in(PlayerPrefs::GetString(kSolvedKey, ""));
   std::string part;
   while (std::getline(in, part, ','))
-    if (!part.empty() && part.find_first_not_of("0123456789") == std::string::npos) days.insert(std::stoll(part));
+    if (!part.empty() && part.size() < 10 && part.find_first_not_of("0123456789") == std::string::npos)
+      days.insert(std::stoll(part));
   return days;
 }
 
