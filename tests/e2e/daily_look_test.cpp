@@ -99,8 +99,10 @@ TEST_P(DailyLook, TheBadgeShowsWhileTodaysRiddleIsUnsolved) {
     SCOPED_TRACE(solved);
     const fs::path data = folder / (solved ? "solved" : "unsolved");
     Store(data, language, solved);
-    const fs::path png = ShotsFolder() / ("DailyMenu" + language + (solved ? "Solved" : "") + ".png");
-    ProgramRun run = RunDaily(data, language, png, "wait 5");
+    const std::string suffix = language + (solved ? "Solved" : "");
+    const fs::path png = ShotsFolder() / ("DailyMenu" + suffix + ".png");
+    const fs::path calendar = ShotsFolder() / ("DailyCalendarOf" + suffix + ".png");
+    ProgramRun run = RunDaily(data, language, calendar, "wait 5; shot " + png.string() + "; tap DailyButton; wait 30");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Picture picture = Picture::Load(png);
     ASSERT_FALSE(picture.empty());
