@@ -5,6 +5,7 @@
 
 #include "app/asset_path.h"
 #include "game/content/card_loader.h"
+#include "game/progress/daily_pool.h"
 #include "game/progress/state.h"
 #include "scenes/build_list.h"
 #include "scenes/season_downloads.h"
@@ -27,6 +28,7 @@ std::string BundleHost() { return BundleHostSetting(); }
 namespace {
 
 struct LoadedContent {
+  lumvero::CardSet daily;  // the daily riddles' pool
   lumvero::CardSet whole;  // a card folder without an index, read at once
   std::unique_ptr<lumvero::IndexedCardFolder> indexed;  // else its cards, each read at its first use
   lumvero::CardSet& cards() { return indexed ? indexed->set : whole; }
@@ -51,6 +53,10 @@ LoadedContent& Content() {
         !c->cards().cards.empty())
       engine::Debug::LogWarning("Content: no narration was found (the build's lumvero_narration target makes it)");
     for (auto& card : c->cards().cards) c->content.cards.push_back(card.get());
+    c->daily = lumvero::LoadDailyPool(assets + "/daily");
+    for (const std::string& problem : c->daily.problems) engine::Debug::LogWarning("Daily riddles: " + problem);
+    lumvero::ApplyNarration(c->daily.cards, ReadAsset(assets, "daily_narration/manifest.json"));
+    if (c->daily.ok() && !c->daily.cards.empty()) c->content.dailyPool = &c->daily;
     // The cards of an index are checked when they are first played; a folder read whole was
     // checked at start.
     if (c->indexed)

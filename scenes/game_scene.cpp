@@ -9,6 +9,7 @@
 #include "game/play/answer.h"
 #include "game/play/char_manager.h"
 #include "game/play/function_handler.h"
+#include "game/play/daily_play.h"
 #include "game/play/game_start_help.h"
 #include "game/play/help_reminder.h"
 #include "game/play/level_controller.h"
@@ -30,6 +31,7 @@
 #include "scenes/advertise_prize.h"
 #include "scenes/game_seasons.h"
 #include "scenes/language_page.h"
+#include "scenes/daily_parts.h"
 #include "scenes/layout.h"
 #include "scenes/localized.h"
 #include "scenes/play_sounds.h"
@@ -337,6 +339,9 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
 
   engine::Button& settingsButton = BuildTopBar(canvas, game);
   const PlayArea area = BuildPlayArea(canvas, game);
+  AddHintBar(*area.play, game, values);
+  DailyPlay::SetPool(content.dailyPool);
+  DailyPlay::settings = values.daily;
 
   // The pages go under these, the popups over them.
   GameObject& questionPages = Node("QuestionPages", &canvas, Fill());
@@ -385,6 +390,8 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   });
 
   Advertise& advertise = BuildCoinsAndParticles(canvas, game, store, handler);
+  if (auto* storeHelp = dynamic_cast<Alert*>(store.storeHelp.get()))
+    AddStoreVideoOffer(*storeHelp, advertise, values.multiplier);
 
   // The exit dialog, the back key, and the fader's curtain over everything.
   ExitDialog exit = AddExitDialog(canvas);

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "game/progress/daily_streak.h"
 #include "sdk/engine/audio.h"
 #include "sdk/engine/scene.h"
 #include "scenes/play_sounds.h"
 
 namespace lumvero {
 class GameCard;
+struct CardSet;
 }
 
 namespace lumvero::scenes {
@@ -25,6 +27,9 @@ struct GameSceneValues {
   int coinPerWin = 10;
   int multiplier = 5;
   int seasonLevels = 100;
+  int removeLettersPrice = 60;   // the hint that takes three wrong letters off the keypad
+  int revealAnswerPrice = 200;   // the hint that gives the whole answer
+  DailySettings daily;           // the daily riddle's coins
 };
 
 // Everything the play scene is built from; the caller keeps it alive while scenes are loaded.
@@ -39,6 +44,7 @@ struct GameContent {
   // clip's name in the service's bundle list ("": the shipped clip). Empty: nothing downloads.
   std::vector<std::string> seasonDownloads;
   std::string bundleHost;  // the bundles' base address; empty: the game service host's
+  const CardSet* dailyPool = nullptr;  // the daily riddles (their number as level); none: no daily riddle
 };
 
 void BuildGameScene(engine::Scene& scene, const GameContent& content);

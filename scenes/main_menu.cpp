@@ -14,6 +14,7 @@
 #include "game/screens/reverse_mask.h"
 #include "game/screens/rotation_daily_reward_light.h"
 #include "scenes/language_page.h"
+#include "scenes/daily_parts.h"
 #include "scenes/layout.h"
 #include "scenes/localized.h"
 #include "scenes/menu_online_pages.h"
@@ -135,6 +136,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   AddSoundSwitches(setting, settings);
   CompleteSettings(settings, popups);
 
+  AddDailyEntry(canvas, popups, content);
   AddTutorial(canvas);
   auto& handler = GameObject::Create("FunctionHandler").AddComponent<FunctionHandler>();
   AddOnlinePages(canvas, settings, handler);

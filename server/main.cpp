@@ -9,6 +9,7 @@
 #include "server/admin/migrate.h"
 #include "server/console/console.h"
 #include "server/core/args.h"
+#include "server/core/daily.h"
 #include "server/core/service.h"
 #include "server/http/http_server.h"
 #include "server/http/log.h"
@@ -36,6 +37,10 @@ const char* kUsage =
     "  --invite-gift N       coins for entering a friend's code (default 100)\n"
     "  --inviter-reward N    coins for the friend, per new player (default 100)\n"
     "  --leaderboard-size N  rows per leaderboard (default 10)\n"
+    "  --daily-riddle N      coins for solving the daily riddle (default 30)\n"
+    "  --daily-streak-bonus N  more coins for each day of the streak before today's (default 10)\n"
+    "  --daily-streak-cap N  the streak's days that count for the bonus (default 7)\n"
+    "  --daily-pool DIR      the shipped daily riddle cards (default: the installed assets/daily)\n"
     "  --time-zone ZONE      the calendar of daily limits and boards (default Asia/Tehran)\n"
     "  --threads N           database workers (default 16)\n"
     "  --io-threads N        event loop threads (default: one per core, at most 8)\n"
@@ -70,6 +75,10 @@ const std::set<std::string> kServeValues = {"--config",
                                             "--invite-gift",
                                             "--inviter-reward",
                                             "--leaderboard-size",
+                                            "--daily-riddle",
+                                            "--daily-streak-bonus",
+                                            "--daily-streak-cap",
+                                            "--daily-pool",
                                             "--time-zone",
                                             "--threads",
                                             "--io-threads",
@@ -130,6 +139,9 @@ service::Settings ReadSettings(service::Args& a) {
   settings.inviteGiftCoins = AsInt(a, "--invite-gift", settings.inviteGiftCoins, 0, 1000000);
   settings.inviterCoins = AsInt(a, "--inviter-reward", settings.inviterCoins, 0, 1000000);
   settings.leaderboardSize = AsInt(a, "--leaderboard-size", settings.leaderboardSize, 1, 1000);
+  settings.dailyRiddleCoins = AsInt(a, "--daily-riddle", settings.dailyRiddleCoins, 0, 1000000);
+  settings.dailyStreakBonus = AsInt(a, "--daily-streak-bonus", settings.dailyStreakBonus, 0, 1000000);
+  settings.dailyStreakCap = AsInt(a, "--daily-streak-cap", settings.dailyStreakCap, 1, 3650);
   return settings;
 }
 
@@ -152,6 +164,11 @@ int ServeCommand(const std::vector<std::string>& args) {
   try {
     auto database = service::Database::Open(db);
     service::Migrate(*database);
+    std::string poolError;
+    const std::string pool = a.Get("--daily-pool", service::DefaultDailyPool());
+    if (service::LoadDailyPool(*database, pool, poolError) < 0)
+      std::cerr << "lumvero-service: no daily riddle cards at " << pool << "\n";
+    if (!poolError.empty()) return std::cerr << "lumvero-service: daily riddles: " << poolError << "\n", 1;
     const service::Clock clock(a.Get("--clock-file"));
     service::Service svc(*database, settings, clock);
     std::unique_ptr<service::console::Console> console;

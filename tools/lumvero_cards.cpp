@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <random>
@@ -26,6 +27,7 @@
 #include "tools/cards/card_table.h"
 #include "tools/cards/content_rules.h"
 #include "tools/cards/keypad_maker.h"
+#include "tools/cards/pool_rules.h"
 
 namespace fs = std::filesystem;
 using namespace lumvero;
@@ -35,8 +37,8 @@ namespace {
 const char* kHelp = R"(lumvero-cards: build, check and print Lumvero's riddle card sets.
 
 Usage:
-  lumvero-cards build TABLE OUT_DIR [--make-keypad] [--decoys N] [--seed N] [--draft]
-  lumvero-cards validate DIR [--draft]
+  lumvero-cards build TABLE OUT_DIR [--make-keypad] [--decoys N] [--seed N] [--draft] [--pool LEVELS]
+  lumvero-cards validate DIR [--draft] [--pool LEVELS]
   lumvero-cards stats DIR
   lumvero-cards show DIR LEVEL [--language NAME]
   lumvero-cards show FILE [--language NAME]
@@ -123,6 +125,9 @@ Options:
   --decoys N        decoy letters per keypad (default 4)
   --seed N          the set's seed (default 1); each card's keypad seed mixes in its level
   --draft           build, validate: only the checks the game makes when it loads the set
+  --pool LEVELS     build, validate: the set is the daily riddles' pool, checked by the same
+                    rules but for whole seasons, and besides: no answer twice in the pool and
+                    none that a card of the level set in LEVELS stands for
   --language NAME   show: the current language (Persian, Fazari, Azerbaijani, Turkish, English);
                     keypad: the alphabet of the decoys (faz, fa, az, tr, en)
 
@@ -137,6 +142,7 @@ struct Args {
   int decoys = 4;
   std::uint32_t seed = 1;
   std::string language;
+  std::string pool;  // the level set a daily riddles' pool must not repeat
   bool help = false;
   std::string error;
 };
@@ -172,6 +178,8 @@ Args Parse(int argc, char** argv) {
       a.seed = static_cast<std::uint32_t>(number("--seed", 0, 4294967295LL));
     } else if (arg == "--language") {
       a.language = value("--language");
+    } else if (arg == "--pool") {
+      a.pool = value("--pool");
     } else if (arg.rfind("--", 0) == 0) {
       a.error = "unknown option " + arg;
     } else {
@@ -215,12 +223,23 @@ tools::SetExtras ReadExtras(const fs::path& folder, std::vector<std::string>& pr
   return extras;
 }
 
-int Validate(const fs::path& folder, bool draft) {
+// The content rules of a set; a daily riddles' pool (poolOf: its level set) has rules of its own.
+std::vector<std::string> CheckSet(const std::vector<std::unique_ptr<GameCard>>& cards, const tools::SetExtras& extras,
+                                  const std::string& poolOf, const std::function<std::string(int)>& where) {
+  std::vector<std::string> problems = tools::CheckContent(cards, extras, where, poolOf.empty());
+  if (poolOf.empty()) return problems;
+  const CardSet levels = LoadCardFolder(poolOf);
+  if (levels.cards.empty()) problems.push_back(poolOf + ": --pool names no card set");
+  for (std::string& p : tools::CheckPool(cards, levels.cards, where)) problems.push_back(std::move(p));
+  return problems;
+}
+
+int Validate(const fs::path& folder, bool draft, const std::string& poolOf) {
   CardSet set = LoadCardFolder(folder);
   if (!draft) {
     const tools::SetExtras extras = ReadExtras(folder, set.problems);
     for (std::string& p :
-         tools::CheckContent(set.cards, extras, [&](int level) { return (folder / CardFileName(level)).string(); }))
+         CheckSet(set.cards, extras, poolOf, [&](int level) { return (folder / CardFileName(level)).string(); }))
       set.problems.push_back(std::move(p));
   }
   // The game trusts the index and opens a card file only when its level is played: every card
@@ -287,8 +306,8 @@ int Build(const Args& a) {
   const bool hasLexicon = ReadFile(fs::path(tablePath).replace_filename(tools::kLexiconFile), lexicon);
   tools::SetExtras extras{built.readings, built.notes, ReadLexicon(fs::path(tablePath).parent_path(), problems)};
   if (problems.empty() && !a.draft)
-    problems = tools::CheckContent(built.cards, extras,
-                                   [&](int level) { return tablePath.string() + ": level " + std::to_string(level); });
+    problems = CheckSet(built.cards, extras, a.pool,
+                        [&](int level) { return tablePath.string() + ": level " + std::to_string(level); });
   if (!problems.empty()) return Report(problems);
 
   std::error_code ec;
@@ -321,7 +340,7 @@ int Build(const Args& a) {
     if (!out) return Report({file.string() + ": cannot be written"});
   }
   fs::remove(outDir / kCardIndexFile, ec);
-  if (const int checked = Validate(outDir, a.draft); checked != 0) return checked;
+  if (const int checked = Validate(outDir, a.draft, a.pool); checked != 0) return checked;
   // The checked set's index (each file's level, kind and size): the game makes its card
   // list from it and reads a card when it is played.
   const fs::path index = outDir / kCardIndexFile;
@@ -455,7 +474,7 @@ int main(int argc, char** argv) {
   const std::size_t n = a.positional.size();
   ScratchDataFolder scratch;
   if (command == "build" && n == 3) return Build(a);
-  if (command == "validate" && n == 2) return Validate(a.positional[1], a.draft);
+  if (command == "validate" && n == 2) return Validate(a.positional[1], a.draft, a.pool);
   if (command == "show" && (n == 2 || n == 3)) return Show(a);
   if (command == "stats" && n == 2) return Stats(a.positional[1]);
   if (command == "keypad" && n == 2) return Keypad(a);

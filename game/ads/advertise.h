@@ -24,6 +24,8 @@ class Advertise : public engine::Component, public IAdvertise {
   void OnFinished() override;
   // Offers a rewarded video paying (multiplier - 1) x CoinPerAds; the adapters say how.
   virtual void Multiply(int multiplier);
+  // Whether a rewarded video is loaded and allowed, so that Multiply shows it at once.
+  virtual bool HasRewardedVideo() const { return false; }
   // Ask for a native ad and fill exitBanner or iconBanner.
   void GetExitNativeBanner() override;
   virtual void GetIconNativeBanner();

@@ -40,6 +40,7 @@ class TapsellAdvertise : public Advertise {
 
   // False when the account's identifiers are not of their form: no ad is asked for.
   bool adsOn() const { return adsOn_; }
+  bool HasRewardedVideo() const override { return adsOn_ && hasVideo && rewardAd.has_value(); }
 
  private:
   void PayVideo(const std::string& videoId, int multiplier);

@@ -39,6 +39,7 @@ class TapsellPlusAdvertise : public Advertise {
   void GetIconNativeBanner() override;
 
   bool adsOn() const { return adsOn_; }
+  bool HasRewardedVideo() const override { return adsOn_ && hasVideo && rewardAd; }
 
  private:
   // A reward handler for one show: it pays the first time it is called.

@@ -9,6 +9,7 @@
 #include "game/content/i_game_card.h"
 #include "game/platform/android_utility.h"
 #include "game/play/answer.h"
+#include "game/play/daily_play.h"
 #include "game/play/i_prize_multiplier.h"
 #include "game/play/particle_manager.h"
 #include "game/play/questioner.h"
@@ -29,6 +30,7 @@
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {
 
@@ -95,7 +97,8 @@ void Lumvero::OnGameStart(const IGameCard& card) {
   playerInputs.assign(card.GetAnswer().size(), u'\0');
   if (levelNumber) levelNumber->SetText(card.GetLevel());
 
-  if (State::LevelFinished < card.GetLevel()) {
+  // The daily riddle ends on the replay page, whatever its number.
+  if (State::LevelFinished < card.GetLevel() && !DailyPlay::IsPlaying(&card)) {
     if (winPageNoPrizeObject) winPageNoPrizeObject->SetActive(false);
   } else {
     if (winPageObject) winPageObject->SetActive(false);
@@ -169,6 +172,7 @@ void Lumvero::OnclickInputs(const IGameCard& /*card*/, int index) {
 }
 
 int Lumvero::HintPrice(int level) const {
+  if (DailyPlay::IsPlaying(State::ActiveGameCard())) return coinCost;  // the daily riddle is no level passed
   return level < State::CurrentLevelReached ? kPassedLevelHintPrice : coinCost;
 }
 
@@ -213,7 +217,9 @@ void Lumvero::LevelComplete(const IGameCard& card) {
   if (musicPlayer) musicPlayer->PlayWinCoinAudio();
 
   const auto* blankWord = dynamic_cast<const GameCardBlankWord*>(&card);
-  if (State::LevelFinished < level) {
+  if (DailyPlay::IsPlaying(&card)) {
+    DailyComplete(card);
+  } else if (State::LevelFinished < level) {
     engine::Debug::Log("win new level");
     // The progress, the prize and the report kept for later are one commit: a crash keeps all or none.
     engine::PlayerPrefs::Transaction([&] {
@@ -255,11 +261,31 @@ void Lumvero::LevelComplete(const IGameCard& card) {
   OnGameEnd();
 }
 
+// The daily riddle solved: its coins (today's, once), the replay page with the answer and no
+// next level.
+void Lumvero::DailyComplete(const IGameCard& card) {
+  engine::Debug::Log("win daily riddle");
+  if (DailyPlay::Solved(server.get()) > 0) State::UpdateWallet();
+  if (winPageNoPrizeObject) {
+    if (auto* answer = winPageNoPrizeObject->GetComponentInChildren<Answer>(true)) {
+      answer->SetAnswer(card.AnswerText());
+      l10n::TranslateOptions options;
+      options.fixForRTL = true;
+      if (answer->headerText)
+        answer->headerText->SetText(l10n::LocalizationManager::GetTranslation("daily_title", options));
+    }
+    if (auto* page = winPageNoPrizeObject->GetComponent<WinPage>()) page->HideNextLevelButton();
+    OpenPage(*winPageNoPrizeObject);
+  }
+  disableInput = false;
+}
+
 void Lumvero::SendActivityReport(int level) {
   Server* s = server.get();
   if (!s) s = engine::FindObjectOfType<Server>();
   if (!s) {
-    engine::Debug::LogWarning("no game service client in the scene: level " + std::to_string(level) + " is not reported");
+    engine::Debug::LogWarning("no game service client in the scene: level " + std::to_string(level) +
+                              " is not reported");
     return;
   }
   std::vector<Pair> fields{
@@ -323,7 +349,8 @@ void Lumvero::OnGameEnd() {
 void Lumvero::OnGameComplete() {
   if (gameCompletePage) {
     gameCompletePage->SetActive(true);
-    for (auto* animator : gameCompletePage->GetComponentsInChildren<engine::Animator>(false)) animator->SetTrigger(Action);
+    for (auto* animator : gameCompletePage->GetComponentsInChildren<engine::Animator>(false))
+      animator->SetTrigger(Action);
   }
   engine::Debug::Log("Game Completed.");
 }
@@ -345,6 +372,7 @@ void Lumvero::OnNextLevelCalled() {
 }
 
 bool Lumvero::Playable(IGameCard* card) const {
+  if (DailyPlay::IsPlaying(card)) return true;  // the pool was checked when it was built
   auto* game = dynamic_cast<GameCard*>(card);
   return !game || ChooseMissionManager::CardPlayable(cardPlayable, *game);
 }

@@ -101,6 +101,7 @@ class Lumvero : public engine::Component, public GameLogic {
   int SlotCount() const { return static_cast<int>(playerInputs.size()); }
   void EmptyFrom(int index);
   void SendActivityReport(int level);
+  void DailyComplete(const IGameCard& card);
   void PrizeEffect(const IGameCard& card);
   bool IsLastLevel(int level) const;
   // Whether the card can be played (ChooseMissionManager::CardPlayable with cardPlayable).

@@ -101,6 +101,18 @@ void Server::SendAdsActivity(const std::string& type) {
        HttpPost::kNotImportant);
 }
 
+void Server::SolveDailyRiddle(std::int64_t day, const std::string& answer) {
+  const Pair id = UniqueId();
+  const std::string requestId = id.second + "-daily-" + std::to_string(day);
+  Send("SolveDailyRiddle",
+       std::vector<Pair>{id, Pair("day", std::to_string(day)), Pair("answer", answer), Pair("request_id", requestId)},
+       nullptr, "daily_solve_" + std::to_string(day));
+}
+
+void Server::GetDailyRiddle(ReplyAction action) {
+  Send("GetDailyRiddle", std::vector<Pair>{UniqueId()}, std::move(action), HttpPost::kNotImportant);
+}
+
 void Server::HasVideo(ReplyAction action) {
   Send("HasVideoAdvertise", std::vector<Pair>{UniqueId()}, std::move(action), HttpPost::kNotImportant);
 }

@@ -2,6 +2,7 @@
 // Server: the game service client. It knows the service's base address, has one operation per
 // exchange, and hands every request to the queue in `post`. When it starts it re-submits the
 // requests stored while the device was offline.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ class Server : public engine::Component {
   // in which the service writes its messages).
   void Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey);
   static DataList InPlayersLanguage(DataList data);
+  // The daily riddle of a day solved: kept while offline under "daily_solve_" and the day, and
+  // sent with a request id so that a second sending is known as the same solve.
+  void SolveDailyRiddle(std::int64_t day, const std::string& answer);
+  // Today's riddle and this device's streak on the service.
+  void GetDailyRiddle(ReplyAction action);
 
   void Start() override;
 

@@ -13,6 +13,7 @@
 #include "server/admin/audit.h"
 #include "server/admin/operators.h"
 #include "server/admin/records.h"
+#include "server/admin/daily_admin.h"
 #include "server/core/args.h"
 #include "server/core/bundles.h"
 #include "server/storage/migrations.h"
@@ -212,6 +213,17 @@ const std::map<std::string, Command>& Commands() {
                       [](Database& db, Args& a, const std::string& url, std::ostream& o, std::ostream& e) {
                         return AddBundleCommand(db, a, url, o, e);
                       }}},
+      {"daily add", {{"--file"}, {}, [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
+                       return AddDailyRiddle(db, a, o, e);
+                     }}},
+      {"daily list", {{"--from", "--days", "--time-zone"}, {},
+                      [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
+                        return ListDailyRiddles(db, a, o, e);
+                      }}},
+      {"daily schedule", {{"--date", "--riddle"}, {},
+                          [](Database& db, Args& a, const std::string&, std::ostream& o, std::ostream& e) {
+                            return ScheduleDailyRiddle(db, a, o, e);
+                          }}},
   };
   return commands;
 }
@@ -270,6 +282,10 @@ std::string AdminHelp() {
          "  operator password NAME                          set its password, read from standard input\n"
          "  operator remove NAME                            remove it and end its sessions\n"
          "  operator list                                   the operators and their roles\n"
+         "  daily add --file CARD.json                      a riddle card for the days it is scheduled\n"
+         "  daily list [--from DATE] [--days N] [--time-zone ZONE]\n"
+         "                                                  the daily riddles and the coming days' riddle\n"
+         "  daily schedule --date YYYY-MM-DD --riddle N     that day's riddle is N\n"
          "Commands that add something print what they made (an action id, ...).\n";
 }
 
@@ -290,10 +306,13 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return 1;
     }
   }
-  auto command = Commands().find(rest[0]);
-  if (command == Commands().end()) return err << "unknown admin command " << rest[0] << "\n" << AdminHelp(), 2;
+  // "daily" takes a second word: daily add|list|schedule.
+  const bool twoWords = rest[0] == "daily" && rest.size() > 1;
+  const std::string name = twoWords ? rest[0] + " " + rest[1] : rest[0];
+  auto command = Commands().find(name);
+  if (command == Commands().end()) return err << "unknown admin command " << name << "\n" << AdminHelp(), 2;
   if (url.empty()) return err << "--db URL is needed\n", 2;
-  Args a({rest.begin() + 1, rest.end()}, command->second.options, command->second.flags);
+  Args a({rest.begin() + (twoWords ? 2 : 1), rest.end()}, command->second.options, command->second.flags);
   if (!a.error().empty()) return err << a.error() << "\n", 2;
   try {
     auto db = OpenExisting(url, create);

@@ -28,4 +28,10 @@ struct CalendarKeys {
 };
 CalendarKeys KeysOf(std::int64_t unixSeconds);
 
+// Days since 1970-01-01 of a civil (proleptic Gregorian) date, and back ("2027-01-04").
+std::int64_t DaysFromCivil(int year, unsigned month, unsigned day);
+std::string DateOfDay(std::int64_t day);
+// A day number from "YYYY-MM-DD"; -1 for anything else (a date that does not exist included).
+std::int64_t DayOfDate(const std::string& date);
+
 }  // namespace service

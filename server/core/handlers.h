@@ -38,5 +38,6 @@ void AddReportHandlers(std::map<std::string, Handler>& table);
 void AddLeaderboardHandlers(std::map<std::string, Handler>& table);
 void AddTransferHandlers(std::map<std::string, Handler>& table);
 void AddBundleHandlers(std::map<std::string, Handler>& table);
+void AddDailyHandlers(std::map<std::string, Handler>& table);
 
 }  // namespace service

@@ -25,6 +25,11 @@ enum class Text {
   TransferWrong,
   TransferOwnCode,
   TransferTooManyTries,
+  DailySolved,
+  DailyAlreadySolved,
+  DailyWrongAnswer,
+  DailyNotToday,
+  DailyNoRiddle,
   ServiceError,
 };
 

@@ -14,6 +14,7 @@ const std::map<std::string, Handler>& Table() {
     AddLeaderboardHandlers(t);
     AddTransferHandlers(t);
     AddBundleHandlers(t);
+    AddDailyHandlers(t);
     return t;
   }();
   return table;

@@ -15,6 +15,9 @@ struct Settings {
   int inviteGiftCoins = 100;   // coins for a new player who enters a friend's code
   int inviterCoins = 100;      // coins for the friend, per new player
   int leaderboardSize = 10;    // rows per board
+  int dailyRiddleCoins = 30;   // coins for solving the daily riddle
+  int dailyStreakBonus = 10;   // more coins for each day of the streak before today's
+  int dailyStreakCap = 7;      // the streak's days that count for the bonus
 };
 
 struct Reply {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "server/core/daily.h"
 #include "server/core/handlers.h"
 #include "server/core/random.h"
 
@@ -78,6 +79,7 @@ Json UseTransferCode(Context& x) {
     c.Exec("INSERT INTO actions (action_id, unique_id, kind, level_reached, money, created_at)"
            " VALUES ($1, $2, 'offer', $3, $4, $5)",
            {RandomActionId(), id, progress.rows.at(0).Int(0), progress.rows.at(0).Int(1), x.now});
+    CopyDailySolves(c, oldId, id);
     return Base(true, x.Say(Text::TransferAccepted));
   });
 }

@@ -108,6 +108,17 @@ const std::vector<Migration>& Migrations() {
         " subject TEXT NOT NULL, before_value TEXT NOT NULL, after_value TEXT NOT NULL)",
         "CREATE INDEX audit_log_order ON audit_log(at, seq)",
         "CREATE INDEX audit_log_subject ON audit_log(subject, at)"}},
+      // The daily riddle: its pool (shipped cards and those an operator adds), the days an
+      // operator chose a riddle for, and one solve per device and day with the streak it made.
+      {5,
+       {"CREATE TABLE daily_riddles ("
+        " number BIGINT PRIMARY KEY, card TEXT NOT NULL, answer TEXT NOT NULL, shipped BIGINT NOT NULL,"
+        " added_at BIGINT NOT NULL)",
+        "CREATE TABLE daily_schedule (day BIGINT PRIMARY KEY, number BIGINT NOT NULL REFERENCES daily_riddles(number))",
+        "CREATE TABLE daily_solves ("
+        " unique_id TEXT NOT NULL REFERENCES devices(unique_id), day BIGINT NOT NULL, number BIGINT NOT NULL,"
+        " streak BIGINT NOT NULL, coins BIGINT NOT NULL, request_id TEXT NOT NULL, solved_at BIGINT NOT NULL,"
+        " PRIMARY KEY (unique_id, day))"}},
   };
   return all;
 }

@@ -169,6 +169,44 @@ TEST_F(GameClientTrustingService, TheServiceAnswersInThePlayersLanguage) {
   EXPECT_EQ(messages.count("Your details are saved."), 1u);
 }
 
+// The daily riddle of 2027-01-04 in Tehran (day 20822), solved while offline: kept under its
+// key, sent at the next start, and sent once more; the service counts one solve.
+TEST_F(GameClientTrustingService, ADailySolveKeptOfflineCountsOnce) {
+  const std::string device = engine::SystemInfo::deviceUniqueIdentifier();
+  service.SetClock(1799060000);
+  ASSERT_TRUE(Exchange("Register", {{"unique_id", device}, {"version_code", "0.1"}, {"store", "Bazaar"}}).has_value());
+  std::optional<std::string> today;
+  client().GetDailyRiddle([&](const std::string& r) { today = r; });
+  ASSERT_TRUE(StepUntilIdle());
+  ASSERT_TRUE(today.has_value());
+  auto riddle = engine::ParseJson(*today);
+  ASSERT_TRUE(riddle.has_value()) << *today;
+  ASSERT_EQ((*riddle)["day"], 20822);
+  const auto card = engine::ParseJson((*riddle)["card"].get<std::string>());
+  ASSERT_TRUE(card.has_value());
+  const std::string answer = (*card)["text"]["answer"].get<std::string>();
+
+  engine::Application::SetReachabilityOverride(false);
+  client().SolveDailyRiddle(20822, answer);
+  ASSERT_NE(engine::PlayerPrefs::GetString("requests", "{}").find("daily_solve_20822"), std::string::npos);
+  engine::Application::SetReachabilityOverride(true);
+  client().Start();
+  ASSERT_TRUE(StepUntilIdle());
+  client().SolveDailyRiddle(20822, answer);  // the same solve once more
+  ASSERT_TRUE(StepUntilIdle());
+
+  auto solved = Exchange("GetDailyRiddle", {{"unique_id", device}});
+  ASSERT_TRUE(solved.has_value());
+  auto j = engine::ParseJson(*solved);
+  ASSERT_TRUE(j.has_value());
+  EXPECT_EQ((*j)["solved"], true);
+  EXPECT_EQ((*j)["streak"], 1);
+  auto other = Exchange("SolveDailyRiddle",
+                        {{"unique_id", device}, {"day", "20822"}, {"answer", answer}, {"request_id", "another"}});
+  ASSERT_TRUE(other.has_value());
+  EXPECT_EQ((*engine::ParseJson(*other))["status"], false);
+}
+
 TEST_F(GameClientAgainstService, RefusesTheServiceWithoutItsCertificate) {
   engine::WebRequest::settings().caFile.clear();
   EXPECT_FALSE(Exchange("Register", {{"unique_id", "untrusting-device"}}).has_value());

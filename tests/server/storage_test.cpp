@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "server/admin/admin.h"
+#include "server/core/daily.h"
 #include "server/core/service.h"
 #include "server/storage/migrations.h"
 #include "tests/server/postgres_cluster.h"
@@ -236,6 +237,40 @@ TEST_P(Storage, DailyRewardOncePerCalendarDayInTehran) {
   EXPECT_EQ(Call("DailyReward", {{"unique_id", "a"}})["status"], false);
   SetClock(kNoon + 12 * 3600);  // 00:00 the next day in Tehran, 20:30 UTC
   EXPECT_EQ(Call("DailyReward", {{"unique_id", "a"}})["status"], true);
+}
+
+// The daily riddle on both back ends: the shipped pool loaded (twice: replaced, not doubled),
+// one credited solve a day, the streak of days in a row, its move with the progress, and a
+// scheduled riddle.
+TEST_P(Storage, DailyRiddleSolvedOncePerDayWithItsStreak) {
+  const std::string pool = std::string(LUMVERO_SOURCE_DIR) + "/assets/daily";
+  std::string error;
+  ASSERT_EQ(service::LoadDailyPool(*db_, pool, error), 90) << error;
+  ASSERT_EQ(service::LoadDailyPool(*db_, pool, error), 90) << error;
+  Register("a");
+  Register("b");
+  auto solve = [&](const std::string& id, const std::string& requestId) {
+    Json today = Call("GetDailyRiddle", {{"unique_id", id}});
+    const std::string answer = Json::parse(today["card"].get<std::string>())["text"]["answer"];
+    return Call("SolveDailyRiddle", {{"unique_id", id}, {"day", std::to_string(today["day"].get<long long>())},
+                                     {"answer", answer}, {"request_id", requestId}});
+  };
+  Json first = solve("a", "a1");
+  EXPECT_EQ(first["status"], true);
+  EXPECT_EQ(first["coins"], 30);
+  EXPECT_EQ(solve("a", "a1")["coins"], 30);  // the same request again
+  EXPECT_EQ(solve("a", "a2")["status"], false);
+  SetClock(kNoon + 24 * 3600);
+  Json second = solve("a", "a3");
+  EXPECT_EQ(second["streak"], 2);
+  EXPECT_EQ(second["coins"], 40);
+  const std::string code = Call("NewTransferCode", {{"unique_id", "a"}})["code"];
+  EXPECT_EQ(Call("UseTransferCode", {{"unique_id", "b"}, {"code", code}})["status"], true);
+  EXPECT_EQ(Call("GetDailyRiddle", {{"unique_id", "b"}})["streak"], 2);
+  EXPECT_EQ(Admin({"daily", "schedule", "--date", "2026-03-12", "--riddle", "7"}), "riddle 7 on 2026-03-12\n");
+  SetClock(kNoon + 2 * 24 * 3600);
+  EXPECT_EQ(Call("GetDailyRiddle", {{"unique_id", "b"}})["riddle"], 7);
+  EXPECT_EQ(solve("b", "b1")["streak"], 3);
 }
 
 TEST_P(Storage, VideoAllowanceIsSpentPerDay) {

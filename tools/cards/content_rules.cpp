@@ -204,8 +204,9 @@ bool IsRiddle(const GameCard& card) {
 class Checker {
  public:
   Checker(const std::vector<std::unique_ptr<GameCard>>& cards, const SetExtras& extras,
-          const std::function<std::string(int)>& where)
-      : cards_(cards), readings_(extras.readings), notes_(extras.notes), lexicon_(extras.lexicon), where_(where) {}
+          const std::function<std::string(int)>& where, bool wholeSeasons)
+      : cards_(cards), readings_(extras.readings), notes_(extras.notes), lexicon_(extras.lexicon), where_(where),
+        wholeSeasons_(wholeSeasons) {}
 
   std::vector<std::string> Run() {
     for (const auto& card : cards_) {
@@ -226,11 +227,13 @@ class Checker {
     CheckNearQuestions();
     CheckRetold();
     CheckNoteSpoilers();
-    if (cards_.size() % kLevelsPerSeason != 0)
+    if (wholeSeasons_ && cards_.size() % kLevelsPerSeason != 0)
       problems_.push_back("the set holds " + std::to_string(cards_.size()) + " levels, not a whole number of seasons of " +
                           std::to_string(kLevelsPerSeason) + " levels");
     return std::move(problems_);
   }
+
+  std::set<std::u16string> KeysOf(const GameCard& card) const { return AnswerKeys(card, true); }
 
  private:
   void Problem(const GameCard& card, const std::string& what) { problems_.push_back(where_(card.level) + ": " + what); }
@@ -627,6 +630,7 @@ class Checker {
   const Lexicon& lexicon_;
   std::set<std::pair<int, int>> retoldReported_;
   const std::function<std::string(int)>& where_;
+  bool wholeSeasons_;
   std::vector<std::string> problems_;
 };
 
@@ -758,8 +762,15 @@ bool LooksAzerbaijani(std::u16string_view text) {
 }
 
 std::vector<std::string> CheckContent(const std::vector<std::unique_ptr<GameCard>>& cards, const SetExtras& extras,
-                                      const std::function<std::string(int level)>& where) {
-  return Checker(cards, extras, where).Run();
+                                      const std::function<std::string(int level)>& where, bool wholeSeasons) {
+  return Checker(cards, extras, where, wholeSeasons).Run();
+}
+
+std::set<std::u16string> AnswerKeysOf(const GameCard& card) {
+  static const std::vector<std::unique_ptr<GameCard>> none;
+  static const SetExtras nothing;
+  static const std::function<std::string(int)> nowhere = [](int) { return std::string(); };
+  return Checker(none, nothing, nowhere, true).KeysOf(card);
 }
 
 void Lexicon::Add(const std::string& meaning, std::u16string_view form) {

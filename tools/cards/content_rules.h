@@ -74,9 +74,14 @@ struct SetExtras {
 // and ئ and by the small words of either language).
 bool LooksAzerbaijani(std::u16string_view text);
 
-// The problems of a set, each "<where(level)>: <what>".
+// The problems of a set, each "<where(level)>: <what>". wholeSeasons false: a set that is no
+// season of levels (the daily riddles' pool) may hold any number of cards.
 std::vector<std::string> CheckContent(const std::vector<std::unique_ptr<GameCard>>& cards, const SetExtras& extras,
-                                      const std::function<std::string(int level)>& where);
+                                      const std::function<std::string(int level)>& where, bool wholeSeasons = true);
+
+// What a card stands for, as the rule of repeated answers compares them: its answers (words
+// normalised and run together), a riddle's one- or two-word note, an equivalent card's word.
+std::set<std::u16string> AnswerKeysOf(const GameCard& card);
 
 // How the set's riddles are framed ("... بو نه‌دیر؟", "آن چیست که ...") and how many are plain
 // descriptions (style "description"), as shares per language and season: one line per language
