@@ -65,10 +65,27 @@ void HttpPost::Send(const std::string& url, DataList dataList, ReplyAction actio
   Store(url, dataList, requestKey);
 }
 
-bool HttpPost::Resend(const std::string& url, DataList dataList, FinishAction onAnswered) {
+bool HttpPost::Resend(const std::string& url, DataList dataList, ReplyAction action, AnswerAction onAnswered) {
   if (!HasInternet()) return false;
-  Post(Request(url, std::move(dataList), nullptr, std::move(onAnswered)));
+  Post(Request(url, std::move(dataList), std::move(action), std::move(onAnswered)));
   return true;
+}
+
+void HttpPost::Keep(const Requests::Request& entry, ReplyAction action) {
+  const bool post = HasInternet() || entry.key == kNotImportant;
+  Requests::Remember(entry, !post);
+  if (!post) return;
+  Post(Request(entry.url, entry.data, std::move(action), Delivered(entry)));
+}
+
+AnswerAction HttpPost::Delivered(const Requests::Request& entry) {
+  constexpr long kFirstServiceError = 500;
+  constexpr long kFirstRefusal = 400;
+  return [entry](long status) {
+    const bool answered = status > 0 && status < kFirstServiceError;
+    const bool refused = status >= kFirstRefusal && status < kFirstServiceError;
+    if (entry.claim.empty() ? answered : refused) Requests::Forget(entry);
+  };
 }
 
 void HttpPost::Post(Request request) {
@@ -149,20 +166,13 @@ engine::Routine HttpPost::Transfer(Request r, FinishAction onFinished) {
     }
   }
   preparsed.reset();
-  if (r.Answered()) r.Answered()(success || result == engine::WebRequest::Result::ProtocolError);
+  const bool answered = success || result == engine::WebRequest::Result::ProtocolError;
+  if (r.Answered()) r.Answered()(answered ? request->responseCode() : 0);
   if (onFinished) onFinished(success);
 }
 
 void HttpPost::Store(const std::string& url, const DataList& dataList, const std::string& requestKey) {
-  Requests stored = Requests::Load(R"({"requests":[]})");
-  Requests::Request entry{requestKey, url, dataList ? *dataList : std::vector<Pair>{}};
-  auto same = std::find_if(stored.requests.begin(), stored.requests.end(),
-                           [&](const Requests::Request& r) { return r.key == requestKey; });
-  if (same != stored.requests.end())
-    *same = std::move(entry);
-  else
-    stored.requests.push_back(std::move(entry));
-  stored.Save();
+  Requests::Remember(Requests::Request{requestKey, url, dataList ? *dataList : std::vector<Pair>{}, ""}, true);
 }
 
 }  // namespace lumvero

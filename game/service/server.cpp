@@ -1,6 +1,7 @@
 #include "game/service/server.h"
 
 #include "game/platform/android_utility.h"
+#include "game/service/claims.h"
 #include "game/service/requests.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/bind.h"
@@ -51,13 +52,22 @@ void Server::Send(const std::string& endpoint, DataList data, ReplyAction action
   post->Send(BaseUrl() + endpoint, std::move(data), std::move(action), requestKey);
 }
 
+void Server::Keep(const std::string& endpoint, std::vector<Pair> data, ReplyAction action,
+                  const std::string& requestKey) {
+  if (!post) {
+    engine::Debug::LogError("Server has no request queue; \"" + endpoint + "\" not sent");
+    return;
+  }
+  post->Keep(Requests::Request::Kept(requestKey, BaseUrl() + endpoint, std::move(data)), std::move(action));
+}
+
 void Server::AddUserActivity(std::vector<Pair>& data, const std::string& requestKey) {
   data.push_back(UniqueId());
-  Send("AddUserActivity", data, nullptr, requestKey);
+  Keep("AddUserActivity", data, nullptr, requestKey);
 }
 
 void Server::SendQuestionRate(int level, int rate) {
-  Send("AddQuestionRate",
+  Keep("AddQuestionRate",
        std::vector<Pair>{UniqueId(), Pair("level", std::to_string(level)), Pair("rate", std::to_string(rate))},
        engine::Bind(*this, &Server::QuestionRateResponse), "level_rate_" + std::to_string(level));
 }
@@ -78,7 +88,7 @@ void Server::LoadLeaderBoard(DataList dataList, ReplyAction action) {
 
 void Server::SendPersonalInformation(std::vector<Pair>& data, ReplyAction action) {
   data.push_back(UniqueId());
-  Send("AddPersonalInformation", data, std::move(action), "personal_info");
+  Keep("AddPersonalInformation", data, std::move(action), "personal_info");
 }
 
 void Server::GetUserInfo(ReplyAction action) {
@@ -86,11 +96,11 @@ void Server::GetUserInfo(ReplyAction action) {
 }
 
 void Server::SendReport(DataList data, ReplyAction action) {
-  Send("SendReport", std::move(data), std::move(action), "report");
+  Keep("SendReport", data.value_or(std::vector<Pair>{}), std::move(action), "report");
 }
 
 void Server::SendAdsActivity(const std::string& type) {
-  Send("AddUserAdvertiseActivity", std::vector<Pair>{UniqueId(), Pair("type", type)}, nullptr,
+  Keep("AddUserAdvertiseActivity", std::vector<Pair>{UniqueId(), Pair("type", type)}, nullptr,
        HttpPost::kNotImportant);
 }
 
@@ -99,7 +109,7 @@ void Server::HasVideo(ReplyAction action) {
 }
 
 void Server::UseAdvertise() {
-  Send("UseAdvertise", std::vector<Pair>{UniqueId()}, nullptr, HttpPost::kNotImportant);
+  Keep("UseAdvertise", std::vector<Pair>{UniqueId()}, nullptr, HttpPost::kNotImportant);
 }
 
 bool Server::saveFailureTold = false;
@@ -123,17 +133,18 @@ void Server::Start() {
     return;
   }
   // Each entry stays stored until the service has answered its send, so a send that fails (or
-  // a crash meanwhile) loses nothing; each goes out once per start. Offline, all stay as they are.
+  // a crash meanwhile) loses nothing; each goes out once per start, in stored order, with its
+  // request id, so the service carries out none twice. A claim's answer is credited here.
+  // Offline, all stay as they are.
   Requests stored = Requests::Load("{}");
   if (stored.requests.empty()) {
     engine::PlayerPrefs::SetString(Requests::kPrefsKey, "{}");
     return;
   }
   for (const Requests::Request& r : stored.requests) {
-    const bool sent = post->Resend(CurrentAddress(r.url), r.data, [entry = r](bool answered) {
-      if (answered) Requests::Forget(entry);
-    });
-    if (!sent) break;
+    ReplyAction settle;
+    if (!r.claim.empty()) settle = [entry = r](const std::string& reply) { claims::Settle(entry, reply); };
+    if (!post->Resend(CurrentAddress(r.url), r.data, std::move(settle), HttpPost::Delivered(r))) break;
   }
 }
 

@@ -63,6 +63,8 @@ class Server : public engine::Component {
 
  private:
   void Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey);
+  // A request that changes state on the service: kept in the store until it is answered.
+  void Keep(const std::string& endpoint, std::vector<Pair> data, ReplyAction action, const std::string& requestKey);
   static Pair UniqueId();
 };
 

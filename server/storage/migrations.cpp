@@ -67,6 +67,11 @@ const std::vector<Migration>& Migrations() {
         " extension TEXT NOT NULL, type TEXT NOT NULL, file_name TEXT NOT NULL,"
         " PRIMARY KEY (bundle, variant, name))",
         "CREATE TABLE bundle_files (file_name TEXT PRIMARY KEY, size BIGINT NOT NULL, sha256 TEXT NOT NULL)"}},
+      // The first answer to each request that carried a request id, for its repeats.
+      {2,
+       {"CREATE TABLE request_answers ("
+        " request_id TEXT PRIMARY KEY, request_digest TEXT NOT NULL, status BIGINT NOT NULL, body TEXT NOT NULL,"
+        " answered_at BIGINT NOT NULL)"}},
   };
   return all;
 }
