@@ -98,7 +98,7 @@ struct FaultCase {
   const char* name;
   Kind kind;
   Fault fault;    // for Kind::Plain
-  bool answered;  // an HTTP answer: the entries are delivered, if badly, and forgotten
+  bool answered;  // an HTTP answer below 500: the entries are delivered, if badly, and forgotten
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -275,7 +275,7 @@ TEST_P(FaultTest, StoredRequestsSurviveTheFaultAndReachTheServiceOnceWhenItIsBac
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
-    ::testing::Values(FaultCase{"Status500", Kind::Plain, Fault::Status500, true},
+    ::testing::Values(FaultCase{"Status500", Kind::Plain, Fault::Status500, false},
                       FaultCase{"ConnectionReset", Kind::Plain, Fault::Reset, false},
                       FaultCase{"StallPastTheTimeOut", Kind::Plain, Fault::Stall, false},
                       FaultCase{"EndlessBody", Kind::Plain, Fault::HugeBody, false},

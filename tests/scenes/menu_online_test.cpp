@@ -19,6 +19,7 @@
 #include "tests/scenes/screens_fixture.h"
 #include "tests/support/online/online_client.h"
 #include "tests/support/scripted_server.h"
+#include "tests/support/form_fields.h"
 
 namespace lumvero::testing {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(MenuOnlineTest, AFriendsCodeTypedAndSentWithReturnPaysTheGift) {
   ASSERT_TRUE(WaitFor([] { return State::CurrentMoney == 200; }));
   Settle();
   EXPECT_FALSE(Open("FriendCodePage"));
-  EXPECT_EQ(server.received().back().fields.back().second, "ZX9Q");
+  EXPECT_EQ(testing_support::KeptFields(server.received().back().fields).back().second, "ZX9Q");
 }
 
 TEST_F(MenuOnlineTest, RequestsStoredOfflineGoOutWhenTheMenuStarts) {

@@ -8,6 +8,7 @@
 
 #include "game/service/version_compare.h"
 #include "tests/game/service/online_fixture.h"
+#include "tests/support/form_fields.h"
 
 namespace service_testing {
 namespace {
@@ -57,7 +58,7 @@ TEST_P(ClaimTest, CreditsWhatTheServiceGrants) {
   EXPECT_FALSE(ClaimButton().interactable) << "disabled while the claim is in flight";
   Posted(2);
   Drain();
-  EXPECT_EQ(To("DailyReward").at(0).fields,
+  EXPECT_EQ(testing_support::KeptFields(To("DailyReward").at(0).fields),
             (std::vector<std::pair<std::string, std::string>>{{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}}));
   EXPECT_EQ(State::CurrentMoney, c.money);
   EXPECT_EQ(StoredMoney(), c.money);
