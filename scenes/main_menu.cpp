@@ -1,5 +1,7 @@
 #include "scenes/main_menu.h"
 
+#include "game/service/offline_mark.h"
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "game/screens/menu_tutorial.h"
 #include "game/screens/reverse_mask.h"
 #include "game/screens/rotation_daily_reward_light.h"
+#include "game/service/offline_mark.h"
 #include "sdk/l10n/localization_manager.h"
 #include "scenes/language_page.h"
 #include "scenes/layout.h"
@@ -118,6 +121,13 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   Panel("WalletIcon", canvas, At(200, -500, 90, 90), Color::white(), "ui/coin");
   Label("Wallet", canvas, At(330, -500, 180, 110), "0", 56).gameObject().set_tag("Wallet");
   auto& settingsButton = IconButton("SettingsButton", canvas, At(-330, -500, 130, 130), "ui/settings");
+  // A small mark in the corner while the game service cannot be reached.
+  GameObject& offline = Node("OfflineMark", &canvas, At(-400, 840, 240, 70));
+  auto& offlineMark = offline.AddComponent<OfflineMark>();
+  GameObject& markBox = Panel("OfflineBadge", offline, Fill(), Color{0.35f, 0.35f, 0.38f, 0.85f}).gameObject();
+  TermLabel("OfflineText", markBox, Fill(10, 4, 10, 4), "offline_mark", 34).color = Color::white();
+  offlineMark.mark = &markBox;
+  markBox.SetActive(OfflineMark::Offline());
   TermLabel("FirstRunHint", canvas, At(0, -800, 900, 100), "menu_first_run_hint", 40)
       .gameObject()
       .AddComponent<IsFirstTime>();

@@ -43,10 +43,14 @@ void WinPage::ReportLevel() {
         std::vector<Pair> fields{{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
                                  {"level", State::ActiveGameCard()->GetLevelNumber()},
                                  {"message", remark}};
-        server->SendReport(std::move(fields), [](const std::string& reply) {
-          auto response = engine::ReadRecord<BaseResponse>(reply);
-          if (response && !response->message.empty()) AndroidHelper::Instance().ShowAlert(kReplyTitle, response->message);
-        });
+        server->SendReport(
+            std::move(fields),
+            [](const std::string& reply) {
+              auto response = engine::ReadRecord<BaseResponse>(reply);
+              if (response && !response->message.empty())
+                AndroidHelper::Instance().ShowAlert(kReplyTitle, response->message);
+            },
+            online::TellAnd());
       },
       kReportRequestCode, kReportConfirm, kReportCancel);
 }

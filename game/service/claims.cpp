@@ -96,13 +96,14 @@ bool Apply(const engine::Json& terms, const engine::Json& reply) {
 
 }  // namespace
 
-void Send(HttpPost& post, const std::string& url, std::vector<Pair> fields, const engine::Json& terms, Live live) {
+void Send(HttpPost& post, const std::string& url, std::vector<Pair> fields, const engine::Json& terms, Live live,
+          FailAction failed) {
   const Requests::Request entry =
       Requests::Request::Kept(HttpPost::kNotImportant, url, std::move(fields), terms.dump());
   post.Keep(entry, [entry, live = std::move(live)](const std::string& reply) {
     const bool settled = Settle(entry, reply);
     if (live) live(reply, settled);
-  });
+  }, std::move(failed));
 }
 
 bool Settle(const Requests::Request& entry, const std::string& reply) {

@@ -27,8 +27,9 @@ constexpr const char* kProgress = "progress";         // "action_id", "level_rea
 using Live = std::function<void(const std::string& reply, bool settledNow)>;
 
 // Keeps and sends a claim of terms["kind"]; live runs in this scene only.
+// With `failed`, the claim is interactive (HttpPost::Request); it stays kept all the same.
 void Send(HttpPost& post, const std::string& url, std::vector<Pair> fields, const engine::Json& terms,
-          Live live = nullptr);
+          Live live = nullptr, FailAction failed = nullptr);
 // Credits a stored claim's answer and forgets the claim, in one commit. False when the reply is
 // not readable (the claim stays, to be asked again) or the claim was settled already.
 bool Settle(const Requests::Request& entry, const std::string& reply);

@@ -1,6 +1,7 @@
 #include "game/service/http_post.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -18,6 +19,27 @@ namespace {
 // Carrier and local network both count.
 bool HasInternet() {
   return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+// How a finished exchange failed for the player, if it did: a reply that is not a JSON object
+// is not the service's answer.
+std::optional<OnlineFailure> FailureOf(const engine::WebRequest& request, bool readable) {
+  switch (request.result()) {
+    case engine::WebRequest::Result::Success: {
+      const std::string& body = request.text();
+      const std::size_t first = body.find_first_not_of(" \t\r\n");
+      if (readable && first != std::string::npos && body[first] == '{') return std::nullopt;
+      return OnlineFailure::Refused;
+    }
+    case engine::WebRequest::Result::ProtocolError:
+      return OnlineFailure::Refused;
+    default:
+      break;
+  }
+  if (!HasInternet()) return OnlineFailure::Offline;
+  const std::string& error = request.error();
+  if (error.find("imed out") != std::string::npos || error.find("imeout") != std::string::npos)
+    return OnlineFailure::TimedOut;
+  return OnlineFailure::Unreachable;
 }
 }  // namespace
 
@@ -57,9 +79,10 @@ bool HttpPost::IsReadableReply(std::string_view text) {
   return true;
 }
 
-void HttpPost::Send(const std::string& url, DataList dataList, ReplyAction action, const std::string& requestKey) {
+void HttpPost::Send(const std::string& url, DataList dataList, ReplyAction action, const std::string& requestKey,
+                    FailAction failed) {
   if (HasInternet() || requestKey == kNotImportant) {
-    Post(Request(url, std::move(dataList), std::move(action)));
+    Post(Request(url, std::move(dataList), std::move(action), nullptr, std::move(failed)));
     return;
   }
   Store(url, dataList, requestKey);
@@ -71,11 +94,11 @@ bool HttpPost::Resend(const std::string& url, DataList dataList, ReplyAction act
   return true;
 }
 
-void HttpPost::Keep(const Requests::Request& entry, ReplyAction action) {
+void HttpPost::Keep(const Requests::Request& entry, ReplyAction action, FailAction failed) {
   const bool post = HasInternet() || entry.key == kNotImportant;
   Requests::Remember(entry, !post);
   if (!post) return;
-  Post(Request(entry.url, entry.data, std::move(action), Delivered(entry)));
+  Post(Request(entry.url, entry.data, std::move(action), Delivered(entry), std::move(failed)));
 }
 
 AnswerAction HttpPost::Delivered(const Requests::Request& entry) {
@@ -135,10 +158,28 @@ engine::Routine HttpPost::Transfer(Request r, FinishAction onFinished) {
     for (const Pair& p : *r.Data()) form.emplace_back(p.first, p.second);
   auto request = engine::WebRequest::Post(r.Url(), form);
   request->SendWebRequest();
-  co_await request->Wait();
+  if (r.Failed()) {
+    // The player waits on it: given up after the interactive time-out.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration<double>(online::InteractiveTimeoutSeconds());
+    co_await engine::WaitUntil(
+        [&] { return request->isDone() || std::chrono::steady_clock::now() >= deadline; });
+    if (!request->isDone()) {
+      engine::Debug::LogWarning("request to " + r.Url() + " given up: no answer in time");
+      request.reset();
+      online::ReportReached(false);
+      r.Failed()(OnlineFailure::TimedOut);
+      if (r.Answered()) r.Answered()(0);
+      if (onFinished) onFinished(false);
+      co_return;
+    }
+  } else {
+    co_await request->Wait();
+  }
 
   const auto result = request->result();
   const bool success = result == engine::WebRequest::Result::Success;
+  online::ReportReached(result != engine::WebRequest::Result::ConnectionError);
   if (!success) engine::Debug::LogWarning("request to " + r.Url() + " failed: " + request->error());
   bool readable = true;
   std::optional<engine::PreparsedJson> preparsed;
@@ -166,6 +207,9 @@ engine::Routine HttpPost::Transfer(Request r, FinishAction onFinished) {
     }
   }
   preparsed.reset();
+  if (r.Failed()) {
+    if (const auto failure = FailureOf(*request, readable)) r.Failed()(*failure);
+  }
   const bool answered = success || result == engine::WebRequest::Result::ProtocolError;
   if (r.Answered()) r.Answered()(answered ? request->responseCode() : 0);
   if (onFinished) onFinished(success);

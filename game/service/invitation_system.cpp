@@ -87,12 +87,13 @@ void InvitationSystem::Send(const std::string& endpoint, std::vector<Pair> field
 }
 
 void InvitationSystem::Claim(const std::string& endpoint, std::vector<Pair> fields, const engine::Json& terms,
-                             claims::Live live) {
+                             claims::Live live, FailAction failed) {
   if (!server || !server->GetHttp()) {
     engine::Debug::LogError("InvitationSystem has no service client; \"" + endpoint + "\" not sent");
     return;
   }
-  claims::Send(*server->GetHttp(), server->BaseUrl() + endpoint, std::move(fields), terms, std::move(live));
+  claims::Send(*server->GetHttp(), server->BaseUrl() + endpoint, std::move(fields), terms, std::move(live),
+               std::move(failed));
 }
 
 void InvitationSystem::Start() {
@@ -171,7 +172,8 @@ void InvitationSystem::NewInvitation(const std::string& uniqueId, const std::str
         engine::Json{{"kind", claims::kFriendCode}},
         [action = std::move(action)](const std::string& reply, bool) {
           if (action) action(reply);
-        });
+        },
+        online::TellAnd());
 }
 
 void InvitationSystem::InvitationResponse(const std::string& response) {
@@ -319,7 +321,8 @@ void InvitationSystem::AcceptProgress(const ServerResponse::Synchronize& offer) 
         engine::Json{{"kind", claims::kProgress},
                      {"action_id", offer.action_id},
                      {"level_reached", offer.level_reached},
-                     {"money", offer.money}});
+                     {"money", offer.money}},
+        nullptr, online::TellAnd());
 }
 
 void InvitationSystem::OnClickSyncButton() {
@@ -332,7 +335,8 @@ void InvitationSystem::OnClickCancelSyncButton() {
 
 void InvitationSystem::OnClaimPrize(const ServerResponse::CheckPrize& prizeResponse) {
   Claim("MarkAsUsed", {Pair("action_id", std::to_string(prizeResponse.action_id))},
-        engine::Json{{"kind", claims::kPrize}, {"action_id", prizeResponse.action_id}, {"coins", prizeResponse.coins}});
+        engine::Json{{"kind", claims::kPrize}, {"action_id", prizeResponse.action_id}, {"coins", prizeResponse.coins}},
+        nullptr, online::TellAnd());
 }
 
 void InvitationSystem::OnShowReprimand(const ServerResponse::CheckCost& response) {

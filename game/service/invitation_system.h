@@ -111,7 +111,7 @@ class InvitationSystem : public engine::Component, public IInviteSystem {
   void Send(const std::string& endpoint, std::vector<Pair> fields, Action action);
   // Sends a claim (claims.h) to the endpoint.
   void Claim(const std::string& endpoint, std::vector<Pair> fields, const engine::Json& terms,
-             claims::Live live = nullptr);
+             claims::Live live = nullptr, FailAction failed = nullptr);
   // An action already applied, or one whose confirmation is still being settled, is not offered again.
   static bool IsSettledOrPending(const char* kind, int actionId);
   // Runs the member on this component when a reply arrives, unless it has gone.

@@ -53,12 +53,13 @@ void Server::Send(const std::string& endpoint, DataList data, ReplyAction action
 }
 
 void Server::Keep(const std::string& endpoint, std::vector<Pair> data, ReplyAction action,
-                  const std::string& requestKey) {
+                  const std::string& requestKey, FailAction failed) {
   if (!post) {
     engine::Debug::LogError("Server has no request queue; \"" + endpoint + "\" not sent");
     return;
   }
-  post->Keep(Requests::Request::Kept(requestKey, BaseUrl() + endpoint, std::move(data)), std::move(action));
+  post->Keep(Requests::Request::Kept(requestKey, BaseUrl() + endpoint, std::move(data)), std::move(action),
+             std::move(failed));
 }
 
 void Server::AddUserActivity(std::vector<Pair>& data, const std::string& requestKey) {
@@ -78,25 +79,27 @@ void Server::QuestionRateResponse(const std::string& response) {
   if (reply && !reply->message.empty()) AndroidUtility::ShowToast(reply->message);
 }
 
-void Server::LoadLeaderBoard(DataList dataList, ReplyAction action) {
+void Server::LoadLeaderBoard(DataList dataList, ReplyAction action, FailAction failed) {
   if (!post) {
     engine::Debug::LogError("Server has no request queue; \"LeaderBoard\" not sent");
     return;
   }
-  post->EnqueueRequest(HttpPost::Request(BaseUrl() + "LeaderBoard", std::move(dataList), std::move(action))).SendAll();
+  post->EnqueueRequest(
+          HttpPost::Request(BaseUrl() + "LeaderBoard", std::move(dataList), std::move(action), nullptr, std::move(failed)))
+      .SendAll();
 }
 
-void Server::SendPersonalInformation(std::vector<Pair>& data, ReplyAction action) {
+void Server::SendPersonalInformation(std::vector<Pair>& data, ReplyAction action, FailAction failed) {
   data.push_back(UniqueId());
-  Keep("AddPersonalInformation", data, std::move(action), "personal_info");
+  Keep("AddPersonalInformation", data, std::move(action), "personal_info", std::move(failed));
 }
 
 void Server::GetUserInfo(ReplyAction action) {
   Send("GetUserInfo", std::vector<Pair>{UniqueId()}, std::move(action), "userInfo");
 }
 
-void Server::SendReport(DataList data, ReplyAction action) {
-  Keep("SendReport", data.value_or(std::vector<Pair>{}), std::move(action), "report");
+void Server::SendReport(DataList data, ReplyAction action, FailAction failed) {
+  Keep("SendReport", data.value_or(std::vector<Pair>{}), std::move(action), "report", std::move(failed));
 }
 
 void Server::SendAdsActivity(const std::string& type) {

@@ -45,11 +45,11 @@ class Server : public engine::Component {
   // Shows the reply's message in a toast when there is one.
   void QuestionRateResponse(const std::string& response);
   // Never stored: goes out at once through a drain of its own.
-  void LoadLeaderBoard(DataList dataList, ReplyAction action);
+  void LoadLeaderBoard(DataList dataList, ReplyAction action, FailAction failed = nullptr);
   // Appends "unique_id" to the caller's list.
-  void SendPersonalInformation(std::vector<Pair>& data, ReplyAction action);
+  void SendPersonalInformation(std::vector<Pair>& data, ReplyAction action, FailAction failed = nullptr);
   void GetUserInfo(ReplyAction action);
-  void SendReport(DataList data, ReplyAction action);
+  void SendReport(DataList data, ReplyAction action, FailAction failed = nullptr);
   void SendAdsActivity(const std::string& type);
   void HasVideo(ReplyAction action);
   void UseAdvertise();
@@ -64,7 +64,8 @@ class Server : public engine::Component {
  private:
   void Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey);
   // A request that changes state on the service: kept in the store until it is answered.
-  void Keep(const std::string& endpoint, std::vector<Pair> data, ReplyAction action, const std::string& requestKey);
+  void Keep(const std::string& endpoint, std::vector<Pair> data, ReplyAction action, const std::string& requestKey,
+            FailAction failed = nullptr);
   static Pair UniqueId();
 };
 
