@@ -22,14 +22,16 @@ bool HasInternet() {
 }
 // How a finished exchange failed for the player, if it did: a reply that is not a JSON object
 // is not the service's answer.
+bool LooksLikeAnObject(const std::string& body) {
+  const std::size_t first = body.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && body[first] == '{';
+}
+
 std::optional<OnlineFailure> FailureOf(const engine::WebRequest& request, bool readable) {
   switch (request.result()) {
-    case engine::WebRequest::Result::Success: {
-      const std::string& body = request.text();
-      const std::size_t first = body.find_first_not_of(" \t\r\n");
-      if (readable && first != std::string::npos && body[first] == '{') return std::nullopt;
+    case engine::WebRequest::Result::Success:
+      if (readable && LooksLikeAnObject(request.text())) return std::nullopt;
       return OnlineFailure::Refused;
-    }
     case engine::WebRequest::Result::ProtocolError:
       return OnlineFailure::Refused;
     default:
@@ -210,7 +212,10 @@ engine::Routine HttpPost::Transfer(Request r, FinishAction onFinished) {
   if (r.Failed()) {
     if (const auto failure = FailureOf(*request, readable)) r.Failed()(*failure);
   }
-  const bool answered = success || result == engine::WebRequest::Result::ProtocolError;
+  // A 2xx that is not a JSON object did not come from the service (a portal, a proxy's page):
+  // as good as no answer.
+  const bool answered = (success && LooksLikeAnObject(request->text())) ||
+                        result == engine::WebRequest::Result::ProtocolError;
   if (r.Answered()) r.Answered()(answered ? request->responseCode() : 0);
   if (onFinished) onFinished(success);
 }

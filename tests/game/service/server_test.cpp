@@ -252,7 +252,7 @@ TEST_F(ServerTest, UserInfoReplyReachesTheCallerAndReadsLeniently) {
 
 // Entries stay stored while their sends are in flight and go once each is answered.
 TEST_F(ServerTest, StartResubmitsStoredRequestsInOrderWhenOnline) {
-  server.Script("first", {200, "1", true});
+  server.Script("first", {200, R"({"status":true})", true});
   StoreEntries({"first", "second"});
   const std::string before = Stored();
   BootService();
@@ -282,7 +282,7 @@ class ResendOutcomeTest : public ServerTest, public ::testing::WithParamInterfac
 // it for the next start, and within one start nothing goes out twice.
 TEST_P(ResendOutcomeTest, AnEntryIsForgottenOnlyWhenAnswered) {
   StoreEntries({"first", "second"});
-  server.Script("first", {GetParam().status, "oops"});
+  server.Script("first", {GetParam().status, R"({"status":false,"message":"oops"})"});
   const std::string url = ServiceUrl("first");
   if (GetParam().status == 0) Server::SetServiceHost("127.0.0.1:" + std::to_string(service_testing::RefusingPort()));
   BootService();
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ResendOutcomeTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerTest, AStoredRequestWhoseSendFailsIsDeliveredAtTheNextStart) {
-  server.Script("first", {200, "1", true});  // held past the time-out: the service is down
+  server.Script("first", {200, R"({"status":true})", true});  // held past the time-out: the service is down
   engine::WebRequest::settings().timeoutSeconds = 1;
   StoreEntries({"first"});
   const std::string before = Stored();
@@ -345,7 +345,7 @@ TEST_F(ServerTest, StoredRequestsGoToTheServiceHostOfToday) {
 // A request stored offline under the key of one in flight replaces it in the list and is kept
 // when the older one's answer comes.
 TEST_F(ServerTest, ANewerEntryUnderTheSameKeyOutlivesTheAnswerToTheOlder) {
-  server.Script("first", {200, "1", true});
+  server.Script("first", {200, R"({"status":true})", true});
   StoreEntries({"first"});
   BootService();
   Step(1);
