@@ -122,10 +122,10 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   Label("Wallet", canvas, At(330, -500, 180, 110), "0", 56).gameObject().set_tag("Wallet");
   auto& settingsButton = IconButton("SettingsButton", canvas, At(-330, -500, 130, 130), "ui/settings");
   // A small mark in the corner while the game service cannot be reached.
-  GameObject& offline = Node("OfflineMark", &canvas, At(-400, 840, 240, 70));
+  GameObject& offline = Node("OfflineMark", &canvas, At(390, 690, 220, 64));
   auto& offlineMark = offline.AddComponent<OfflineMark>();
   GameObject& markBox = Panel("OfflineBadge", offline, Fill(), Color{0.35f, 0.35f, 0.38f, 0.85f}).gameObject();
-  TermLabel("OfflineText", markBox, Fill(10, 4, 10, 4), "offline_mark", 34).color = Color::white();
+  TermLabel("OfflineText", markBox, Fill(10, 4, 10, 4), "offline_mark", 32).color = Color::white();
   offlineMark.mark = &markBox;
   markBox.SetActive(OfflineMark::Offline());
   TermLabel("FirstRunHint", canvas, At(0, -800, 900, 100), "menu_first_run_hint", 40)
