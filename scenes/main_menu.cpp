@@ -15,6 +15,7 @@
 #include "game/screens/menu_tutorial.h"
 #include "game/screens/reverse_mask.h"
 #include "game/screens/rotation_daily_reward_light.h"
+#include "game/screens/save_notice.h"
 #include "game/service/offline_mark.h"
 #include "sdk/l10n/localization_manager.h"
 #include "scenes/language_page.h"
@@ -83,6 +84,26 @@ void AddTutorial(GameObject& canvas) {
              engine::Bind(tutorial, &MenuTutorial::GoToNext, kMenuTutorialGroup));
 }
 
+// What this run's saved game is, told once a run: it cannot be written (play without saving, or
+// quit), or a damaged one was put aside.
+void AddSaveNotice(GameObject& popups) {
+  auto& notice = GameObject::Create("SaveNotice").AddComponent<SaveNotice>();
+  Alert& notKept = Popup("SaveNotKeptPage", popups, "", "");
+  LocalizePopup(notKept, "save_not_kept_title", "save_not_kept_text");
+  GameObject& frame = notKept.gameObject().Child("Frame");
+  // The close button (which the back key presses too) plays on without saving.
+  GameObject& play = frame.Child("CloseButton");
+  play.set_name("SavePlayButton");
+  play.transform().anchoredPosition = {-180, -320};
+  if (GameObject* caption = play.FindChild("Caption")) ShowTerm(*caption, "save_play_without");
+  TermButton("SaveQuitButton", frame, At(180, -320, 320, 120), "save_quit",
+             engine::Bind(notice, &SaveNotice::OnClickQuit));
+  notice.notKeptPage = &notKept;
+  Alert& recovered = Popup("SaveRecoveredPage", popups, "", "");
+  LocalizePopup(recovered, "save_recovered_title", "save_recovered_text");
+  notice.recoveredPage = &recovered;
+}
+
 }  // namespace
 
 void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
@@ -142,6 +163,8 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   auto& handler = GameObject::Create("FunctionHandler").AddComponent<FunctionHandler>();
   AddOnlinePages(canvas, settings, handler);
   AddOutreach(canvas);
+  // Over the tutorial and the other pages: a fresh store after a damaged one starts the tour.
+  AddSaveNotice(Node("SaveNotices", &canvas, Fill()));
   engine::Animator& coins = AddCoinCollect(canvas, store, handler);
   ExitDialog exit = AddExitDialog(canvas);
   SceneFader& fader = AddSceneFader(canvas);
