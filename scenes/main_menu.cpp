@@ -17,15 +17,15 @@
 #include "game/screens/rotation_daily_reward_light.h"
 #include "game/screens/save_notice.h"
 #include "game/service/offline_mark.h"
-#include "sdk/l10n/localization_manager.h"
 #include "scenes/language_page.h"
 #include "scenes/layout.h"
+#include "scenes/localized.h"
 #include "scenes/menu_online_pages.h"
 #include "scenes/menu_outreach_pages.h"
-#include "scenes/localized.h"
 #include "scenes/screen_parts.h"
 #include "scenes/season_downloads.h"
 #include "sdk/engine/bind.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace lumvero::scenes {
 

@@ -32,7 +32,7 @@ engine::AssetBundle* LoadChecked(const DataDownloader::Asset& asset, const std::
   }
   const std::size_t slash = path.find_last_of('/');
   return engine::AssetBundle::LoadFromMemory(slash == std::string::npos ? path : path.substr(slash + 1),
-                                            std::move(*bytes));
+                                             std::move(*bytes));
 }
 
 // Runs a callback of ours without letting its failure end the routine or the reply handler.

@@ -10,7 +10,7 @@ namespace lumvero {
 
 class SaveNotice : public engine::Component {
  public:
-  engine::Ref<Alert> notKeptPage;    // its buttons call the two handlers below
+  engine::Ref<Alert> notKeptPage;  // its buttons call the two handlers below
   engine::Ref<Alert> recoveredPage;
 
   void Start() override;

@@ -100,10 +100,13 @@ void Send(HttpPost& post, const std::string& url, std::vector<Pair> fields, cons
           FailAction failed) {
   const Requests::Request entry =
       Requests::Request::Kept(HttpPost::kNotImportant, url, std::move(fields), terms.dump());
-  post.Keep(entry, [entry, live = std::move(live)](const std::string& reply) {
-    const bool settled = Settle(entry, reply);
-    if (live) live(reply, settled);
-  }, std::move(failed));
+  post.Keep(
+      entry,
+      [entry, live = std::move(live)](const std::string& reply) {
+        const bool settled = Settle(entry, reply);
+        if (live) live(reply, settled);
+      },
+      std::move(failed));
 }
 
 bool Settle(const Requests::Request& entry, const std::string& reply) {

@@ -37,16 +37,17 @@ void FreeDailyReward::DailyReward(const std::string& uniqueId, std::function<voi
     return;
   }
   // A claim: the reward is credited once, when its answer is settled, even after a restart.
-  claims::Send(*server->GetHttp(), server->BaseUrl() + DailyRewardUrl(), std::vector<Pair>{Pair("unique_id", uniqueId)},
-               engine::Json{{"kind", claims::kDailyReward}},
-               [action = std::move(action)](const std::string& reply, bool) {
-                 if (action) action(reply);
-               },
-               // The player is told and may claim again: the claim stays kept, and a repeat is
-               // answered as the first.
-               online::TellAnd(engine::Bind(*this, [](FreeDailyReward& self) {
-                 if (self.button) self.button->interactable = true;
-               })));
+  claims::Send(
+      *server->GetHttp(), server->BaseUrl() + DailyRewardUrl(), std::vector<Pair>{Pair("unique_id", uniqueId)},
+      engine::Json{{"kind", claims::kDailyReward}},
+      [action = std::move(action)](const std::string& reply, bool) {
+        if (action) action(reply);
+      },
+      // The player is told and may claim again: the claim stays kept, and a repeat is
+      // answered as the first.
+      online::TellAnd(engine::Bind(*this, [](FreeDailyReward& self) {
+        if (self.button) self.button->interactable = true;
+      })));
   if (button) button->interactable = false;
 }
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
-#include <optional>
 #include <exception>
+#include <optional>
 
 #include "game/service/requests.h"
 #include "sdk/engine/application.h"
@@ -32,10 +32,8 @@ std::optional<OnlineFailure> FailureOf(const engine::WebRequest& request, bool r
     case engine::WebRequest::Result::Success:
       if (readable && LooksLikeAnObject(request.text())) return std::nullopt;
       return OnlineFailure::Refused;
-    case engine::WebRequest::Result::ProtocolError:
-      return OnlineFailure::Refused;
-    default:
-      break;
+    case engine::WebRequest::Result::ProtocolError: return OnlineFailure::Refused;
+    default: break;
   }
   if (!HasInternet()) return OnlineFailure::Offline;
   const std::string& error = request.error();
@@ -162,10 +160,9 @@ engine::Routine HttpPost::Transfer(Request r, FinishAction onFinished) {
   request->SendWebRequest();
   if (r.Failed()) {
     // The player waits on it: given up after the interactive time-out.
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration<double>(online::InteractiveTimeoutSeconds());
-    co_await engine::WaitUntil(
-        [&] { return request->isDone() || std::chrono::steady_clock::now() >= deadline; });
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(online::InteractiveTimeoutSeconds());
+    co_await engine::WaitUntil([&] { return request->isDone() || std::chrono::steady_clock::now() >= deadline; });
     if (!request->isDone()) {
       engine::Debug::LogWarning("request to " + r.Url() + " given up: no answer in time");
       request.reset();
@@ -214,8 +211,8 @@ engine::Routine HttpPost::Transfer(Request r, FinishAction onFinished) {
   }
   // A 2xx that is not a JSON object did not come from the service (a portal, a proxy's page):
   // as good as no answer.
-  const bool answered = (success && LooksLikeAnObject(request->text())) ||
-                        result == engine::WebRequest::Result::ProtocolError;
+  const bool answered =
+      (success && LooksLikeAnObject(request->text())) || result == engine::WebRequest::Result::ProtocolError;
   if (r.Answered()) r.Answered()(answered ? request->responseCode() : 0);
   if (onFinished) onFinished(success);
 }

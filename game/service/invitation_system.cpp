@@ -168,12 +168,13 @@ void InvitationSystem::UseInvitationCode(const std::string& code) {
 
 void InvitationSystem::NewInvitation(const std::string& uniqueId, const std::string& invitationCode, Action action) {
   // The gift is a claim: its coins are credited once, when the answer is settled.
-  Claim(NewInvitationUrl(), {Pair("unique_id", uniqueId), Pair("invitation_code", invitationCode)},
-        engine::Json{{"kind", claims::kFriendCode}},
-        [action = std::move(action)](const std::string& reply, bool) {
-          if (action) action(reply);
-        },
-        online::TellAnd());
+  Claim(
+      NewInvitationUrl(), {Pair("unique_id", uniqueId), Pair("invitation_code", invitationCode)},
+      engine::Json{{"kind", claims::kFriendCode}},
+      [action = std::move(action)](const std::string& reply, bool) {
+        if (action) action(reply);
+      },
+      online::TellAnd());
 }
 
 void InvitationSystem::InvitationResponse(const std::string& response) {
@@ -247,8 +248,7 @@ void InvitationSystem::SynchronizeResponse(const std::string& response) {
     Notify(prizePage.get(), r.check_prize_response.message,
            engine::Bind(*this, &InvitationSystem::OnClaimPrize, r.check_prize_response));
   // 2. A penalty: deducted only once the player has seen it and the service has confirmed.
-  if (r.check_reprimand_response.status &&
-      !IsSettledOrPending(claims::kPenalty, r.check_reprimand_response.action_id))
+  if (r.check_reprimand_response.status && !IsSettledOrPending(claims::kPenalty, r.check_reprimand_response.action_id))
     Notify(reprimandPage.get(), r.check_reprimand_response.message,
            engine::Bind(*this, &InvitationSystem::OnShowReprimand, r.check_reprimand_response));
   // 3. The service's own message.

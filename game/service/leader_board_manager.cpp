@@ -49,7 +49,8 @@ void LeaderBoardManager::Load() {
   if (failedNote) failedNote->SetActive(false);
   server->LoadLeaderBoard(
       std::vector<Pair>{Pair("unique_id", engine::SystemInfo::deviceUniqueIdentifier())},
-      engine::Bind(*this, [ask](LeaderBoardManager& manager, const std::string& reply) { manager.OnReply(reply, ask); }),
+      engine::Bind(*this,
+                   [ask](LeaderBoardManager& manager, const std::string& reply) { manager.OnReply(reply, ask); }),
       engine::Bind(*this, [ask](LeaderBoardManager& manager, OnlineFailure) { manager.OnFailed(ask); }));
 }
 

@@ -13,14 +13,10 @@ bool reachable = true;
 
 const char* TermOf(OnlineFailure failure) {
   switch (failure) {
-    case OnlineFailure::Offline:
-      return "online_offline";
-    case OnlineFailure::Unreachable:
-      return "online_unreachable";
-    case OnlineFailure::Refused:
-      return "online_refused";
-    case OnlineFailure::TimedOut:
-      return "online_timed_out";
+    case OnlineFailure::Offline: return "online_offline";
+    case OnlineFailure::Unreachable: return "online_unreachable";
+    case OnlineFailure::Refused: return "online_refused";
+    case OnlineFailure::TimedOut: return "online_timed_out";
   }
   return "online_unreachable";
 }
@@ -37,7 +33,9 @@ FailAction TellAnd(std::function<void()> then) {
 }
 
 double InteractiveTimeoutSeconds() { return interactiveTimeout; }
-void SetInteractiveTimeoutSeconds(double seconds) { interactiveTimeout = seconds > 0 ? seconds : kDefaultInteractiveTimeout; }
+void SetInteractiveTimeoutSeconds(double seconds) {
+  interactiveTimeout = seconds > 0 ? seconds : kDefaultInteractiveTimeout;
+}
 
 bool ServiceReachable() { return reachable; }
 void ReportReached(bool reached) { reachable = reached; }

@@ -121,7 +121,8 @@ std::vector<Pair> PersonalInformation::FormFields() const {
 }
 
 void PersonalInformation::SendTo(Server& server, std::vector<Pair>& fields, FailAction failed) {
-  server.SendPersonalInformation(fields, [](const std::string& reply) { ToastReply(reply); }, std::move(failed));
+  server.SendPersonalInformation(
+      fields, [](const std::string& reply) { ToastReply(reply); }, std::move(failed));
 }
 
 void PersonalInformation::Send(Server& server) {

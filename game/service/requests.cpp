@@ -31,8 +31,7 @@ std::string NewRequestId() {
 }
 }  // namespace
 
-Requests::Request Requests::Request::Kept(std::string key, std::string url, std::vector<Pair> data,
-                                          std::string claim) {
+Requests::Request Requests::Request::Kept(std::string key, std::string url, std::vector<Pair> data, std::string claim) {
   data.emplace_back("request_id", NewRequestId());
   return Request{std::move(key), std::move(url), std::move(data), std::move(claim)};
 }

@@ -84,8 +84,8 @@ void Server::LoadLeaderBoard(DataList dataList, ReplyAction action, FailAction f
     engine::Debug::LogError("Server has no request queue; \"LeaderBoard\" not sent");
     return;
   }
-  post->EnqueueRequest(
-          HttpPost::Request(BaseUrl() + "LeaderBoard", std::move(dataList), std::move(action), nullptr, std::move(failed)))
+  post->EnqueueRequest(HttpPost::Request(BaseUrl() + "LeaderBoard", std::move(dataList), std::move(action), nullptr,
+                                         std::move(failed)))
       .SendAll();
 }
 
@@ -103,17 +103,14 @@ void Server::SendReport(DataList data, ReplyAction action, FailAction failed) {
 }
 
 void Server::SendAdsActivity(const std::string& type) {
-  Keep("AddUserAdvertiseActivity", std::vector<Pair>{UniqueId(), Pair("type", type)}, nullptr,
-       HttpPost::kNotImportant);
+  Keep("AddUserAdvertiseActivity", std::vector<Pair>{UniqueId(), Pair("type", type)}, nullptr, HttpPost::kNotImportant);
 }
 
 void Server::HasVideo(ReplyAction action) {
   Send("HasVideoAdvertise", std::vector<Pair>{UniqueId()}, std::move(action), HttpPost::kNotImportant);
 }
 
-void Server::UseAdvertise() {
-  Keep("UseAdvertise", std::vector<Pair>{UniqueId()}, nullptr, HttpPost::kNotImportant);
-}
+void Server::UseAdvertise() { Keep("UseAdvertise", std::vector<Pair>{UniqueId()}, nullptr, HttpPost::kNotImportant); }
 
 bool Server::saveFailureTold = false;
 

@@ -61,8 +61,8 @@ class Store {
 
   Failure Open(const std::string& file) {
     Close();
-    if (int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
-                                 nullptr);
+    if (int rc =
+            sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
         rc != SQLITE_OK)
       return Fail(rc);
     sqlite3_extended_result_codes(db_, 1);
@@ -208,7 +208,11 @@ class Store {
   // that cannot be written has no room for the shared-memory file a reader needs).
   bool CopyFrom(const std::string& file) {
     std::string uri = "file:";
-    for (char c : file) uri += c == '%' ? std::string("%25") : c == '?' ? std::string("%3f") : c == '#' ? std::string("%23") : std::string(1, c);
+    for (char c : file)
+      uri += c == '%'   ? std::string("%25")
+             : c == '?' ? std::string("%3f")
+             : c == '#' ? std::string("%23")
+                        : std::string(1, c);
     for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
       sqlite3_stmt* attach = nullptr;
       const std::string name = uri + mode;
@@ -217,9 +221,8 @@ class Store {
                       sqlite3_step(attach) == SQLITE_DONE;
       sqlite3_finalize(attach);
       if (!attached) continue;
-      const bool copied =
-          sqlite3_exec(db_, "INSERT OR REPLACE INTO prefs SELECT key, type, value FROM kept.prefs", nullptr, nullptr,
-                       nullptr) == SQLITE_OK;
+      const bool copied = sqlite3_exec(db_, "INSERT OR REPLACE INTO prefs SELECT key, type, value FROM kept.prefs",
+                                       nullptr, nullptr, nullptr) == SQLITE_OK;
       sqlite3_exec(db_, "DETACH DATABASE kept", nullptr, nullptr, nullptr);
       if (copied) return true;
     }
@@ -295,7 +298,8 @@ std::string g_stateDetail;
 void OpenInMemory(const std::string& file, const std::string& reason) {
   g_store.Open(":memory:");
   const bool read = HasContent(file) && g_store.CopyFrom(file);
-  Debug::LogError("cannot open preferences store " + file + " (" + reason + "); preferences of this run will not be kept" +
+  Debug::LogError("cannot open preferences store " + file + " (" + reason +
+                  "); preferences of this run will not be kept" +
                   (read ? ", the stored ones are played from memory" : ""));
   g_state = PlayerPrefs::StoreState::NotKept;
   g_stateDetail = reason;

@@ -77,9 +77,10 @@ Reply AnswerOnce(Database& db, const std::string& requestId, const std::string& 
       JoinedDatabase joined(c, db.kind());
       Reply reply = handle(joined);
       if (reply.status != 200) throw Undone{std::move(reply)};
-      c.Exec("INSERT INTO request_answers (request_id, request_digest, status, body, answered_at)"
-             " VALUES ($1, $2, $3, $4, $5)",
-             {requestId, digest, std::int64_t{reply.status}, reply.body, now});
+      c.Exec(
+          "INSERT INTO request_answers (request_id, request_digest, status, body, answered_at)"
+          " VALUES ($1, $2, $3, $4, $5)",
+          {requestId, digest, std::int64_t{reply.status}, reply.body, now});
       return reply;
     });
   } catch (Undone& undone) {

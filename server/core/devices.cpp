@@ -111,9 +111,10 @@ Json CheckInvitations(Context& x) {
 Json InvitationsPaid(Context& x) {
   const std::string id = x.form.UniqueId();
   return x.db.Writes([&](Connection& c) {
-    auto rows = c.Exec("UPDATE invitations SET paid = 1 WHERE inviter = $1 AND reported = 1 AND paid = 0"
-                       " RETURNING coins",
-                       {id})
+    auto rows = c.Exec(
+                     "UPDATE invitations SET paid = 1 WHERE inviter = $1 AND reported = 1 AND paid = 0"
+                     " RETURNING coins",
+                     {id})
                     .rows;
     std::int64_t coins = 0;
     for (const Row& r : rows) coins += r.Int(0);

@@ -50,8 +50,8 @@ class OnlineFailuresLookTest : public ::testing::TestWithParam<const char*> {
     StoreProgress(data);
     const fs::path png = ShotsFolder() / (name + ".png");
     fs::remove(png);
-    std::vector<std::string> args{"--language", GetParam(), "--screenshot", png.string(), "--frames", "1",
-                                  "--script", script};
+    std::vector<std::string> args{"--language", GetParam(), "--screenshot", png.string(),
+                                  "--frames",   "1",        "--script",     script};
     if (reachable)
       args.insert(args.end(), {"--server", service().host(), "--ca-file", service().caFile()});
     else
@@ -97,7 +97,8 @@ TEST_P(OnlineFailuresLookTest, TheLeaderboardSaysItCouldNotLoadAndOffersARetry) 
 
 TEST_P(OnlineFailuresLookTest, AProfileSendThatFailsIsToldInThePlayersLanguage) {
   const Picture before = Shoot(Name("profile_before"), "wait 40; tap ProfileButton; wait 40", false);
-  const Picture shot = Shoot(Name("profile"), "wait 40; tap ProfileButton; wait 40; tap ProfileSendButton; wait 30", false);
+  const Picture shot =
+      Shoot(Name("profile"), "wait 40; tap ProfileButton; wait 40; tap ProfileSendButton; wait 30", false);
   ASSERT_FALSE(before.empty() || shot.empty()) << last.output;
   // The toast sits low on the screen, over the page.
   const PixelRect low = CanvasToPicture(engine::Rect{140, 150, 800, 250}, shot.width, shot.height);

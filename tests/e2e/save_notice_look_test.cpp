@@ -42,16 +42,15 @@ class SaveNoticeLookTest : public ::testing::TestWithParam<const char*> {
   Picture Shoot(const fs::path& data, const std::string& name, const std::string& script) {
     const fs::path png = ShotsFolder() / (name + ".png");
     fs::remove(png);
-    last = RunLumvero(LUMVERO_PROGRAM, data,
-                      {"--offline", "--language", GetParam(), "--screenshot", png.string(), "--frames", "1",
-                       "--script", script});
+    last = RunLumvero(
+        LUMVERO_PROGRAM, data,
+        {"--offline", "--language", GetParam(), "--screenshot", png.string(), "--frames", "1", "--script", script});
     EXPECT_EQ(last.exitCode, 0) << last.output;
     return Picture::Load(png);
   }
   // The dialog's frame (900 x 1000 at the middle) against the same place on the plain menu.
   double FrameDistance(const Picture& shot, const Picture& plain) const {
-    const PixelRect frame =
-        CanvasToPicture(engine::Rect{90, 460, 900, 1000}, shot.width, shot.height).Inset(0.1f);
+    const PixelRect frame = CanvasToPicture(engine::Rect{90, 460, 900, 1000}, shot.width, shot.height).Inset(0.1f);
     return shot.Look(frame).MeanDistance(plain.Look(frame));
   }
   std::string Name(const std::string& what) const { return "save_" + what + "_" + GetParam(); }

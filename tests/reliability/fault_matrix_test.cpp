@@ -42,9 +42,9 @@ using reliability::TlsService;
 
 struct FaultRow {
   const char* name;
-  Fault fault;          // in front of a plain service; Fault::None with tls: a certificate not trusted
+  Fault fault;  // in front of a plain service; Fault::None with tls: a certificate not trusted
   bool untrustedTls;
-  const char* term;     // what the player is told
+  const char* term;  // what the player is told
   friend void PrintTo(const FaultRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -111,21 +111,22 @@ class FaultMatrixTest : public testing_support::SceneFixture, public ::testing::
   // The scene of the actions: the queue with the client, a claim button, the invitation system
   // (whose start sends nothing off the first scene) and a leaderboard with its failure note.
   void Boot() {
-    engine::SceneManager::SetBuildList({{"Main Menu", [](engine::Scene&) {}}, {"Choose Mission", [](engine::Scene&) {
-      auto& holder = engine::GameObject::Create("Service");
-      auto& post = holder.AddComponent<HttpPost>();
-      holder.AddComponent<Server>().post = &post;
-      auto& claim = engine::GameObject::Create("Claim");
-      auto& button = claim.AddComponent<engine::Button>();
-      claim.AddComponent<FreeDailyReward>().button = &button;
-      engine::GameObject::Create("Invitations").AddComponent<InvitationSystem>();
-      auto& boards = engine::GameObject::Create("Boards");
-      boards.SetActive(false);  // asks when it is opened
-      auto& manager = boards.AddComponent<LeaderBoardManager>();
-      auto& note = engine::GameObject::Create("FailedNote");
-      note.SetActive(false);
-      manager.failedNote = &note;
-    }}});
+    engine::SceneManager::SetBuildList({{"Main Menu", [](engine::Scene&) {}},
+                                        {"Choose Mission", [](engine::Scene&) {
+                                           auto& holder = engine::GameObject::Create("Service");
+                                           auto& post = holder.AddComponent<HttpPost>();
+                                           holder.AddComponent<Server>().post = &post;
+                                           auto& claim = engine::GameObject::Create("Claim");
+                                           auto& button = claim.AddComponent<engine::Button>();
+                                           claim.AddComponent<FreeDailyReward>().button = &button;
+                                           engine::GameObject::Create("Invitations").AddComponent<InvitationSystem>();
+                                           auto& boards = engine::GameObject::Create("Boards");
+                                           boards.SetActive(false);  // asks when it is opened
+                                           auto& manager = boards.AddComponent<LeaderBoardManager>();
+                                           auto& note = engine::GameObject::Create("FailedNote");
+                                           note.SetActive(false);
+                                           manager.failedNote = &note;
+                                         }}});
     engine::Engine::Get().Boot(1);
     Step(1);
   }
@@ -146,7 +147,8 @@ class FaultMatrixTest : public testing_support::SceneFixture, public ::testing::
     return {
         {"DailyReward", [&self] { self.Find("Claim").GetComponent<FreeDailyReward>()->OnClickDailyReward(); },
          "DailyReward", true},
-        {"FriendsCode", [&self] { self.Find("Invitations").GetComponent<InvitationSystem>()->UseInvitationCode("AB12"); },
+        {"FriendsCode",
+         [&self] { self.Find("Invitations").GetComponent<InvitationSystem>()->UseInvitationCode("AB12"); },
          "NewInvitation", true},
         {"Prize",
          [&self] {
@@ -220,8 +222,8 @@ TEST(FailureTermsTest, EachFailureIsWordedInEveryLanguage) {
   for (const char* language : {"Persian", "Fazari", "Azerbaijani", "Turkish", "English"}) {
     SCOPED_TRACE(language);
     ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage(language));
-    for (OnlineFailure f : {OnlineFailure::Offline, OnlineFailure::Unreachable, OnlineFailure::Refused,
-                            OnlineFailure::TimedOut}) {
+    for (OnlineFailure f :
+         {OnlineFailure::Offline, OnlineFailure::Unreachable, OnlineFailure::Refused, OnlineFailure::TimedOut}) {
       const std::string text = l10n::LocalizationManager::GetTranslation(online::TermOf(f));
       EXPECT_FALSE(text.empty());
       EXPECT_NE(text, online::TermOf(f));

@@ -226,16 +226,15 @@ TEST_P(FaultTest, StoredRequestsSurviveTheFaultAndReachTheServiceOnceWhenItIsBac
   Server::SetServiceHost(Server::kDefaultServiceHost);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FaultTest,
-    ::testing::Values(FaultCase{"Status500", Kind::Plain, Fault::Status500, false},
-                      FaultCase{"ConnectionReset", Kind::Plain, Fault::Reset, false},
-                      FaultCase{"StallPastTheTimeOut", Kind::Plain, Fault::Stall, false},
-                      FaultCase{"EndlessBody", Kind::Plain, Fault::HugeBody, false},
-                      FaultCase{"Garbage", Kind::Plain, Fault::Garbage, false},
-                      FaultCase{"RedirectToHttp", Kind::RedirectToHttp, Fault::None, false},
-                      FaultCase{"WrongCertificate", Kind::WrongCertificate, Fault::None, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest,
+                         ::testing::Values(FaultCase{"Status500", Kind::Plain, Fault::Status500, false},
+                                           FaultCase{"ConnectionReset", Kind::Plain, Fault::Reset, false},
+                                           FaultCase{"StallPastTheTimeOut", Kind::Plain, Fault::Stall, false},
+                                           FaultCase{"EndlessBody", Kind::Plain, Fault::HugeBody, false},
+                                           FaultCase{"Garbage", Kind::Plain, Fault::Garbage, false},
+                                           FaultCase{"RedirectToHttp", Kind::RedirectToHttp, Fault::None, false},
+                                           FaultCase{"WrongCertificate", Kind::WrongCertificate, Fault::None, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct HeavyReplyCase {
   const char* name;

@@ -42,17 +42,19 @@ using namespace lumvero;
 constexpr int kLevels = 200;
 constexpr double kFrame = 1.0 / 30.0;
 constexpr auto kPace = std::chrono::milliseconds(1);
-constexpr int kQuietFrames = 15;      // frames with nothing in flight that end a flow
-constexpr int kFrameLimit = 30000;    // a flow that takes longer has failed
+constexpr int kQuietFrames = 15;    // frames with nothing in flight that end a flow
+constexpr int kFrameLimit = 30000;  // a flow that takes longer has failed
 
 int killFrame = -1;
 int flowFrames = -1;  // counted from the flow's first action; -1 before it
 
 engine::GameObject* FindObject(const std::string& name) {
   engine::GameObject* found = nullptr;
-  engine::WalkLoaded([&](engine::GameObject& g) {
-    if (!found && g.name() == name) found = &g;
-  }, false);
+  engine::WalkLoaded(
+      [&](engine::GameObject& g) {
+        if (!found && g.name() == name) found = &g;
+      },
+      false);
   return found;
 }
 

@@ -39,7 +39,7 @@ struct ChildRun {
   bool killed = false;
   bool ok = false;  // exited 0
   std::string out;
-  int frames = -1;                     // "flow frames"
+  int frames = -1;                           // "flow frames"
   int finished = 0, reached = 0, money = 0;  // "state"
   std::string device;
 };
@@ -162,7 +162,9 @@ class OnlineKillTest : public ::testing::TestWithParam<Flow> {
     return static_cast<int>(
         Query(service, "SELECT " + column + " FROM actions WHERE action_id = CAST(?1 AS INTEGER)", std::to_string(id)));
   }
-  std::string InvitationCode() { return QueryText(service, "SELECT invitation_code FROM devices WHERE unique_id = ?1", device); }
+  std::string InvitationCode() {
+    return QueryText(service, "SELECT invitation_code FROM devices WHERE unique_id = ?1", device);
+  }
   std::string ActionState(std::int64_t id) {
     return QueryText(service, "SELECT state FROM actions WHERE action_id = CAST(?1 AS INTEGER)", std::to_string(id));
   }
@@ -246,7 +248,9 @@ const Flow kFlows[] = {
        return Outcome{paid - paidBefore, after.money - before.money};
      }},
     {"PrizeFromTheService", "prize",
-     [](OnlineKillTest& t, int) { return t.Action({"prize", "--device", t.device, "--coins", "50"}); },
+     [](OnlineKillTest& t, int) {
+       return t.Action({"prize", "--device", t.device, "--coins", "50"});
+     },
      [](OnlineKillTest& t, std::int64_t action, const ChildRun& before, const ChildRun& after) {
        const bool used = t.ActionState(action) == "used";
        t.CancelIfPending(action);
@@ -277,7 +281,8 @@ const Flow kFlows[] = {
        return t.Count("SELECT COALESCE(SUM(coins), 0) FROM invitations WHERE inviter = ?1 AND paid = 1");
      },
      [](OnlineKillTest& t, std::int64_t paidBefore, const ChildRun& before, const ChildRun& after) {
-       const std::int64_t paid = t.Count("SELECT COALESCE(SUM(coins), 0) FROM invitations WHERE inviter = ?1 AND paid = 1");
+       const std::int64_t paid =
+           t.Count("SELECT COALESCE(SUM(coins), 0) FROM invitations WHERE inviter = ?1 AND paid = 1");
        return Outcome{paid - paidBefore, after.money - before.money};
      }},
 };

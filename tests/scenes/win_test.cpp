@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/content/utf16.h"
 #include "game/ads/advertise.h"
+#include "game/content/utf16.h"
 #include "game/play/function_handler.h"
 #include "game/play/i_prize_multiplier.h"
 #include "game/play/particle_manager.h"
@@ -18,12 +18,12 @@
 #include "game/play/win_page.h"
 #include "game/progress/utility.h"
 #include "game/screens/animation_helper.h"
-#include "sdk/engine/animator.h"
 #include "scenes/advertise_prize.h"
+#include "sdk/engine/animator.h"
 #include "sdk/rtl/rtl_fix.h"
 #include "tests/scenes/play_fixture.h"
-#include "tests/support/scripted_server.h"
 #include "tests/support/form_fields.h"
+#include "tests/support/scripted_server.h"
 
 namespace lumvero::testing {
 namespace {
@@ -164,10 +164,10 @@ TEST_F(WinTest, AReportIsPostedAtOnceWithNetworkWithTheDeviceLast) {
   ASSERT_EQ(fields.size(), 7u);
   const std::vector<std::pair<std::string, std::string>> head(fields.begin(), fields.end() - 2);
   EXPECT_EQ(head, (std::vector<std::pair<std::string, std::string>>{{"level", "1"},
-                                                                     {"levelTimeLength", fields[1].second},
-                                                                     {"helpUseCount", "1"},
-                                                                     {"wrongAnswerCount", "1"},
-                                                                     {"startMoney", "100"}}));
+                                                                    {"levelTimeLength", fields[1].second},
+                                                                    {"helpUseCount", "1"},
+                                                                    {"wrongAnswerCount", "1"},
+                                                                    {"startMoney", "100"}}));
   EXPECT_EQ(fields[5], (std::pair<std::string, std::string>{"endMoney", "70"}));
   EXPECT_EQ(fields[6].first, "unique_id");
   // Kept until the service has answered it, then forgotten.
@@ -424,8 +424,9 @@ TEST_F(WinTest, RatingOnlineMarksTheChosenStarAndLocksThemAll) {
   const auto forms = WaitForForms(server, 1);
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].endpoint, "AddQuestionRate");
-  EXPECT_EQ(testing_support::KeptFields(forms[0].fields), (std::vector<std::pair<std::string, std::string>>{
-                                 {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}, {"level", "1"}, {"rate", "3"}}));
+  EXPECT_EQ(testing_support::KeptFields(forms[0].fields),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}, {"level", "1"}, {"rate", "3"}}));
 }
 
 TEST_F(WinTest, RatingOfflineKeepsTheRateAndChangesNoStar) {
@@ -466,10 +467,9 @@ TEST_F(WinTest, ARemarkGoesToTheServiceWithTheActiveLevel) {
   const auto forms = WaitForForms(server, 1);
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].endpoint, "SendReport");
-  EXPECT_EQ(testing_support::KeptFields(forms[0].fields), (std::vector<std::pair<std::string, std::string>>{
-                                 {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
-                                 {"level", "1"},
-                                 {"message", "too easy"}}));
+  EXPECT_EQ(testing_support::KeptFields(forms[0].fields),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}, {"level", "1"}, {"message", "too easy"}}));
 }
 
 TEST_F(WinTest, TheCompletionPrizePaysOneHundredEachTime) {

@@ -476,7 +476,8 @@ TEST_P(Storage, ARequestIdIsKeptOnlyWithAnAnswerAndOnlyForItsOwnRequest) {
   Call("Register", {{"unique_id", "c"}, {"request_id", "retry-0001"}}, 409);
   EXPECT_EQ(Call("Register", {{"unique_id", "c"}})["status"], true) << "c was not registered by the refused call";
   // Ids are short words of letters, digits, '-' and '_'.
-  for (const char* bad : {"short", "has space 12", "semi;colon1", "0123456789012345678901234567890123456789012345678901234567890123x"})
+  for (const char* bad :
+       {"short", "has space 12", "semi;colon1", "0123456789012345678901234567890123456789012345678901234567890123x"})
     Call("DailyReward", {{"unique_id", "a"}, {"request_id", bad}}, 400);
 }
 

@@ -398,8 +398,9 @@ TEST_F(DataDownloaderTest, AStoredBundleWithAFlippedByteIsFetchedAgain) {
   ASSERT_NE(at, std::string::npos);
   flipped[at + 2] = 'E';  // the clip reads "frEsh": still a bundle, but not the one listed
   ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("season_1"), flipped));
-  SetList(List({Entry("song", "season_1", "", "audio",
-                      R"(,"size":)" + std::to_string(good.size()) + R"(,"sha256":")" + engine::Sha256Hex(good) + "\"")}));
+  SetList(
+      List({Entry("song", "season_1", "", "audio",
+                  R"(,"size":)" + std::to_string(good.size()) + R"(,"sha256":")" + engine::Sha256Hex(good) + "\"")}));
   Serve("season_1", good);
   engine::ClipRef clip = Clip(0);
   ASSERT_NE(clip, nullptr);

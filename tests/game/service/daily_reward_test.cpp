@@ -61,8 +61,9 @@ TEST_P(ClaimTest, CreditsWhatTheServiceGrants) {
   EXPECT_FALSE(ClaimButton().interactable) << "disabled while the claim is in flight";
   Posted(2);
   Drain();
-  EXPECT_EQ(testing_support::KeptFields(To("DailyReward").at(0).fields),
-            (std::vector<std::pair<std::string, std::string>>{{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}}));
+  EXPECT_EQ(
+      testing_support::KeptFields(To("DailyReward").at(0).fields),
+      (std::vector<std::pair<std::string, std::string>>{{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}}));
   EXPECT_EQ(State::CurrentMoney, c.money);
   EXPECT_EQ(StoredMoney(), c.money);
   EXPECT_EQ(ClaimButton().interactable, c.clickable);
@@ -74,11 +75,12 @@ TEST_P(ClaimTest, CreditsWhatTheServiceGrants) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ClaimTest,
-    ::testing::Values(ClaimCase{"Granted", R"({"status":true,"message":"m","coins":25})", 125, true, {"m"}},
-                      ClaimCase{"AlreadyClaimed", R"({"status":false,"message":"tomorrow","coins":25})", 100, false, {"tomorrow"}},
-                      ClaimCase{"RefusedSilently", R"({"status":false,"message":""})", 100, false, {""}},
-                      // Not the service's answer: the player is told and may try again.
-                      ClaimCase{"NoReply", "not json", 100, true, {"online_refused"}}),
+    ::testing::Values(
+        ClaimCase{"Granted", R"({"status":true,"message":"m","coins":25})", 125, true, {"m"}},
+        ClaimCase{"AlreadyClaimed", R"({"status":false,"message":"tomorrow","coins":25})", 100, false, {"tomorrow"}},
+        ClaimCase{"RefusedSilently", R"({"status":false,"message":""})", 100, false, {""}},
+        // Not the service's answer: the player is told and may try again.
+        ClaimCase{"NoReply", "not json", 100, true, {"online_refused"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A failed claim is told and may be tried again; it stays kept, to be asked again at the next

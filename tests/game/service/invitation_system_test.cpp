@@ -117,8 +117,9 @@ TEST_P(FriendCodeTest, CreditsAndClosesOnlyWhenAccepted) {
   Posted(2);
   Drain();
   Received r = To("NewInvitation").at(0);
-  EXPECT_EQ(testing_support::KeptFields(r.fields), (std::vector<std::pair<std::string, std::string>>{
-                          {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}, {"invitation_code", " ab12 "}}));
+  EXPECT_EQ(testing_support::KeptFields(r.fields),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}, {"invitation_code", " ab12 "}}));
   EXPECT_EQ(State::CurrentMoney, c.money);
   EXPECT_EQ(StoredMoney(), c.money);
   EXPECT_EQ(Shown("FriendCodePage"), c.pageOpen);
@@ -206,7 +207,8 @@ TEST_F(SyncTest, APrizeIsCreditedOnceTheServiceConfirmsIt) {
   EXPECT_EQ(prize.closed, 1);
   Posted(2);
   Drain();
-  EXPECT_EQ(testing_support::KeptFields(To("MarkAsUsed").at(0).fields), (std::vector<std::pair<std::string, std::string>>{{"action_id", "7"}}));
+  EXPECT_EQ(testing_support::KeptFields(To("MarkAsUsed").at(0).fields),
+            (std::vector<std::pair<std::string, std::string>>{{"action_id", "7"}}));
   EXPECT_EQ(State::CurrentMoney, 550);
   EXPECT_EQ(StoredMoney(), 550);
 }
@@ -289,7 +291,8 @@ TEST_P(OfferTest, IsOfferedBeyondAFreshStartAndAppliedWholeAfterTheConfirmation)
   Posted(2);
   StepUntil([] { return engine::PlayerPrefs::GetInt("LevelReached", 1) != 5 || State::CurrentMoney != 500; });
   Settle(3);
-  EXPECT_EQ(testing_support::KeptFields(To("MarkAsUsed").at(0).fields), (std::vector<std::pair<std::string, std::string>>{{"action_id", "11"}}));
+  EXPECT_EQ(testing_support::KeptFields(To("MarkAsUsed").at(0).fields),
+            (std::vector<std::pair<std::string, std::string>>{{"action_id", "11"}}));
   EXPECT_EQ(PlayerPrefs::GetInt("LevelReached", 1), c.reached);
   EXPECT_EQ(PlayerPrefs::GetInt("LevelFinished", 0), c.finished);
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentMoney", 100), c.coins);
@@ -310,7 +313,8 @@ TEST_F(SyncTest, RefusingAnOfferPostsMarkAsCancelAndKeepsTheProgress) {
   system().OnClickCancelSyncButton();
   Posted(2);
   Drain();
-  EXPECT_EQ(testing_support::KeptFields(To("MarkAsCancel").at(0).fields), (std::vector<std::pair<std::string, std::string>>{{"action_id", "12"}}));
+  EXPECT_EQ(testing_support::KeptFields(To("MarkAsCancel").at(0).fields),
+            (std::vector<std::pair<std::string, std::string>>{{"action_id", "12"}}));
   EXPECT_EQ(To("MarkAsUsed").size(), 0u);
   EXPECT_EQ(State::CurrentLevelReached, 5);
   EXPECT_EQ(State::CurrentMoney, 500);
@@ -378,8 +382,9 @@ TEST_F(SyncTest, APayoutIsCreditedOnceTheServiceHasItPaidAndAskedForOnce) {
   EXPECT_EQ(State::CurrentMoney, 540);
   EXPECT_EQ(StoredMoney(), 540);
   ASSERT_EQ(To("InvitationsPaid").size(), 1u);
-  EXPECT_EQ(testing_support::KeptFields(To("InvitationsPaid").at(0).fields),
-            (std::vector<std::pair<std::string, std::string>>{{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}}));
+  EXPECT_EQ(
+      testing_support::KeptFields(To("InvitationsPaid").at(0).fields),
+      (std::vector<std::pair<std::string, std::string>>{{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}}));
   EXPECT_EQ(Stored(), "{}");
 }
 

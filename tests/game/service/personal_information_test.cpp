@@ -306,8 +306,11 @@ TEST_F(PersonalInformationTest, TheProfilePageFillsFromThePreferencesAndSendsThe
   Page().Send(client());
   EXPECT_TRUE(log.Contains("profile send called."));
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
-  EXPECT_EQ(testing_support::KeptFields(server.received()[0].fields), (Fields{{"aliasName", "Kamran"}, {"age", "44"}, {"gender", "Male"},
-                                                 {"phoneNumber", "09359998877"}, {"unique_id", DeviceId()}}));
+  EXPECT_EQ(testing_support::KeptFields(server.received()[0].fields), (Fields{{"aliasName", "Kamran"},
+                                                                              {"age", "44"},
+                                                                              {"gender", "Male"},
+                                                                              {"phoneNumber", "09359998877"},
+                                                                              {"unique_id", DeviceId()}}));
   EXPECT_EQ(engine::PlayerPrefs::GetString("phoneNumber"), "09359998877");
 }
 

@@ -87,17 +87,43 @@ const Exchange kExchanges[] = {
        s.AddUserActivity(data, "level_3");
      },
      "AddUserActivity",
-     {{"level", "3"}, {"levelTimeLength", "12.5"}, {"helpUseCount", "1"}, {"wrongAnswerCount", "2"},
-      {"startMoney", "100"}, {"endMoney", "130"}, {"unique_id", "<id>"}},
-     "level_3", true},
-    {"SendQuestionRate", [](Server& s) { s.SendQuestionRate(4, 2); }, "AddQuestionRate",
-     {{"unique_id", "<id>"}, {"level", "4"}, {"rate", "2"}}, "level_rate_4", true},
+     {{"level", "3"},
+      {"levelTimeLength", "12.5"},
+      {"helpUseCount", "1"},
+      {"wrongAnswerCount", "2"},
+      {"startMoney", "100"},
+      {"endMoney", "130"},
+      {"unique_id", "<id>"}},
+     "level_3",
+     true},
+    {"SendQuestionRate",
+     [](Server& s) { s.SendQuestionRate(4, 2); },
+     "AddQuestionRate",
+     {{"unique_id", "<id>"}, {"level", "4"}, {"rate", "2"}},
+     "level_rate_4",
+     true},
     {"SendReport",
-     [](Server& s) { s.SendReport(Caller({{"unique_id", "u"}, {"level", "7"}, {"message", "متن"}}), nullptr); },
-     "SendReport", {{"unique_id", "u"}, {"level", "7"}, {"message", "متن"}}, "report", true},
-    {"LoadLeaderBoard", [](Server& s) { s.LoadLeaderBoard(Caller({{"unique_id", "u"}}), nullptr); }, "LeaderBoard",
-     {{"unique_id", "u"}}, nullptr, false},
-    {"GetUserInfo", [](Server& s) { s.GetUserInfo(nullptr); }, "GetUserInfo", {{"unique_id", "<id>"}}, "userInfo", false},
+     [](Server& s) {
+       s.SendReport(Caller({{"unique_id", "u"}, {"level", "7"}, {"message", "متن"}}), nullptr);
+     },
+     "SendReport",
+     {{"unique_id", "u"}, {"level", "7"}, {"message", "متن"}},
+     "report",
+     true},
+    {"LoadLeaderBoard",
+     [](Server& s) {
+       s.LoadLeaderBoard(Caller({{"unique_id", "u"}}), nullptr);
+     },
+     "LeaderBoard",
+     {{"unique_id", "u"}},
+     nullptr,
+     false},
+    {"GetUserInfo",
+     [](Server& s) { s.GetUserInfo(nullptr); },
+     "GetUserInfo",
+     {{"unique_id", "<id>"}},
+     "userInfo",
+     false},
     {"SendPersonalInformation",
      [](Server& s) {
        auto data = Caller({{"aliasName", "نیما"}, {"age", "3"}, {"gender", "Male"}, {"phoneNumber", "0912"}});
@@ -105,12 +131,26 @@ const Exchange kExchanges[] = {
      },
      "AddPersonalInformation",
      {{"aliasName", "نیما"}, {"age", "3"}, {"gender", "Male"}, {"phoneNumber", "0912"}, {"unique_id", "<id>"}},
-     "personal_info", true},
-    {"SendAdsActivity", [](Server& s) { s.SendAdsActivity("rewarded"); }, "AddUserAdvertiseActivity",
-     {{"unique_id", "<id>"}, {"type", "rewarded"}}, "notImportant", true},
-    {"HasVideo", [](Server& s) { s.HasVideo(nullptr); }, "HasVideoAdvertise", {{"unique_id", "<id>"}},
-     "notImportant", false},
-    {"UseAdvertise", [](Server& s) { s.UseAdvertise(); }, "UseAdvertise", {{"unique_id", "<id>"}}, "notImportant", true},
+     "personal_info",
+     true},
+    {"SendAdsActivity",
+     [](Server& s) { s.SendAdsActivity("rewarded"); },
+     "AddUserAdvertiseActivity",
+     {{"unique_id", "<id>"}, {"type", "rewarded"}},
+     "notImportant",
+     true},
+    {"HasVideo",
+     [](Server& s) { s.HasVideo(nullptr); },
+     "HasVideoAdvertise",
+     {{"unique_id", "<id>"}},
+     "notImportant",
+     false},
+    {"UseAdvertise",
+     [](Server& s) { s.UseAdvertise(); },
+     "UseAdvertise",
+     {{"unique_id", "<id>"}},
+     "notImportant",
+     true},
 };
 
 std::vector<std::pair<std::string, std::string>> Expected(const Exchange& e) {
@@ -122,7 +162,7 @@ std::vector<std::pair<std::string, std::string>> Expected(const Exchange& e) {
 
 // A kept exchange carries a request id last; any other carries none.
 std::vector<std::pair<std::string, std::string>> WithoutRequestId(std::vector<std::pair<std::string, std::string>> f,
-                                                                   bool kept) {
+                                                                  bool kept) {
   return kept ? testing_support::KeptFields(std::move(f)) : f;
 }
 
