@@ -5,7 +5,8 @@
 // the flow ends, then "state <finished> <reached> <money>"; it exits 0.
 //   reliability_flow_child <flow> <data folder> <service host> <ca file> [kill frame]
 // Flows: start (a normal start of the menu), win (the next level, online), daily (claims the
-// daily reward), prize (claims the prize on offer), offer (accepts the progress on offer).
+// daily reward), prize (claims the prize on offer), offer (accepts the progress on offer), video
+// (the next level won, then its prize multiplied by a rewarded video watched to its end).
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,7 +26,9 @@
 #include "game/screens/close_button.h"
 #include "game/service/http_post.h"
 #include "game/service/server.h"
+#include "scenes/ads_parts.h"
 #include "scenes/build_list.h"
+#include "sdk/ads/local_ad_network.h"
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/engine.h"
@@ -136,6 +139,42 @@ int WinFlow(const scenes::GameContent& content) {
   return RunUntil([level] { return State::LevelFinished >= level; }) ? 0 : Fail("the level was not won");
 }
 
+bool Wins(const scenes::GameContent& content, int level) {
+  if (!Tap(content.cards[static_cast<std::size_t>(level - 1)]->text.answer.at(0))) return false;
+  return RunUntil([level] { return State::LevelFinished >= level; });
+}
+
+// The flow starts at the tap on "x5": the video plays to its reward and is closed.
+int VideoFlow(const scenes::GameContent& content) {
+  ads::NetworkSettings network;
+  network.latency = 0.1;
+  network.seed = 5;
+  ads::LocalAdNetwork::Get().Configure(network);
+  engine::Engine::Get().Boot(scenes::kGameSceneIndex);
+  // The service allows a video and the adapter pre-loads one.
+  if (!RunUntil([] {
+        for (const auto& r : ads::LocalAdNetwork::Get().requests())
+          if (r.kind == ads::AdKind::RewardedVideo) return true;
+        return false;
+      }))
+    return Fail("no video was loaded");
+  const int level = State::CurrentLevelReached;
+  if (level < 1 || level > kLevels) return Fail("no level to play");
+  if (!Wins(content, level)) return Fail("the level was not won");
+  if (!RunUntil([] {
+        engine::GameObject* x5 = FindObject("MultiplyAdsButton");
+        auto* button = x5 && x5->activeInHierarchy() ? x5->GetComponent<engine::Button>() : nullptr;
+        return button && button->interactable;
+      }))
+    return Fail("no x5 button on the win page");
+  flowFrames = 0;
+  if (!Click("MultiplyAdsButton")) return Fail("no x5 button");
+  auto& net = ads::LocalAdNetwork::Get();
+  if (!RunUntil([&net] { return net.video() && net.video()->rewarded; })) return Fail("the video paid no reward");
+  net.TapClose();
+  return RunUntil([&net] { return !net.video(); }) ? 0 : Fail("the video did not close");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +225,8 @@ int main(int argc, char** argv) {
     result = MenuFlow("DailyRewardPage", "DailyRewardClaim");
   } else if (flow == "prize") {
     result = MenuFlow("PrizePage", "PrizePageAction");
+  } else if (flow == "video") {
+    result = VideoFlow(content);
   } else if (flow == "offer") {
     result = MenuFlow("SyncPage", "SyncAccept");
   } else {

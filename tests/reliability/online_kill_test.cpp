@@ -42,6 +42,7 @@ struct ChildRun {
   int frames = -1;                           // "flow frames"
   int finished = 0, reached = 0, money = 0;  // "state"
   std::string device;
+  int status = 0;  // as waitpid gives it
 };
 
 int NumberAfter(const std::string& text, const std::string& prefix, int fallback) {
@@ -81,6 +82,7 @@ ChildRun RunChild(const std::string& flow, const fs::path& data, const ServicePr
   ::close(fds[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
+  run.status = status;
   run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && killFrame >= 0;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   run.frames = NumberAfter(run.out, "flow frames ", -1);
@@ -130,11 +132,17 @@ int KillsPerFlow() {
   return n > 0 ? n : 20;
 }
 
-// What one round of a flow did, in the flow's own unit (coins, levels, actions).
+// What one round of a flow did, in the flow's own unit (coins, levels, actions, videos).
 struct Outcome {
-  std::int64_t granted = 0;   // what the service settled this round
-  std::int64_t credited = 0;  // what the game took this round
+  std::int64_t granted = 0;  // what the service settled this round
+  std::int64_t lost = 0;     // granted, and not credited by the game
+  std::int64_t doubled = 0;  // credited more often than granted
 };
+
+// The game must have credited exactly what the service granted.
+Outcome Balance(std::int64_t granted, std::int64_t credited) {
+  return {granted, std::max<std::int64_t>(0, granted - credited), std::max<std::int64_t>(0, credited - granted)};
+}
 
 struct Flow {
   const char* name;
@@ -203,7 +211,7 @@ TEST_P(OnlineKillTest, EveryCreditSettlesOnceWhateverTheKillMoment) {
     // The first round runs whole and measures the flow; the others are killed inside it.
     const int killFrame = frames < 0 ? -1 : std::uniform_int_distribution<int>(0, frames)(random);
     const ChildRun run = RunChild(flow.child, data, service, killFrame);
-    ASSERT_TRUE(run.ok || run.killed) << "the flow failed:\n" << run.out;
+    ASSERT_TRUE(run.ok || run.killed) << "the flow failed (status " << run.status << "):\n" << run.out;
     if (frames < 0) {
       ASSERT_GT(run.frames, 0) << run.out;
       frames = run.frames;
@@ -213,9 +221,10 @@ TEST_P(OnlineKillTest, EveryCreditSettlesOnceWhateverTheKillMoment) {
     const ChildRun after = RunChild("start", data, service, -1);
     ASSERT_TRUE(after.ok) << "the normal start failed:\n" << after.out;
     const Outcome o = flow.check(*this, token, before, after);
-    EXPECT_EQ(o.credited, o.granted) << "kill frame " << killFrame << " of " << frames;
-    lost += std::max<std::int64_t>(0, o.granted - o.credited);
-    doubled += std::max<std::int64_t>(0, o.credited - o.granted);
+    EXPECT_EQ(o.lost, 0) << "kill frame " << killFrame << " of " << frames;
+    EXPECT_EQ(o.doubled, 0) << "kill frame " << killFrame << " of " << frames;
+    lost += o.lost;
+    doubled += o.doubled;
     granted += o.granted;
     before = after;
   }
@@ -236,7 +245,7 @@ const Flow kFlows[] = {
        const std::int64_t reports =
            t.Count("SELECT COUNT(*) FROM level_reports WHERE unique_id = ?1 AND level = " + std::to_string(level));
        EXPECT_LE(after.finished, level);
-       return Outcome{after.finished >= level ? 1 : 0, reports};
+       return Balance(after.finished >= level ? 1 : 0, reports);
      }},
     {"DailyReward", "daily",
      [](OnlineKillTest& t, int round) {
@@ -245,7 +254,7 @@ const Flow kFlows[] = {
      },
      [](OnlineKillTest& t, std::int64_t paidBefore, const ChildRun& before, const ChildRun& after) {
        const std::int64_t paid = t.Count("SELECT COALESCE(SUM(coins), 0) FROM daily_rewards WHERE unique_id = ?1");
-       return Outcome{paid - paidBefore, after.money - before.money};
+       return Balance(paid - paidBefore, after.money - before.money);
      }},
     {"PrizeFromTheService", "prize",
      [](OnlineKillTest& t, int) {
@@ -254,7 +263,7 @@ const Flow kFlows[] = {
      [](OnlineKillTest& t, std::int64_t action, const ChildRun& before, const ChildRun& after) {
        const bool used = t.ActionState(action) == "used";
        t.CancelIfPending(action);
-       return Outcome{used ? 50 : 0, after.money - before.money};
+       return Balance(used ? 50 : 0, after.money - before.money);
      }},
     {"AcceptingAProgressOffer", "offer",
      [](OnlineKillTest& t, int round) {
@@ -268,7 +277,7 @@ const Flow kFlows[] = {
        const bool moved = after.reached == level && after.finished == level - 1 && after.money == money;
        const bool kept = after.reached == before.reached && after.money == before.money;
        EXPECT_TRUE(moved || kept) << "progress neither the service's nor the game's own";
-       return Outcome{used ? 1 : 0, moved && !kept ? 1 : 0};
+       return Balance(used ? 1 : 0, moved && !kept ? 1 : 0);
      }},
     {"PayoutForFriends", "start",
      [](OnlineKillTest& t, int round) {
@@ -283,7 +292,26 @@ const Flow kFlows[] = {
      [](OnlineKillTest& t, std::int64_t paidBefore, const ChildRun& before, const ChildRun& after) {
        const std::int64_t paid =
            t.Count("SELECT COALESCE(SUM(coins), 0) FROM invitations WHERE inviter = ?1 AND paid = 1");
-       return Outcome{paid - paidBefore, after.money - before.money};
+       return Balance(paid - paidBefore, after.money - before.money);
+     }},
+    {"RewardedVideo", "video",
+     [](OnlineKillTest& t, int round) {
+       t.service.SetClock(kStartClock + (round + 1) * kDay);  // a fresh allowance every round
+       return t.Count("SELECT COALESCE(SUM(used), 0) FROM video_use WHERE unique_id = ?1");
+     },
+     [](OnlineKillTest& t, std::int64_t usedBefore, const ChildRun& before, const ChildRun& after) {
+       // The video is shown after the level's prize of 10: it pays (5 - 1) x 10 once, and the
+       // service counts it once. A video cut off before its reward is counted and not paid.
+       const std::int64_t gained = after.money - before.money - 10;
+       EXPECT_EQ(gained % 40, 0) << "coins of neither the prize nor a video";
+       const std::int64_t videos = gained / 40;
+       const std::int64_t counted =
+           t.Count("SELECT COALESCE(SUM(used), 0) FROM video_use WHERE unique_id = ?1") - usedBefore;
+       Outcome o;
+       o.granted = videos;
+       o.lost = videos > counted ? videos - counted : 0;  // a paid video the service never heard of
+       o.doubled = std::max<std::int64_t>(0, videos - 1) + std::max<std::int64_t>(0, counted - 1);
+       return o;
      }},
 };
 
