@@ -481,4 +481,22 @@ TEST_P(Storage, ARequestIdIsKeptOnlyWithAnAnswerAndOnlyForItsOwnRequest) {
     Call("DailyReward", {{"unique_id", "a"}, {"request_id", bad}}, 400);
 }
 
+// A device that registers again lost its saved game: what the service holds comes back as an offer.
+TEST_P(Storage, ADeviceRegisteringAgainIsOfferedTheProgressTheServiceHolds) {
+  Register("a");
+  Sync("a", 400, 12);
+  Register("a");
+  Register("a");  // one offer at a time
+  Json r = Sync("a");
+  EXPECT_EQ(r["synchronize_response"]["level_reached"], 12);
+  EXPECT_EQ(r["synchronize_response"]["money"], 400);
+  EXPECT_EQ(Admin({"devices"}).find("\t12\t400\t"), std::string::npos) << "the fresh sync is what the device has now";
+  Call("MarkAsUsed", {{"action_id", std::to_string(r["synchronize_response"]["action_id"].get<long>())}});
+  EXPECT_EQ(Sync("a")["synchronize_response"]["level_reached"], 0) << "offered once";
+
+  Register("b");
+  Register("b");  // nothing beyond a fresh start: no offer
+  EXPECT_EQ(Sync("b")["synchronize_response"]["level_reached"], 0);
+}
+
 }  // namespace
