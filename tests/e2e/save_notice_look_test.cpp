@@ -82,7 +82,7 @@ TEST_P(SaveNoticeLookTest, AStoreThatCannotBeWrittenOffersPlayWithoutSavingOrQui
 TEST_P(SaveNoticeLookTest, ADamagedStoreIsToldAndKeptAside) {
   const fs::path plainData = folder.path() / "plain";
   StoreProgress(plainData);
-  const Picture plain = Shoot(plainData, Name("menu_plain"), "wait 40");
+  const Picture plain = Shoot(plainData, Name("menu_plain_for_damaged"), "wait 40");
   const fs::path data = folder.path() / "damaged";
   fs::create_directories(data);
   std::ofstream(data / "prefs.db", std::ios::binary) << "not a store, just damaged bytes";
