@@ -1,5 +1,7 @@
 #include "scenes/main_menu.h"
 
+#include "game/service/offline_mark.h"
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "game/screens/menu_tutorial.h"
 #include "game/screens/reverse_mask.h"
 #include "game/screens/rotation_daily_reward_light.h"
+#include "game/screens/save_notice.h"
+#include "game/service/offline_mark.h"
 #include "scenes/language_page.h"
 #include "scenes/daily_parts.h"
 #include "scenes/layout.h"
@@ -88,6 +92,28 @@ void AddTutorial(GameObject& canvas) {
   gate.coveredParts = {canvas.FindChild("FirstRunHint")};
 }
 
+// What this run's saved game is, told once a run: it cannot be written (play without saving, or
+// quit), or a damaged one was put aside.
+void AddSaveNotice(GameObject& popups) {
+  auto& notice = GameObject::Create("SaveNotice").AddComponent<SaveNotice>();
+  Alert& notKept = Popup("SaveNotKeptPage", popups, "", "");
+  LocalizePopup(notKept, "save_not_kept_title", "save_not_kept_text");
+  GameObject& frame = notKept.gameObject().Child("Frame");
+  // The close button (which the back key presses too) plays on without saving.
+  GameObject& play = frame.Child("CloseButton");
+  play.set_name("SavePlayButton");
+  // Wide enough for "play without saving" in every language, with Larger text too.
+  play.transform().anchoredPosition = {-205, -320};
+  play.transform().sizeDelta = {390, 130};
+  if (GameObject* caption = play.FindChild("Caption")) ShowTerm(*caption, "save_play_without");
+  TermButton("SaveQuitButton", frame, At(205, -320, 390, 130), "save_quit",
+             engine::Bind(notice, &SaveNotice::OnClickQuit));
+  notice.notKeptPage = &notKept;
+  Alert& recovered = Popup("SaveRecoveredPage", popups, "", "");
+  LocalizePopup(recovered, "save_recovered_title", "save_recovered_text");
+  notice.recoveredPage = &recovered;
+}
+
 }  // namespace
 
 void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
@@ -126,6 +152,13 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   Panel("WalletIcon", canvas, At(200, -500, 90, 90), Color::white(), "ui/coin");
   Label("Wallet", canvas, At(330, -500, 180, 110), "0", 56).gameObject().set_tag("Wallet");
   auto& settingsButton = IconButton("SettingsButton", canvas, At(-330, -500, 130, 130), "ui/settings");
+  // A small mark in the corner while the game service cannot be reached.
+  GameObject& offline = Node("OfflineMark", &canvas, At(390, 690, 220, 64));
+  auto& offlineMark = offline.AddComponent<OfflineMark>();
+  GameObject& markBox = Panel("OfflineBadge", offline, Fill(), Color{0.35f, 0.35f, 0.38f, 0.85f}).gameObject();
+  TermLabel("OfflineText", markBox, Fill(10, 4, 10, 4), "offline_mark", 32).color = Color::white();
+  offlineMark.mark = &markBox;
+  markBox.SetActive(OfflineMark::Offline());
   TermLabel("FirstRunHint", canvas, At(0, -800, 900, 100), "menu_first_run_hint", 40)
       .gameObject()
       .AddComponent<IsFirstTime>();
@@ -141,6 +174,8 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   auto& handler = GameObject::Create("FunctionHandler").AddComponent<FunctionHandler>();
   AddOnlinePages(canvas, settings, handler);
   AddOutreach(canvas);
+  // Over the tutorial and the other pages: a fresh store after a damaged one starts the tour.
+  AddSaveNotice(Node("SaveNotices", &canvas, Fill()));
   engine::Animator& coins = AddCoinCollect(canvas, store, handler);
   ExitDialog exit = AddExitDialog(canvas);
   SceneFader& fader = AddSceneFader(canvas);

@@ -214,6 +214,7 @@ class BoardTabs : public engine::Component {
   std::vector<Ref<GameObject>> lists;
   std::vector<Ref<engine::Image>> tabs;
   Ref<GameObject> emptyNote;
+  Ref<GameObject> failedNote;  // a failed load says so instead of "nobody on this list"
   int shown = 0;
 
   void Choose(int index) {
@@ -225,7 +226,7 @@ class BoardTabs : public engine::Component {
   }
   void Update() override {
     if (!emptyNote || shown >= static_cast<int>(lists.size()) || !lists[shown]) return;
-    emptyNote->SetActive(lists[shown]->childCount() == 0);
+    emptyNote->SetActive(lists[shown]->childCount() == 0 && !(failedNote && failedNote->activeSelf()));
   }
 };
 
@@ -269,6 +270,13 @@ Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
   for (const char* column : {"RankHeader", "NameHeader", "MoneyHeader", "LevelHeader"})
     InReadingOrder(header.Child(column));
   tabs.emptyNote = &Ink(TermLabel("EmptyNote", boards, At(0, 200, 760, 120), "leaderboard_empty", 38)).gameObject();
+  GameObject& failed = Node("FailedNote", &boards, At(0, 160, 760, 300));
+  Ink(TermLabel("FailedText", failed, At(0, 60, 760, 120), "leaderboard_failed", 38));
+  TermButton("RetryButton", failed, At(0, -80, 320, 110), "leaderboard_retry",
+             engine::Bind(manager, &LeaderBoardManager::Reload));
+  failed.SetActive(false);
+  manager.failedNote = &failed;
+  tabs.failedNote = &failed;
   tabs.Choose(0);
   managerOut = &manager;
   return page;

@@ -20,6 +20,21 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// The stored file as a bundle, when it is still the file the list names (its size and SHA-256,
+// when the list gives them): a file changed on the disk since its download is not trusted.
+engine::AssetBundle* LoadChecked(const DataDownloader::Asset& asset, const std::string& path) {
+  auto bytes = engine::BundleFiles::Read(path, engine::AssetBundle::limits().maxFileBytes);
+  if (!bytes) return nullptr;
+  const bool sizeWrong = asset.size >= 0 && static_cast<long long>(bytes->size()) != asset.size;
+  if (sizeWrong || (!asset.sha256.empty() && Lower(asset.sha256) != engine::Sha256Hex(*bytes))) {
+    engine::Debug::LogWarning("asset bundle file " + path + " is not the file the list names (size or SHA-256)");
+    return nullptr;
+  }
+  const std::size_t slash = path.find_last_of('/');
+  return engine::AssetBundle::LoadFromMemory(slash == std::string::npos ? path : path.substr(slash + 1),
+                                             std::move(*bytes));
+}
+
 // Runs a callback of ours without letting its failure end the routine or the reply handler.
 template <class F>
 void Guarded(const char* what, F&& f) {
@@ -251,7 +266,7 @@ void DataDownloader::Look(Lookup lookup) {
     };
     if (engine::BundleFiles::Exists(path)) {
       engine::Debug::Log("file " + path + " found.");
-      loadedAssetBundle = engine::AssetBundle::LoadFromFile(path);
+      loadedAssetBundle = LoadChecked(asset, path);
       if (!loadedAssetBundle) {
         // Not a readable bundle: put it aside and fetch it once more.
         if (lookup.fetched || !engine::BundleFiles::MoveAside(path)) {

@@ -45,12 +45,15 @@ void WinPage::ReportLevel() {
         std::vector<Pair> fields{{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
                                  {"level", State::ActiveGameCard()->GetLevelNumber()},
                                  {"message", remark}};
-        server->SendReport(std::move(fields), [](const std::string& reply) {
-          auto response = engine::ReadRecord<BaseResponse>(reply);
-          if (response && !response->message.empty())
-            AndroidHelper::Instance().ShowAlert(LocalizationManager::GetTranslation("message_title"),
-                                                response->message);
-        });
+        server->SendReport(
+            std::move(fields),
+            [](const std::string& reply) {
+              auto response = engine::ReadRecord<BaseResponse>(reply);
+              if (response && !response->message.empty())
+                AndroidHelper::Instance().ShowAlert(LocalizationManager::GetTranslation("message_title"),
+                                                    response->message);
+            },
+            online::TellAnd());
       },
       kReportRequestCode, LocalizationManager::GetTranslation("report_send"),
       LocalizationManager::GetTranslation("report_cancel"));

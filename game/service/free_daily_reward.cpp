@@ -4,6 +4,7 @@
 #include "game/progress/state.h"
 #include "game/progress/store.h"
 #include "game/progress/utility.h"
+#include "game/service/claims.h"
 #include "game/service/server.h"
 #include "game/service/server_response.h"
 #include "sdk/engine/application.h"
@@ -35,8 +36,18 @@ void FreeDailyReward::DailyReward(const std::string& uniqueId, std::function<voi
     engine::Debug::LogError("FreeDailyReward finds no service client; the claim is not sent");
     return;
   }
-  server->Send(DailyRewardUrl(), std::vector<Pair>{Pair("unique_id", uniqueId)}, std::move(action),
-               HttpPost::kNotImportant);
+  // A claim: the reward is credited once, when its answer is settled, even after a restart.
+  claims::Send(
+      *server->GetHttp(), server->BaseUrl() + DailyRewardUrl(), std::vector<Pair>{Pair("unique_id", uniqueId)},
+      engine::Json{{"kind", claims::kDailyReward}},
+      [action = std::move(action)](const std::string& reply, bool) {
+        if (action) action(reply);
+      },
+      // The player is told and may claim again: the claim stays kept, and a repeat is
+      // answered as the first.
+      online::TellAnd(engine::Bind(*this, [](FreeDailyReward& self) {
+        if (self.button) self.button->interactable = true;
+      })));
   if (button) button->interactable = false;
 }
 
@@ -44,24 +55,8 @@ void FreeDailyReward::DailyRewardResponse(const std::string& response) {
   engine::Debug::Log(response);
   auto reply = engine::ReadRecord<ServerResponse::CheckDailyReward>(response);
   if (!reply) return;
-  if (reply->status) {
-    if (button) button->interactable = true;
-    AndroidUtility::ShowToast(reply->message);
-    if (reply->coins != 0) {
-      if (Store* store = Store::GetInstance()) {
-        store->PurchaseMoney(reply->coins);
-      } else {
-        engine::Debug::LogWarning("no wallet in the scene: the daily reward goes straight to the balance");
-        engine::PlayerPrefs::Transaction([&] {
-          State::CurrentMoney += reply->coins;
-          State::SavePlayerPreferences();
-        });
-      }
-      State::UpdateWallet();
-    }
-  } else {
-    AndroidUtility::ShowToast(reply->message);
-  }
+  if (reply->status && button) button->interactable = true;
+  AndroidUtility::ShowToast(reply->message);
 }
 
 }  // namespace lumvero

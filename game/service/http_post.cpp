@@ -1,10 +1,11 @@
 #include "game/service/http_post.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
-#include <optional>
 #include <exception>
+#include <optional>
 
 #include "game/service/requests.h"
 #include "sdk/engine/application.h"
@@ -18,6 +19,27 @@ namespace {
 // Carrier and local network both count.
 bool HasInternet() {
   return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+// How a finished exchange failed for the player, if it did: a reply that is not a JSON object
+// is not the service's answer.
+bool LooksLikeAnObject(const std::string& body) {
+  const std::size_t first = body.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && body[first] == '{';
+}
+
+std::optional<OnlineFailure> FailureOf(const engine::WebRequest& request, bool readable) {
+  switch (request.result()) {
+    case engine::WebRequest::Result::Success:
+      if (readable && LooksLikeAnObject(request.text())) return std::nullopt;
+      return OnlineFailure::Refused;
+    case engine::WebRequest::Result::ProtocolError: return OnlineFailure::Refused;
+    default: break;
+  }
+  if (!HasInternet()) return OnlineFailure::Offline;
+  const std::string& error = request.error();
+  if (error.find("imed out") != std::string::npos || error.find("imeout") != std::string::npos)
+    return OnlineFailure::TimedOut;
+  return OnlineFailure::Unreachable;
 }
 }  // namespace
 
@@ -57,18 +79,36 @@ bool HttpPost::IsReadableReply(std::string_view text) {
   return true;
 }
 
-void HttpPost::Send(const std::string& url, DataList dataList, ReplyAction action, const std::string& requestKey) {
+void HttpPost::Send(const std::string& url, DataList dataList, ReplyAction action, const std::string& requestKey,
+                    FailAction failed) {
   if (HasInternet() || requestKey == kNotImportant) {
-    Post(Request(url, std::move(dataList), std::move(action)));
+    Post(Request(url, std::move(dataList), std::move(action), nullptr, std::move(failed)));
     return;
   }
   Store(url, dataList, requestKey);
 }
 
-bool HttpPost::Resend(const std::string& url, DataList dataList, FinishAction onAnswered) {
+bool HttpPost::Resend(const std::string& url, DataList dataList, ReplyAction action, AnswerAction onAnswered) {
   if (!HasInternet()) return false;
-  Post(Request(url, std::move(dataList), nullptr, std::move(onAnswered)));
+  Post(Request(url, std::move(dataList), std::move(action), std::move(onAnswered)));
   return true;
+}
+
+void HttpPost::Keep(const Requests::Request& entry, ReplyAction action, FailAction failed) {
+  const bool post = HasInternet() || entry.key == kNotImportant;
+  Requests::Remember(entry, !post);
+  if (!post) return;
+  Post(Request(entry.url, entry.data, std::move(action), Delivered(entry), std::move(failed)));
+}
+
+AnswerAction HttpPost::Delivered(const Requests::Request& entry) {
+  constexpr long kFirstServiceError = 500;
+  constexpr long kFirstRefusal = 400;
+  return [entry](long status) {
+    const bool answered = status > 0 && status < kFirstServiceError;
+    const bool refused = status >= kFirstRefusal && status < kFirstServiceError;
+    if (entry.claim.empty() ? answered : refused) Requests::Forget(entry);
+  };
 }
 
 void HttpPost::Post(Request request) {
@@ -118,10 +158,27 @@ engine::Routine HttpPost::Transfer(Request r, FinishAction onFinished) {
     for (const Pair& p : *r.Data()) form.emplace_back(p.first, p.second);
   auto request = engine::WebRequest::Post(r.Url(), form);
   request->SendWebRequest();
-  co_await request->Wait();
+  if (r.Failed()) {
+    // The player waits on it: given up after the interactive time-out.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(online::InteractiveTimeoutSeconds());
+    co_await engine::WaitUntil([&] { return request->isDone() || std::chrono::steady_clock::now() >= deadline; });
+    if (!request->isDone()) {
+      engine::Debug::LogWarning("request to " + r.Url() + " given up: no answer in time");
+      request.reset();
+      online::ReportReached(false);
+      r.Failed()(OnlineFailure::TimedOut);
+      if (r.Answered()) r.Answered()(0);
+      if (onFinished) onFinished(false);
+      co_return;
+    }
+  } else {
+    co_await request->Wait();
+  }
 
   const auto result = request->result();
   const bool success = result == engine::WebRequest::Result::Success;
+  online::ReportReached(result != engine::WebRequest::Result::ConnectionError);
   if (!success) engine::Debug::LogWarning("request to " + r.Url() + " failed: " + request->error());
   bool readable = true;
   std::optional<engine::PreparsedJson> preparsed;
@@ -149,20 +206,19 @@ engine::Routine HttpPost::Transfer(Request r, FinishAction onFinished) {
     }
   }
   preparsed.reset();
-  if (r.Answered()) r.Answered()(success || result == engine::WebRequest::Result::ProtocolError);
+  if (r.Failed()) {
+    if (const auto failure = FailureOf(*request, readable)) r.Failed()(*failure);
+  }
+  // A 2xx that is not a JSON object did not come from the service (a portal, a proxy's page):
+  // as good as no answer.
+  const bool answered =
+      (success && LooksLikeAnObject(request->text())) || result == engine::WebRequest::Result::ProtocolError;
+  if (r.Answered()) r.Answered()(answered ? request->responseCode() : 0);
   if (onFinished) onFinished(success);
 }
 
 void HttpPost::Store(const std::string& url, const DataList& dataList, const std::string& requestKey) {
-  Requests stored = Requests::Load(R"({"requests":[]})");
-  Requests::Request entry{requestKey, url, dataList ? *dataList : std::vector<Pair>{}};
-  auto same = std::find_if(stored.requests.begin(), stored.requests.end(),
-                           [&](const Requests::Request& r) { return r.key == requestKey; });
-  if (same != stored.requests.end())
-    *same = std::move(entry);
-  else
-    stored.requests.push_back(std::move(entry));
-  stored.Save();
+  Requests::Remember(Requests::Request{requestKey, url, dataList ? *dataList : std::vector<Pair>{}, ""}, true);
 }
 
 }  // namespace lumvero

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/service/online_failure.h"
 #include "game/service/pair.h"
+#include "game/service/requests.h"
 #include "sdk/engine/game_object.h"
 #include "sdk/engine/routine.h"
 
@@ -20,6 +22,8 @@ namespace lumvero {
 using DataList = std::optional<std::vector<Pair>>;
 using ReplyAction = std::function<void(const std::string&)>;
 using FinishAction = std::function<void(bool)>;
+// Hears the HTTP status a post was answered with, 0 when there was no answer.
+using AnswerAction = std::function<void(long)>;
 
 class HttpPost : public engine::Component {
  public:
@@ -36,19 +40,28 @@ class HttpPost : public engine::Component {
   // A request waiting in memory; it never changes.
   class Request {
    public:
-    // answered hears, when the post ends, whether the service gave an HTTP answer (any status).
-    Request(std::string url, DataList data, ReplyAction action, FinishAction answered = nullptr)
-        : url_(std::move(url)), data_(std::move(data)), action_(std::move(action)), answered_(std::move(answered)) {}
+    // answered hears, when the post ends, the HTTP status of the service's answer (0: none).
+    // A request with `failed` is interactive: the player waits on it, so it is given up after
+    // online::InteractiveTimeoutSeconds(), and failed hears how it went wrong.
+    Request(std::string url, DataList data, ReplyAction action, AnswerAction answered = nullptr,
+            FailAction failed = nullptr)
+        : url_(std::move(url)),
+          data_(std::move(data)),
+          action_(std::move(action)),
+          answered_(std::move(answered)),
+          failed_(std::move(failed)) {}
     const std::string& Url() const { return url_; }
     const DataList& Data() const { return data_; }
     const ReplyAction& Action() const { return action_; }
-    const FinishAction& Answered() const { return answered_; }
+    const AnswerAction& Answered() const { return answered_; }
+    const FailAction& Failed() const { return failed_; }
 
    private:
     std::string url_;
     DataList data_;
     ReplyAction action_;
-    FinishAction answered_;
+    AnswerAction answered_;
+    FailAction failed_;
   };
 
   // Never stored, posted even when the device reports no network.
@@ -59,7 +72,9 @@ class HttpPost : public engine::Component {
 
   // Posts now, waits in line, or (offline, any key but "notImportant") stores the request in
   // place of an earlier one with the same key; a stored request drops its action.
-  void Send(const std::string& url, DataList dataList, ReplyAction action, const std::string& requestKey);
+  // With `failed`, the request is interactive (see Request).
+  void Send(const std::string& url, DataList dataList, ReplyAction action, const std::string& requestKey,
+            FailAction failed = nullptr);
   // Posts at once outside the queue, never stores, and reports success to onFinished.
   void Send(const std::string& url, DataList dataList, ReplyAction action, FinishAction onFinished);
   HttpPost& EnqueueRequest(Request request);
@@ -69,9 +84,20 @@ class HttpPost : public engine::Component {
   void OnFinish(bool status);
   // Posts the form and, on success, hands the reply text to action; onFinished hears either way.
   engine::Routine Upload(std::string url, DataList dataList, ReplyAction action, FinishAction onFinished);
-  // Sends a stored request again in the Send chain, never storing it anew; onAnswered hears
-  // whether the service answered it with any HTTP status. False (nothing sent) when offline.
-  bool Resend(const std::string& url, DataList dataList, FinishAction onAnswered);
+  // Sends a stored request again in the Send chain, never storing it anew; onAnswered hears the
+  // HTTP status it was answered with (0: none). False (nothing sent) when offline.
+  bool Resend(const std::string& url, DataList dataList, ReplyAction action, AnswerAction onAnswered);
+
+  // Requests that change state on the service go through here. The entry (made by
+  // Requests::Request::Kept, so it carries its request id) is written to the stored list at once,
+  // in the caller's commit when inside a PlayerPrefs::Transaction; it is posted in the Send chain
+  // unless it is stored for want of network (any key but "notImportant", which then also takes
+  // the place of a stored entry with its key), and it stays stored until Delivered says so.
+  void Keep(const Requests::Request& entry, ReplyAction action, FailAction failed = nullptr);
+  // What ends a kept entry's stay in the store once it is posted: an answer below 500 for a
+  // request; for a claim only a refusal (4xx), since its settling forgets it (claims.h). A 5xx
+  // or no answer keeps it for the next start.
+  static AnswerAction Delivered(const Requests::Request& entry);
 
  private:
   void Store(const std::string& url, const DataList& dataList, const std::string& requestKey);

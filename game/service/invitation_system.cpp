@@ -10,6 +10,7 @@
 #include "game/progress/state.h"
 #include "game/progress/store.h"
 #include "game/progress/utility.h"
+#include "game/service/claims.h"
 #include "game/service/version_compare.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/bind.h"
@@ -27,24 +28,6 @@ using engine::PlayerPrefs;
 
 constexpr int kFreshLevel = 1;    // a fresh start's level reached
 constexpr int kFreshMoney = 100;  // and its coins
-constexpr int kPenaltyFloor = 100;
-
-// Credits coins through the scene's wallet (which plays the coin animation), with `record` in the
-// same commit, and refreshes the wallet labels.
-void Credit(int coins, const std::function<void()>& record) {
-  PlayerPrefs::Transaction([&] {
-    if (coins != 0) {
-      if (Store* store = Store::GetInstance()) {
-        store->PurchaseMoney(coins);
-      } else {
-        State::CurrentMoney += coins;
-        State::SavePlayerPreferences();
-      }
-    }
-    if (record) record();
-  });
-  State::UpdateWallet();
-}
 
 std::vector<int> SettledActions() {
   std::vector<int> ids;
@@ -111,6 +94,16 @@ void InvitationSystem::Send(const std::string& endpoint, std::vector<Pair> field
     return;
   }
   server->Send(endpoint, std::move(fields), std::move(action), HttpPost::kNotImportant);
+}
+
+void InvitationSystem::Claim(const std::string& endpoint, std::vector<Pair> fields, const engine::Json& terms,
+                             claims::Live live, FailAction failed) {
+  if (!server || !server->GetHttp()) {
+    engine::Debug::LogError("InvitationSystem has no service client; \"" + endpoint + "\" not sent");
+    return;
+  }
+  claims::Send(*server->GetHttp(), server->BaseUrl() + endpoint, std::move(fields), terms, std::move(live),
+               std::move(failed));
 }
 
 void InvitationSystem::Start() {
@@ -184,7 +177,14 @@ void InvitationSystem::UseInvitationCode(const std::string& code) {
 }
 
 void InvitationSystem::NewInvitation(const std::string& uniqueId, const std::string& invitationCode, Action action) {
-  Send(NewInvitationUrl(), {Pair("unique_id", uniqueId), Pair("invitation_code", invitationCode)}, std::move(action));
+  // The gift is a claim: its coins are credited once, when the answer is settled.
+  Claim(
+      NewInvitationUrl(), {Pair("unique_id", uniqueId), Pair("invitation_code", invitationCode)},
+      engine::Json{{"kind", claims::kFriendCode}},
+      [action = std::move(action)](const std::string& reply, bool) {
+        if (action) action(reply);
+      },
+      online::TellAnd());
 }
 
 void InvitationSystem::InvitationResponse(const std::string& response) {
@@ -195,7 +195,6 @@ void InvitationSystem::InvitationResponse(const std::string& response) {
     engine::Debug::Log(reply->message);
     return;
   }
-  Credit(reply->coins, nullptr);
   HidePage(useFriendInvitationCodePage.get());
 }
 
@@ -222,9 +221,14 @@ void InvitationSystem::CheckInvitationsResponse(const ServerResponse::CheckInvit
   translate(coinCount.get(), "COIN_COUNT", checkInvitationsJson.coins, "friend_invite_header");
   translate(playerCount.get(), "PERSON_COUNT", checkInvitationsJson.person_count,
             checkInvitationsJson.person_count == 1 ? "friend_invite_text_one" : "friend_invite_text");
-  Credit(checkInvitationsJson.coins, [] { PlayerPrefs::SetInt(kPayoutUnconfirmed, 1); });
   if (playCongratulation) playCongratulation();
-  InvitationsPaid(DeviceId(), [](const std::string&) { PlayerPrefs::DeleteKey(kPayoutUnconfirmed); });
+  // The payout is a claim: credited once the service has recorded it as paid.
+  if (claims::IsPending(claims::kPayout)) {
+    engine::Debug::Log("a payout is already being settled");
+    return;
+  }
+  Claim(InvitationsPaidUrl(), {Pair("unique_id", DeviceId())},
+        engine::Json{{"kind", claims::kPayout}, {"coins", checkInvitationsJson.coins}});
 }
 
 void InvitationSystem::InvitationsPaid(const std::string& uniqueId, Action action) {
@@ -251,12 +255,12 @@ void InvitationSystem::SynchronizeResponse(const std::string& response) {
   const ServerResponse& r = *parsed;
 
   // 1. A prize.
-  if (r.check_prize_response.coins > 0 && !IsSettled(r.check_prize_response.action_id))
+  if (r.check_prize_response.coins > 0 && !IsSettledOrPending(claims::kPrize, r.check_prize_response.action_id))
     Notify(prizePage.get(), r.check_prize_response.message,
            engine::Bind(*this, &InvitationSystem::OnClaimPrize, r.check_prize_response),
            Amount("prize_text", r.check_prize_response.coins));
   // 2. A penalty: deducted only once the player has seen it and the service has confirmed.
-  if (r.check_reprimand_response.status && !IsSettled(r.check_reprimand_response.action_id))
+  if (r.check_reprimand_response.status && !IsSettledOrPending(claims::kPenalty, r.check_reprimand_response.action_id))
     Notify(reprimandPage.get(), r.check_reprimand_response.message,
            engine::Bind(*this, &InvitationSystem::OnShowReprimand, r.check_reprimand_response),
            Amount("penalty_text", r.check_reprimand_response.coins));
@@ -271,7 +275,8 @@ void InvitationSystem::SynchronizeResponse(const std::string& response) {
   }
   // 4. Progress the service holds beyond a fresh start.
   const auto& offer = r.synchronize_response;
-  if ((offer.level_reached > kFreshLevel || offer.money > kFreshMoney) && !IsSettled(offer.action_id))
+  if ((offer.level_reached > kFreshLevel || offer.money > kFreshMoney) &&
+      !IsSettledOrPending(claims::kProgress, offer.action_id))
     OfferProgress(offer);
   // 5. A daily reward is waiting; its claim button credits it.
   if (r.check_daily_reward_response.status) {
@@ -312,28 +317,23 @@ void InvitationSystem::OfferProgress(const ServerResponse::Synchronize& offer) {
   }
   onSyncCallback = engine::Bind(*this, &InvitationSystem::AcceptProgress, offer);
   onCancelSync = engine::Bind(*this, [offer](InvitationSystem& system) {
-    system.Send("MarkAsCancel", {Pair("action_id", std::to_string(offer.action_id))}, nullptr);
+    if (system.server)
+      system.server->Keep("MarkAsCancel", {Pair("action_id", std::to_string(offer.action_id))}, nullptr,
+                          HttpPost::kNotImportant);
     HidePage(system.syncPage.get());
   });
 }
 
 void InvitationSystem::AcceptProgress(const ServerResponse::Synchronize& offer) {
   HidePage(syncPage.get());
-  Send("MarkAsUsed", {Pair("action_id", std::to_string(offer.action_id))}, [offer](const std::string& response) {
-    auto reply = engine::ReadRecord<BaseResponse>(response);
-    if (!reply || !reply->status || IsSettled(offer.action_id)) return;
-    // The player chose this progress on the offer page, which showed both; it is written whole.
-    PlayerPrefs::Transaction([&] {
-      if (offer.level_reached > kFreshLevel) {
-        State::CurrentLevelReached = offer.level_reached;
-        State::LevelFinished = offer.level_reached - 1;
-      }
-      if (offer.money > 0) State::CurrentMoney = offer.money;
-      State::SavePlayerPreferences();
-      MarkSettled(offer.action_id);
-    });
-    engine::SceneManager::LoadScene(0);
-  });
+  // The player chose this progress on the offer page, which showed both; once the service has
+  // confirmed, it is written whole and every screen starts again from it.
+  Claim("MarkAsUsed", {Pair("action_id", std::to_string(offer.action_id))},
+        engine::Json{{"kind", claims::kProgress},
+                     {"action_id", offer.action_id},
+                     {"level_reached", offer.level_reached},
+                     {"money", offer.money}},
+        nullptr, online::TellAnd());
 }
 
 void InvitationSystem::OnClickSyncButton() {
@@ -345,28 +345,18 @@ void InvitationSystem::OnClickCancelSyncButton() {
 }
 
 void InvitationSystem::OnClaimPrize(const ServerResponse::CheckPrize& prizeResponse) {
-  Send("MarkAsUsed", {Pair("action_id", std::to_string(prizeResponse.action_id))},
-       [prizeResponse](const std::string& response) {
-         auto reply = engine::ReadRecord<BaseResponse>(response);
-         if (!reply || !reply->status || IsSettled(prizeResponse.action_id)) return;
-         Credit(prizeResponse.coins, [id = prizeResponse.action_id] { MarkSettled(id); });
-       });
+  Claim("MarkAsUsed", {Pair("action_id", std::to_string(prizeResponse.action_id))},
+        engine::Json{{"kind", claims::kPrize}, {"action_id", prizeResponse.action_id}, {"coins", prizeResponse.coins}},
+        nullptr, online::TellAnd());
 }
 
 void InvitationSystem::OnShowReprimand(const ServerResponse::CheckCost& response) {
-  Send("MarkAsUsed", {Pair("action_id", std::to_string(response.action_id))}, [response](const std::string& text) {
-    auto reply = engine::ReadRecord<BaseResponse>(text);
-    if (!reply || !reply->status || IsSettled(response.action_id)) return;
-    PlayerPrefs::Transaction([&] {
-      if (State::CurrentMoney < response.coins + kPenaltyFloor)
-        State::CurrentMoney = kPenaltyFloor;
-      else
-        State::CurrentMoney -= response.coins;
-      State::SavePlayerPreferences();
-      MarkSettled(response.action_id);
-    });
-    State::UpdateWallet();
-  });
+  Claim("MarkAsUsed", {Pair("action_id", std::to_string(response.action_id))},
+        engine::Json{{"kind", claims::kPenalty}, {"action_id", response.action_id}, {"coins", response.coins}});
+}
+
+bool InvitationSystem::IsSettledOrPending(const char* kind, int actionId) {
+  return IsSettled(actionId) || claims::IsPending(kind, actionId);
 }
 
 bool InvitationSystem::IsSettled(int actionId) {

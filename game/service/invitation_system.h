@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "game/service/claims.h"
 #include "game/service/i_invite_system.h"
 #include "game/service/i_notice.h"
 #include "game/service/server.h"
@@ -101,18 +102,24 @@ class InvitationSystem : public engine::Component, public IInviteSystem {
   // Whether a link may be stored and opened: http or https with a host.
   static bool IsWebLink(const std::string& link);
   static bool IsSettled(int actionId);
+  // Records an action as applied (in the caller's commit), so that no reply applies it again.
+  static void MarkSettled(int actionId);
 
   void Start() override;
 
  private:
   void Send(const std::string& endpoint, std::vector<Pair> fields, Action action);
+  // Sends a claim (claims.h) to the endpoint.
+  void Claim(const std::string& endpoint, std::vector<Pair> fields, const engine::Json& terms,
+             claims::Live live = nullptr, FailAction failed = nullptr);
+  // An action already applied, or one whose confirmation is still being settled, is not offered again.
+  static bool IsSettledOrPending(const char* kind, int actionId);
   // Runs the member on this component when a reply arrives, unless it has gone.
   Action Reply(void (InvitationSystem::*handler)(const std::string&));
   void StartOnline();
   void OfferProgress(const ServerResponse::Synchronize& offer);
   void AcceptProgress(const ServerResponse::Synchronize& offer);
   void ApplyDonation(const ServerResponse::DonationSetting& setting);
-  static void MarkSettled(int actionId);
   static std::string DeviceId();
 
   std::string registerUrl_, checkInvitationsUrl_, newInvitationUrl_, invitationsPaidUrl_, synchronizeUrl_;

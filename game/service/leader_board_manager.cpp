@@ -46,9 +46,12 @@ void LeaderBoardManager::Load() {
     return;
   }
   const int ask = ++ask_;
+  if (failedNote) failedNote->SetActive(false);
   server->LoadLeaderBoard(
       std::vector<Pair>{Pair("unique_id", engine::SystemInfo::deviceUniqueIdentifier())},
-      engine::Bind(*this, [ask](LeaderBoardManager& manager, const std::string& reply) { manager.OnReply(reply, ask); }));
+      engine::Bind(*this,
+                   [ask](LeaderBoardManager& manager, const std::string& reply) { manager.OnReply(reply, ask); }),
+      engine::Bind(*this, [ask](LeaderBoardManager& manager, OnlineFailure) { manager.OnFailed(ask); }));
 }
 
 void LeaderBoardManager::Reload() {
@@ -65,6 +68,11 @@ void LeaderBoardManager::OnReply(const std::string& reply, int ask) {
   LoadPlayers(response->dayTopPlayers, dayTopPlayersHolder.get());
   LoadPlayers(response->weekTopPlayers, weekTopPlayersHolder.get());
   LoadPlayers(response->monthTopPlayers, monthTopPlayersHolder.get());
+}
+
+void LeaderBoardManager::OnFailed(int ask) {
+  if (ask != ask_) return;
+  if (failedNote) failedNote->SetActive(true);
 }
 
 void LeaderBoardManager::LoadPlayers(const std::vector<LeaderBoardResponse::Player>& players,

@@ -54,6 +54,8 @@ class LeaderBoardManager : public engine::Component {
   engine::Prefab playerInstance;        // the row copied for every entry; it holds a Player
   std::size_t mostRows = kMostRows;     // per list, as many as the screen has room for; the rest is cut
   engine::Ref<engine::GameObject> dayTopPlayersHolder, weekTopPlayersHolder, monthTopPlayersHolder;
+  // Shown while the last ask failed ("could not load — try again"); its button calls Reload.
+  engine::Ref<engine::GameObject> failedNote;
 
   // Asks for the lists (never stored for later); the reply fills day, week and month in turn.
   void Load();
@@ -66,6 +68,7 @@ class LeaderBoardManager : public engine::Component {
 
  private:
   void OnReply(const std::string& reply, int ask);
+  void OnFailed(int ask);
   int ask_ = 0;
 };
 

@@ -120,8 +120,9 @@ std::vector<Pair> PersonalInformation::FormFields() const {
   return {Pair("aliasName", AliasName), Pair("age", std::to_string(Age)), Pair("gender", GenderName(GenderType))};
 }
 
-void PersonalInformation::SendTo(Server& server, std::vector<Pair>& fields) {
-  server.SendPersonalInformation(fields, [](const std::string& reply) { ToastReply(reply); });
+void PersonalInformation::SendTo(Server& server, std::vector<Pair>& fields, FailAction failed) {
+  server.SendPersonalInformation(
+      fields, [](const std::string& reply) { ToastReply(reply); }, std::move(failed));
 }
 
 void PersonalInformation::Send(Server& server) {
@@ -138,7 +139,10 @@ void PersonalInformation::Send(Server& server) {
     engine::PlayerPrefs::SetString("aliasName", AliasName);
     engine::PlayerPrefs::SetInt("dataGathered", 1);
   });
-  SendTo(server, fields);
+  // On a failure the player is told and the form opens again, filled, to be sent once more.
+  SendTo(server, fields, online::TellAnd(engine::Bind(*this, [](PersonalInformation& form) {
+           if (form.window) form.window->Show();
+         })));
 }
 
 void Profile::LoadData() {
@@ -187,7 +191,7 @@ void Profile::Send(Server& server) {
     engine::PlayerPrefs::SetString("phoneNumber", phoneNumber);
     engine::PlayerPrefs::SetInt("dataGathered", 1);
   });
-  SendTo(server, fields);
+  SendTo(server, fields, online::TellAnd());  // the page stays open for another try
 }
 
 }  // namespace lumvero

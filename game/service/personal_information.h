@@ -47,7 +47,7 @@ class PersonalInformation : public engine::Component {
  protected:
   bool ValidateBase();
   std::vector<Pair> FormFields() const;
-  static void SendTo(Server& server, std::vector<Pair>& fields);
+  static void SendTo(Server& server, std::vector<Pair>& fields, FailAction failed);
   void OnUserInfo(const std::string& reply);
 };
 

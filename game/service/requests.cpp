@@ -1,6 +1,8 @@
 #include "game/service/requests.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <random>
 
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
@@ -12,6 +14,32 @@ void Requests::Request::Read(const engine::Json& j) {
   engine::ReadField(j, "key", key);
   engine::ReadField(j, "url", url);
   engine::ReadField(j, "data", data);
+  engine::ReadField(j, "claim", claim);
+}
+
+namespace {
+// 128 bits from the system's random source, as 32 hex digits.
+std::string NewRequestId() {
+  std::random_device source;
+  std::string id;
+  for (int i = 0; i < 4; ++i) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(source()));
+    id += part;
+  }
+  return id;
+}
+}  // namespace
+
+Requests::Request Requests::Request::Kept(std::string key, std::string url, std::vector<Pair> data, std::string claim) {
+  data.emplace_back("request_id", NewRequestId());
+  return Request{std::move(key), std::move(url), std::move(data), std::move(claim)};
+}
+
+std::string Requests::Request::RequestId() const {
+  for (const Pair& p : data)
+    if (p.first == "request_id") return p.second;
+  return "";
 }
 
 engine::Json Requests::Request::ToJson() const {
@@ -20,6 +48,7 @@ engine::Json Requests::Request::ToJson() const {
   j["url"] = url;
   j["data"] = engine::Json::array();
   for (const Pair& p : data) j["data"].push_back(p.ToJson());
+  if (!claim.empty()) j["claim"] = claim;
   return j;
 }
 
@@ -60,11 +89,24 @@ Requests Requests::Load(const std::string& defaultText) {
 
 void Requests::Save() const { engine::PlayerPrefs::SetString(kPrefsKey, requests.empty() ? "{}" : ToText()); }
 
-void Requests::Forget(const Request& delivered) {
+bool Requests::Forget(const Request& delivered) {
   Requests stored = Load("{}");
   auto it = std::find(stored.requests.begin(), stored.requests.end(), delivered);
-  if (it == stored.requests.end()) return;
+  if (it == stored.requests.end()) return false;
   stored.requests.erase(it);
+  stored.Save();
+  return true;
+}
+
+void Requests::Remember(const Request& entry, bool replaceSameKey) {
+  Requests stored = Load("{}");
+  auto same = replaceSameKey ? std::find_if(stored.requests.begin(), stored.requests.end(),
+                                            [&](const Request& r) { return r.key == entry.key; })
+                             : stored.requests.end();
+  if (same != stored.requests.end())
+    *same = entry;
+  else
+    stored.requests.push_back(entry);
   stored.Save();
 }
 

@@ -14,6 +14,13 @@ struct Requests {
     std::string key;
     std::string url;
     std::vector<Pair> data;
+    // Not empty for a claim: what its answer credits, as JSON (see claims.h).
+    std::string claim = "";
+
+    // A request kept until the service answers: data with a fresh "request_id" field at its end.
+    static Request Kept(std::string key, std::string url, std::vector<Pair> data, std::string claim = "");
+    // The "request_id" field's value, or empty.
+    std::string RequestId() const;
 
     void Read(const engine::Json& j);
     engine::Json ToJson() const;
@@ -35,8 +42,11 @@ struct Requests {
   static Requests Load(const std::string& defaultText);
   // Writes the list; an empty one is written as "{}".
   void Save() const;
-  // Removes the first stored entry equal to `delivered` (a newer one stored under its key stays).
-  static void Forget(const Request& delivered);
+  // Removes the first stored entry equal to `delivered` (a newer one stored under its key stays);
+  // false when none was stored.
+  static bool Forget(const Request& delivered);
+  // Adds an entry at the end, or in place of the first one with its key when replaceSameKey.
+  static void Remember(const Request& entry, bool replaceSameKey);
 };
 
 }  // namespace lumvero

@@ -1,6 +1,7 @@
 #include "game/service/server.h"
 
 #include "game/platform/android_utility.h"
+#include "game/service/claims.h"
 #include "game/service/requests.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/bind.h"
@@ -56,13 +57,23 @@ DataList Server::InPlayersLanguage(DataList data) {
   return data;
 }
 
+void Server::Keep(const std::string& endpoint, std::vector<Pair> data, ReplyAction action,
+                  const std::string& requestKey, FailAction failed) {
+  if (!post) {
+    engine::Debug::LogError("Server has no request queue; \"" + endpoint + "\" not sent");
+    return;
+  }
+  post->Keep(Requests::Request::Kept(requestKey, BaseUrl() + endpoint, *InPlayersLanguage(std::move(data))),
+             std::move(action), std::move(failed));
+}
+
 void Server::AddUserActivity(std::vector<Pair>& data, const std::string& requestKey) {
   data.push_back(UniqueId());
-  Send("AddUserActivity", data, nullptr, requestKey);
+  Keep("AddUserActivity", data, nullptr, requestKey);
 }
 
 void Server::SendQuestionRate(int level, int rate) {
-  Send("AddQuestionRate",
+  Keep("AddQuestionRate",
        std::vector<Pair>{UniqueId(), Pair("level", std::to_string(level)), Pair("rate", std::to_string(rate))},
        engine::Bind(*this, &Server::QuestionRateResponse), "level_rate_" + std::to_string(level));
 }
@@ -73,32 +84,31 @@ void Server::QuestionRateResponse(const std::string& response) {
   if (reply && !reply->message.empty()) AndroidUtility::ShowToast(reply->message);
 }
 
-void Server::LoadLeaderBoard(DataList dataList, ReplyAction action) {
+void Server::LoadLeaderBoard(DataList dataList, ReplyAction action, FailAction failed) {
   if (!post) {
     engine::Debug::LogError("Server has no request queue; \"LeaderBoard\" not sent");
     return;
   }
-  post->EnqueueRequest(
-          HttpPost::Request(BaseUrl() + "LeaderBoard", InPlayersLanguage(std::move(dataList)), std::move(action)))
+  post->EnqueueRequest(HttpPost::Request(BaseUrl() + "LeaderBoard", InPlayersLanguage(std::move(dataList)),
+                                         std::move(action), nullptr, std::move(failed)))
       .SendAll();
 }
 
-void Server::SendPersonalInformation(std::vector<Pair>& data, ReplyAction action) {
+void Server::SendPersonalInformation(std::vector<Pair>& data, ReplyAction action, FailAction failed) {
   data.push_back(UniqueId());
-  Send("AddPersonalInformation", data, std::move(action), "personal_info");
+  Keep("AddPersonalInformation", data, std::move(action), "personal_info", std::move(failed));
 }
 
 void Server::GetUserInfo(ReplyAction action) {
   Send("GetUserInfo", std::vector<Pair>{UniqueId()}, std::move(action), "userInfo");
 }
 
-void Server::SendReport(DataList data, ReplyAction action) {
-  Send("SendReport", std::move(data), std::move(action), "report");
+void Server::SendReport(DataList data, ReplyAction action, FailAction failed) {
+  Keep("SendReport", data.value_or(std::vector<Pair>{}), std::move(action), "report", std::move(failed));
 }
 
 void Server::SendAdsActivity(const std::string& type) {
-  Send("AddUserAdvertiseActivity", std::vector<Pair>{UniqueId(), Pair("type", type)}, nullptr,
-       HttpPost::kNotImportant);
+  Keep("AddUserAdvertiseActivity", std::vector<Pair>{UniqueId(), Pair("type", type)}, nullptr, HttpPost::kNotImportant);
 }
 
 void Server::SolveDailyRiddle(std::int64_t day, const std::string& answer) {
@@ -117,9 +127,7 @@ void Server::HasVideo(ReplyAction action) {
   Send("HasVideoAdvertise", std::vector<Pair>{UniqueId()}, std::move(action), HttpPost::kNotImportant);
 }
 
-void Server::UseAdvertise() {
-  Send("UseAdvertise", std::vector<Pair>{UniqueId()}, nullptr, HttpPost::kNotImportant);
-}
+void Server::UseAdvertise() { Keep("UseAdvertise", std::vector<Pair>{UniqueId()}, nullptr, HttpPost::kNotImportant); }
 
 bool Server::saveFailureTold = false;
 
@@ -142,17 +150,18 @@ void Server::Start() {
     return;
   }
   // Each entry stays stored until the service has answered its send, so a send that fails (or
-  // a crash meanwhile) loses nothing; each goes out once per start. Offline, all stay as they are.
+  // a crash meanwhile) loses nothing; each goes out once per start, in stored order, with its
+  // request id, so the service carries out none twice. A claim's answer is credited here.
+  // Offline, all stay as they are.
   Requests stored = Requests::Load("{}");
   if (stored.requests.empty()) {
     engine::PlayerPrefs::SetString(Requests::kPrefsKey, "{}");
     return;
   }
   for (const Requests::Request& r : stored.requests) {
-    const bool sent = post->Resend(CurrentAddress(r.url), r.data, [entry = r](bool answered) {
-      if (answered) Requests::Forget(entry);
-    });
-    if (!sent) break;
+    ReplyAction settle;
+    if (!r.claim.empty()) settle = [entry = r](const std::string& reply) { claims::Settle(entry, reply); };
+    if (!post->Resend(CurrentAddress(r.url), r.data, std::move(settle), HttpPost::Delivered(r))) break;
   }
 }
 

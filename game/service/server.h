@@ -46,11 +46,11 @@ class Server : public engine::Component {
   // Shows the reply's message in a toast when there is one.
   void QuestionRateResponse(const std::string& response);
   // Never stored: goes out at once through a drain of its own.
-  void LoadLeaderBoard(DataList dataList, ReplyAction action);
+  void LoadLeaderBoard(DataList dataList, ReplyAction action, FailAction failed = nullptr);
   // Appends "unique_id" to the caller's list.
-  void SendPersonalInformation(std::vector<Pair>& data, ReplyAction action);
+  void SendPersonalInformation(std::vector<Pair>& data, ReplyAction action, FailAction failed = nullptr);
   void GetUserInfo(ReplyAction action);
-  void SendReport(DataList data, ReplyAction action);
+  void SendReport(DataList data, ReplyAction action, FailAction failed = nullptr);
   void SendAdsActivity(const std::string& type);
   void HasVideo(ReplyAction action);
   void UseAdvertise();
@@ -58,6 +58,10 @@ class Server : public engine::Component {
   // in which the service writes its messages).
   void Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey);
   static DataList InPlayersLanguage(DataList data);
+  // A request that changes state on the service: kept in the store until it is answered.
+  void Keep(const std::string& endpoint, std::vector<Pair> data, ReplyAction action, const std::string& requestKey,
+            FailAction failed = nullptr);
+
   // The daily riddle of a day solved: kept while offline under "daily_solve_" and the day, and
   // sent with a request id so that a second sending is known as the same solve.
   void SolveDailyRiddle(std::int64_t day, const std::string& answer);

@@ -1,5 +1,9 @@
 #include "sdk/engine/prefs.h"
 
+#include <thread>
+
+#include <chrono>
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -57,7 +61,8 @@ class Store {
 
   Failure Open(const std::string& file) {
     Close();
-    if (int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (int rc =
+            sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
         rc != SQLITE_OK)
       return Fail(rc);
     sqlite3_extended_result_codes(db_, 1);
@@ -198,6 +203,32 @@ class Store {
  public:
   const std::string& lastError() const { return lastError_; }
 
+  // Copies every value of the store file into this (in-memory) store, reading the file only;
+  // false when it cannot be read. Plain read-only first, then as an unchanging file (a folder
+  // that cannot be written has no room for the shared-memory file a reader needs).
+  bool CopyFrom(const std::string& file) {
+    std::string uri = "file:";
+    for (char c : file)
+      uri += c == '%'   ? std::string("%25")
+             : c == '?' ? std::string("%3f")
+             : c == '#' ? std::string("%23")
+                        : std::string(1, c);
+    for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+      sqlite3_stmt* attach = nullptr;
+      const std::string name = uri + mode;
+      bool attached = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS kept", -1, &attach, nullptr) == SQLITE_OK &&
+                      sqlite3_bind_text(attach, 1, name.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+                      sqlite3_step(attach) == SQLITE_DONE;
+      sqlite3_finalize(attach);
+      if (!attached) continue;
+      const bool copied = sqlite3_exec(db_, "INSERT OR REPLACE INTO prefs SELECT key, type, value FROM kept.prefs",
+                                       nullptr, nullptr, nullptr) == SQLITE_OK;
+      sqlite3_exec(db_, "DETACH DATABASE kept", nullptr, nullptr, nullptr);
+      if (copied) return true;
+    }
+    return false;
+  }
+
  private:
 
   sqlite3* db_ = nullptr;
@@ -225,6 +256,11 @@ std::string Stamp() {
   return buf;
 }
 
+bool HasContent(const std::string& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0 && !ec;
+}
+
 // "<file>.broken-YYYYMMDD-HHMMSS", with "-2", "-3", ... when that name is taken.
 fs::path AsideName(const fs::path& file) {
   const std::string base = file.string() + ".broken-" + Stamp();
@@ -236,7 +272,7 @@ fs::path AsideName(const fs::path& file) {
 }
 
 // Moves the damaged store (and its write-ahead log) aside; false when it could not be moved.
-bool MoveAside(const fs::path& file, const std::string& reason) {
+bool MoveAside(const fs::path& file, const std::string& reason, fs::path* movedTo) {
   const fs::path aside = AsideName(file);
   std::error_code ec;
   fs::rename(file, aside, ec);
@@ -250,23 +286,28 @@ bool MoveAside(const fs::path& file, const std::string& reason) {
   fs::remove(file.string() + "-shm", ec);
   Debug::LogError("preferences store " + file.string() + " is not usable (" + reason + "); moved it to " +
                   aside.string() + " and started a fresh one");
+  *movedTo = aside;
   return true;
 }
 
+PlayerPrefs::StoreState g_state = PlayerPrefs::StoreState::Kept;
+std::string g_stateDetail;
+
+// This run keeps its values in memory, starting from what the folder's store holds when it can
+// be read; the file itself is never written.
 void OpenInMemory(const std::string& file, const std::string& reason) {
-  Debug::LogError("cannot open preferences store " + file + " (" + reason +
-                  "); preferences of this run will not be kept");
   g_store.Open(":memory:");
+  const bool read = HasContent(file) && g_store.CopyFrom(file);
+  Debug::LogError("cannot open preferences store " + file + " (" + reason +
+                  "); preferences of this run will not be kept" +
+                  (read ? ", the stored ones are played from memory" : ""));
+  g_state = PlayerPrefs::StoreState::NotKept;
+  g_stateDetail = reason;
 }
 
 bool IsEmptyFile(const std::string& file) {
   std::error_code ec;
   return fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec;
-}
-
-bool HasContent(const std::string& file) {
-  std::error_code ec;
-  return fs::is_regular_file(file, ec) && fs::file_size(file, ec) > 0 && !ec;
 }
 
 // The lock that makes the data folder's store one process's own: "<store>.lock", held with
@@ -314,6 +355,8 @@ Store& Opened() {
   if (g_store.open()) return g_store;
   const std::string file = PlayerPrefs::path();
   g_lockedOut.clear();
+  g_state = PlayerPrefs::StoreState::Kept;
+  g_stateDetail.clear();
   if (g_lock.Take(file) == FolderLock::Outcome::HeldElsewhere) {
     g_lockedOut = InUseMessage(file);
     Debug::LogError(g_lockedOut + "; preferences of this run will not be kept");
@@ -326,11 +369,18 @@ Store& Opened() {
   if (empty && f.kind == OpenFailure::None)
     Debug::LogError("preferences store " + file + " is empty (0 bytes); the progress it held is lost, started a fresh one");
   if (f.kind == OpenFailure::NotAStore) {
-    if (!MoveAside(file, f.reason)) {
+    fs::path aside;
+    if (!MoveAside(file, f.reason, &aside)) {
       g_store.Open(":memory:");
+      g_state = PlayerPrefs::StoreState::NotKept;
+      g_stateDetail = f.reason;
       return g_store;
     }
     f = g_store.Open(file);
+    if (f.kind == OpenFailure::None) {
+      g_state = PlayerPrefs::StoreState::Recovered;
+      g_stateDetail = aside.string();
+    }
   }
   if (f.kind != OpenFailure::None) OpenInMemory(file, f.reason);
   return g_store;
@@ -409,9 +459,27 @@ std::string PlayerPrefs::path() { return (fs::path(Application::dataFolder()) / 
 
 void PlayerPrefs::Close() {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  // Changes a locked store refused are written now, with a few more tries for the lock to go.
+  constexpr int kCloseTries = 10;
+  for (int i = 0; i < kCloseTries && !g_unsaved.empty() && g_store.open() && g_depth == 0; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Transaction([] {});
+  }
   g_store.Close();
   g_lock.Release();
   g_unsaved.clear();  // they belong to the store being closed
+}
+
+PlayerPrefs::StoreState PlayerPrefs::state() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  Opened();
+  return g_state;
+}
+
+std::string PlayerPrefs::stateDetail() {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  Opened();
+  return g_stateDetail;
 }
 
 bool PlayerPrefs::Claim(std::string* why) {

@@ -43,6 +43,14 @@ class PlayerPrefs {
   // False, with the reason in why, when another process holds it: this run then keeps its
   // preferences in memory only. The app calls it at start and refuses to run on false.
   static bool Claim(std::string* why = nullptr);
+
+  // How this run's store came to be: the data folder's own (Kept); a fresh one in place of a
+  // damaged file, which was moved aside and kept (Recovered; stateDetail() is its new name); or
+  // none that can be written (NotKept; stateDetail() says why): this run then plays the values
+  // the folder's store holds, when it can be read, from memory, and never writes the file.
+  enum class StoreState { Kept, Recovered, NotKept };
+  static StoreState state();
+  static std::string stateDetail();
 };
 
 }  // namespace engine

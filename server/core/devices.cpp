@@ -40,9 +40,25 @@ Row EnsureDevice(Connection& c, const DeviceInfo& d, std::int64_t now) {
   throw std::runtime_error("no free invitation code");
 }
 
+// A device that registers again has lost its saved game (a damaged store, a new install): the
+// progress the service holds for it beyond a fresh start comes back as a progress offer, shown at
+// its next synchronisation; one offer at a time.
+void OfferKeptProgress(Connection& c, const std::string& id, std::int64_t now) {
+  auto kept = c.Exec("SELECT money, level_reached FROM devices WHERE unique_id = $1", {id});
+  if (kept.rows.empty()) return;
+  const std::int64_t money = kept.rows[0].Int(0), level = kept.rows[0].Int(1);
+  if (level <= 1 && money <= 100) return;
+  if (!c.Exec("SELECT 1 FROM actions WHERE unique_id = $1 AND kind = 'offer' AND state = 'pending'", {id}).rows.empty())
+    return;
+  c.Exec("INSERT INTO actions (action_id, unique_id, kind, level_reached, money, created_at)"
+         " VALUES ($1, $2, 'offer', $3, $4, $5)",
+         {RandomActionId(), id, level, money, now});
+}
+
 Json Register(Context& x) {
   DeviceInfo d = ReadDeviceInfo(x.form);
   return x.db.Writes([&](Connection& c) {
+    if (IsRegistered(c, d.uniqueId)) OfferKeptProgress(c, d.uniqueId, x.now);
     Row row = EnsureDevice(c, d, x.now);
     c.Exec("UPDATE devices SET version_code = $2, device_model = $3, device_name = $4, os = $5,"
            " processor_type = $6, store = $7, last_seen = $8 WHERE unique_id = $1",
@@ -111,8 +127,16 @@ Json CheckInvitations(Context& x) {
 Json InvitationsPaid(Context& x) {
   const std::string id = x.form.UniqueId();
   return x.db.Writes([&](Connection& c) {
-    auto r = c.Exec("UPDATE invitations SET paid = 1 WHERE inviter = $1 AND reported = 1 AND paid = 0", {id});
-    return Base(r.affected > 0);
+    auto rows = c.Exec(
+                     "UPDATE invitations SET paid = 1 WHERE inviter = $1 AND reported = 1 AND paid = 0"
+                     " RETURNING coins",
+                     {id})
+                    .rows;
+    std::int64_t coins = 0;
+    for (const Row& r : rows) coins += r.Int(0);
+    Json reply = Base(!rows.empty());
+    reply["coins"] = coins;  // what was paid now; the game credits it
+    return reply;
   });
 }
 

@@ -1,5 +1,6 @@
 #include "server/core/service.h"
 
+#include "server/core/answer_once.h"
 #include "server/core/handlers.h"
 
 namespace service {
@@ -55,10 +56,13 @@ Reply Service::Handle(const std::string& endpoint, const std::string& body, cons
     return {404, RefusalBody(404, LanguageOf(body)), "unknown endpoint " + endpoint.substr(0, 64)};
   try {
     Form form = Form::Parse(body);
-    Context context{db_, settings_, form, clock_.Now(), form.OptionalText("language", 32), peer};
-    // Texts are checked as UTF-8 on the way in; a bad byte that slipped into the database anyway
-    // is replaced rather than failing every reply.
-    return {200, handler->second(context).dump(-1, ' ', false, Json::error_handler_t::replace), ""};
+    const std::int64_t now = clock_.Now();
+    return AnswerOnce(db_, RequestIdOf(form), endpoint, body, now, [&](Database& db) {
+      Context context{db, settings_, form, now, form.OptionalText("language", 32), peer};
+      // Texts are checked as UTF-8 on the way in; a bad byte that slipped into the database
+      // anyway is replaced rather than failing every reply.
+      return Reply{200, handler->second(context).dump(-1, ' ', false, Json::error_handler_t::replace), ""};
+    });
   } catch (const BadInput& e) {
     return {400, RefusalBody(400, LanguageOf(body)), endpoint + ": " + e.what()};
   } catch (const std::exception& e) {

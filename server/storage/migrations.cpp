@@ -119,6 +119,11 @@ const std::vector<Migration>& Migrations() {
         " unique_id TEXT NOT NULL REFERENCES devices(unique_id), day BIGINT NOT NULL, number BIGINT NOT NULL,"
         " streak BIGINT NOT NULL, coins BIGINT NOT NULL, request_id TEXT NOT NULL, solved_at BIGINT NOT NULL,"
         " PRIMARY KEY (unique_id, day))"}},
+      // The first answer to each request that carried a request id, for its repeats.
+      {6,
+       {"CREATE TABLE request_answers ("
+        " request_id TEXT PRIMARY KEY, request_digest TEXT NOT NULL, status BIGINT NOT NULL, body TEXT NOT NULL,"
+        " answered_at BIGINT NOT NULL)"}},
   };
   return all;
 }

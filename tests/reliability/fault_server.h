@@ -19,7 +19,9 @@
 
 namespace reliability {
 
-enum class Fault { None, Status500, Reset, Stall, HugeBody, Garbage };
+// NotJson: a 200 whose body is not the service's answer; Trickle: a good answer a byte at a time,
+// slower than anyone waits.
+enum class Fault { None, Status500, Reset, Stall, HugeBody, Garbage, NotJson, Trickle };
 
 class FaultServer {
  public:
@@ -160,6 +162,19 @@ class FaultServer {
                     "{\"status\":true,\"message\":\"");
         const std::string chunk(64 * 1024, 'x');
         while (SendAll(fd, chunk)) {
+        }
+        break;
+      }
+      case Fault::NotJson: SendAll(fd, Answer(200, "<html>busy</html>")); break;
+      case Fault::Trickle: {
+        const std::string answer = Answer(200, reply);
+        for (char c : answer) {
+          if (stop_ || !SendAll(fd, std::string(1, c))) break;
+          pollfd p{fd, POLLIN, 0};
+          if (::poll(&p, 1, 200) > 0) {
+            char d;
+            if (::recv(fd, &d, 1, MSG_PEEK) <= 0) break;  // the client gave up
+          }
         }
         break;
       }

@@ -29,6 +29,7 @@
 #include "sdk/engine/web.h"
 #include "tests/reliability/fault_server.h"
 #include "tests/reliability/test_certificate.h"
+#include "tests/reliability/tls_service.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -39,58 +40,10 @@ using lumvero::Server;
 using reliability::Fault;
 using reliability::FaultServer;
 using reliability::TestCertificate;
+using reliability::TlsService;
 
 constexpr const char* kPath = "/apps/Lumvero.php/Service/AddUserActivity";
 constexpr double kFrameBoundSeconds = 0.050;
-
-// An https service on 127.0.0.1 that either redirects every post to `redirectTo` or answers it,
-// counting the bodies it answered.
-class TlsService {
- public:
-  TlsService(const TestCertificate& cert, int port = 0) {
-    server_ = std::make_unique<httplib::SSLServer>(cert.certFile.c_str(), cert.keyFile.c_str());
-    server_->set_keep_alive_max_count(1);
-    server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
-      if (!redirectTo_.empty()) {
-        res.status = 307;
-        res.set_header("Location", redirectTo_);
-        return;
-      }
-      ++delivered_[req.body];
-      res.set_content(R"({"status":true,"message":""})", "application/json");
-    });
-    if (port == 0) {
-      port_ = server_->bind_to_any_port("127.0.0.1");
-    } else if (server_->bind_to_port("127.0.0.1", port)) {
-      port_ = port;
-    }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-  }
-  ~TlsService() {
-    while (!server_->is_running()) std::this_thread::yield();
-    server_->stop();
-    thread_.join();
-  }
-  int port() const { return port_; }
-  std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
-  void RedirectTo(std::string url) {
-    std::lock_guard lock(mutex_);
-    redirectTo_ = std::move(url);
-  }
-  std::map<std::string, int> delivered() const {
-    std::lock_guard lock(mutex_);
-    return delivered_;
-  }
-
- private:
-  std::unique_ptr<httplib::SSLServer> server_;
-  int port_ = 0;
-  std::thread thread_;
-  mutable std::mutex mutex_;
-  std::string redirectTo_;
-  std::map<std::string, int> delivered_;
-};
 
 enum class Kind { Plain, WrongCertificate, RedirectToHttp };
 
@@ -98,7 +51,7 @@ struct FaultCase {
   const char* name;
   Kind kind;
   Fault fault;    // for Kind::Plain
-  bool answered;  // an HTTP answer: the entries are delivered, if badly, and forgotten
+  bool answered;  // an HTTP answer below 500: the entries are delivered, if badly, and forgotten
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -273,16 +226,15 @@ TEST_P(FaultTest, StoredRequestsSurviveTheFaultAndReachTheServiceOnceWhenItIsBac
   Server::SetServiceHost(Server::kDefaultServiceHost);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FaultTest,
-    ::testing::Values(FaultCase{"Status500", Kind::Plain, Fault::Status500, true},
-                      FaultCase{"ConnectionReset", Kind::Plain, Fault::Reset, false},
-                      FaultCase{"StallPastTheTimeOut", Kind::Plain, Fault::Stall, false},
-                      FaultCase{"EndlessBody", Kind::Plain, Fault::HugeBody, false},
-                      FaultCase{"Garbage", Kind::Plain, Fault::Garbage, false},
-                      FaultCase{"RedirectToHttp", Kind::RedirectToHttp, Fault::None, false},
-                      FaultCase{"WrongCertificate", Kind::WrongCertificate, Fault::None, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest,
+                         ::testing::Values(FaultCase{"Status500", Kind::Plain, Fault::Status500, false},
+                                           FaultCase{"ConnectionReset", Kind::Plain, Fault::Reset, false},
+                                           FaultCase{"StallPastTheTimeOut", Kind::Plain, Fault::Stall, false},
+                                           FaultCase{"EndlessBody", Kind::Plain, Fault::HugeBody, false},
+                                           FaultCase{"Garbage", Kind::Plain, Fault::Garbage, false},
+                                           FaultCase{"RedirectToHttp", Kind::RedirectToHttp, Fault::None, false},
+                                           FaultCase{"WrongCertificate", Kind::WrongCertificate, Fault::None, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct HeavyReplyCase {
   const char* name;

@@ -17,6 +17,7 @@
 #include "sdk/engine/web.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 #include "tests/scenes/screens_fixture.h"
+#include "tests/support/form_fields.h"
 #include "tests/support/online/online_client.h"
 #include "tests/support/scripted_server.h"
 

@@ -23,6 +23,7 @@
 #include "sdk/l10n/localization_manager.h"
 #include "sdk/rtl/rtl_fix.h"
 #include "tests/scenes/play_fixture.h"
+#include "tests/support/form_fields.h"
 #include "tests/support/scripted_server.h"
 
 namespace lumvero::testing {
@@ -94,7 +95,7 @@ TEST_F(WinTest, AFirstWinCreditsSavesReportsAndOpensThePrizePage) {
   std::vector<std::string> names;
   for (const Pair& p : report.data) names.push_back(p.first);
   EXPECT_EQ(names, (std::vector<std::string>{"level", "levelTimeLength", "helpUseCount", "wrongAnswerCount",
-                                             "startMoney", "endMoney", "unique_id", "language"}));
+                                             "startMoney", "endMoney", "unique_id", "language", "request_id"}));
   EXPECT_EQ(report.data[0].second, "1");
   EXPECT_NEAR(std::stod(report.data[1].second), 2.0 + 0.7 + kFrame, 2 * kFrame);
   EXPECT_EQ(report.data[2].second, "0");
@@ -160,15 +161,18 @@ TEST_F(WinTest, AReportIsPostedAtOnceWithNetworkWithTheDeviceLast) {
   const auto forms = WaitForForms(server, 1);
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].endpoint, "AddUserActivity");
-  const std::vector<std::pair<std::string, std::string>> head(forms[0].fields.begin(), forms[0].fields.end() - 3);
+  const auto fields = testing_support::KeptFields(forms[0].fields);
+  ASSERT_EQ(fields.size(), 8u);
+  const std::vector<std::pair<std::string, std::string>> head(fields.begin(), fields.end() - 3);
   EXPECT_EQ(head, (std::vector<std::pair<std::string, std::string>>{{"level", "1"},
-                                                                     {"levelTimeLength", forms[0].fields[1].second},
-                                                                     {"helpUseCount", "1"},
-                                                                     {"wrongAnswerCount", "1"},
-                                                                     {"startMoney", "100"}}));
-  EXPECT_EQ(forms[0].fields[5], (std::pair<std::string, std::string>{"endMoney", "70"}));
-  EXPECT_EQ(forms[0].fields[6].first, "unique_id");
-  EXPECT_TRUE(StoredRequests().requests.empty());
+                                                                    {"levelTimeLength", fields[1].second},
+                                                                    {"helpUseCount", "1"},
+                                                                    {"wrongAnswerCount", "1"},
+                                                                    {"startMoney", "100"}}));
+  EXPECT_EQ(fields[5], (std::pair<std::string, std::string>{"endMoney", "70"}));
+  EXPECT_EQ(fields[6].first, "unique_id");
+  // Kept until the service has answered it, then forgotten.
+  EXPECT_TRUE(StepUntilReal([&] { return StoredRequests().requests.empty(); }, 15)) << "the answered report stays kept";
 }
 
 TEST_F(WinTest, AReplayPaysNothingSendsNothingAndOpensTheReplayPage) {
@@ -421,7 +425,7 @@ TEST_F(WinTest, RatingOnlineMarksTheChosenStarAndLocksThemAll) {
   const auto forms = WaitForForms(server, 1);
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].endpoint, "AddQuestionRate");
-  EXPECT_EQ(forms[0].fields, (std::vector<std::pair<std::string, std::string>>{
+  EXPECT_EQ(testing_support::KeptFields(forms[0].fields), (std::vector<std::pair<std::string, std::string>>{
                                  {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
                                  {"level", "1"},
                                  {"rate", "3"},
@@ -469,7 +473,7 @@ TEST_F(WinTest, ARemarkGoesToTheServiceWithTheActiveLevel) {
   const auto forms = WaitForForms(server, 1);
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].endpoint, "SendReport");
-  EXPECT_EQ(forms[0].fields, (std::vector<std::pair<std::string, std::string>>{
+  EXPECT_EQ(testing_support::KeptFields(forms[0].fields), (std::vector<std::pair<std::string, std::string>>{
                                  {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
                                  {"level", "1"},
                                  {"message", "too easy"},

@@ -51,7 +51,7 @@ class DailyRiddle : public ::testing::Test {
     return Post("SolveDailyRiddle", {{"unique_id", id},
                                      {"day", std::to_string(day)},
                                      {"answer", answer},
-                                     {"request_id", requestId},
+                                     {"request_id", "daily-test-" + requestId},  // 8 characters at least
                                      {"language", "English"}});
   }
   // Solves the riddle of the service's day.
@@ -93,7 +93,7 @@ TEST_F(DailyRiddle, ASolveIsCreditedOncePerDeviceAndDay) {
   const std::int64_t day = Today().body["day"];
   const std::string answer = AnswerOf(Today().body["riddle"]);
   EXPECT_EQ(Today().body["coins"], 30);
-  Answer wrong = Solve(day, "نادرست", "r1");
+  Answer wrong = Solve(day, "نادرست", "r0");  // a request of its own: a request id names one request
   EXPECT_EQ(wrong.body["status"], false);
   EXPECT_EQ(wrong.body["message"], "That is not the answer to today's riddle.");
   Answer first = Solve(day, answer, "r1");

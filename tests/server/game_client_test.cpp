@@ -202,7 +202,7 @@ TEST_F(GameClientTrustingService, ADailySolveKeptOfflineCountsOnce) {
   EXPECT_EQ((*j)["solved"], true);
   EXPECT_EQ((*j)["streak"], 1);
   auto other = Exchange("SolveDailyRiddle",
-                        {{"unique_id", device}, {"day", "20822"}, {"answer", answer}, {"request_id", "another"}});
+                        {{"unique_id", device}, {"day", "20822"}, {"answer", answer}, {"request_id", "another-request"}});
   ASSERT_TRUE(other.has_value());
   EXPECT_EQ((*engine::ParseJson(*other))["status"], false);
 }

@@ -253,7 +253,7 @@ TEST_P(Storage, DailyRiddleSolvedOncePerDayWithItsStreak) {
     Json today = Call("GetDailyRiddle", {{"unique_id", id}});
     const std::string answer = Json::parse(today["card"].get<std::string>())["text"]["answer"];
     return Call("SolveDailyRiddle", {{"unique_id", id}, {"day", std::to_string(today["day"].get<long long>())},
-                                     {"answer", answer}, {"request_id", requestId}});
+                                     {"answer", answer}, {"request_id", "request-" + requestId}});
   };
   Json first = solve("a", "a1");
   EXPECT_EQ(first["status"], true);
@@ -643,6 +643,71 @@ TEST_P(Storage, MigrationsRunOnceAndDataSurvivesReopening) {
   EXPECT_EQ(service::Migrate(*db_), service::LatestSchemaVersion());
   Open();
   EXPECT_EQ(Register("a"), code);
+}
+
+// A request that carries a request id is carried out once: a repeat gets the first answer again
+// and changes nothing, whatever the endpoint would answer a second time.
+TEST_P(Storage, ARepeatedRequestIdGetsTheFirstAnswerAndChangesNothing) {
+  settings.videoAllowance = 3;
+  Open();
+  const std::string code = Register("a");
+  Register("b");
+  const auto twice = [&](const std::string& endpoint, Fields fields, const std::string& id) {
+    fields.emplace_back("request_id", id);
+    Json first = Call(endpoint, fields);
+    EXPECT_EQ(Call(endpoint, fields), first) << endpoint;
+    return first;
+  };
+  EXPECT_EQ(twice("DailyReward", {{"unique_id", "a"}}, "daily-0001")["coins"], 25);
+  EXPECT_EQ(Call("DailyReward", {{"unique_id", "a"}})["status"], false) << "one reward was paid, not two";
+
+  EXPECT_EQ(twice("NewInvitation", {{"unique_id", "b"}, {"invitation_code", code}}, "friend-0001")["status"], true);
+  EXPECT_EQ(Sync("a")["invite_response"]["coins"], 100) << "the inviter is owed one gift";
+  Json paid = twice("InvitationsPaid", {{"unique_id", "a"}}, "paid-00001");
+  EXPECT_EQ(paid["status"], true);
+  EXPECT_EQ(paid["coins"], 100);
+  EXPECT_EQ(Call("InvitationsPaid", {{"unique_id", "a"}})["status"], false) << "nothing left to pay";
+
+  const long prize = std::stol(Admin({"prize", "--device", "a", "--coins", "50"}));
+  EXPECT_EQ(twice("MarkAsUsed", {{"action_id", std::to_string(prize)}}, "prize-0001")["status"], true);
+  EXPECT_EQ(Call("MarkAsUsed", {{"action_id", std::to_string(prize)}})["status"], false);
+
+  EXPECT_EQ(twice("UseAdvertise", {{"unique_id", "a"}}, "video-0001")["remained"], 2);
+  EXPECT_EQ(Call("HasVideoAdvertise", {{"unique_id", "a"}})["remained"], 2) << "one video counted";
+}
+
+TEST_P(Storage, ARequestIdIsKeptOnlyWithAnAnswerAndOnlyForItsOwnRequest) {
+  Register("a");
+  // A refusal is not kept: the same id may carry the request again.
+  Call("DailyReward", {{"unique_id", ""}, {"request_id", "retry-0001"}}, 400);
+  EXPECT_EQ(Call("DailyReward", {{"unique_id", "a"}, {"request_id", "retry-0001"}})["status"], true);
+  // The same id on another request, or from another device, is refused and changes nothing.
+  Json other = Call("DailyReward", {{"unique_id", "b"}, {"request_id", "retry-0001"}}, 409);
+  EXPECT_EQ(other["status"], false);
+  Call("Register", {{"unique_id", "c"}, {"request_id", "retry-0001"}}, 409);
+  EXPECT_EQ(Call("Register", {{"unique_id", "c"}})["status"], true) << "c was not registered by the refused call";
+  // Ids are short words of letters, digits, '-' and '_'.
+  for (const char* bad :
+       {"short", "has space 12", "semi;colon1", "0123456789012345678901234567890123456789012345678901234567890123x"})
+    Call("DailyReward", {{"unique_id", "a"}, {"request_id", bad}}, 400);
+}
+
+// A device that registers again lost its saved game: what the service holds comes back as an offer.
+TEST_P(Storage, ADeviceRegisteringAgainIsOfferedTheProgressTheServiceHolds) {
+  Register("a");
+  Sync("a", 400, 12);
+  Register("a");
+  Register("a");  // one offer at a time
+  Json r = Sync("a");
+  EXPECT_EQ(r["synchronize_response"]["level_reached"], 12);
+  EXPECT_EQ(r["synchronize_response"]["money"], 400);
+  EXPECT_EQ(Admin({"devices"}).find("\t12\t400\t"), std::string::npos) << "the fresh sync is what the device has now";
+  Call("MarkAsUsed", {{"action_id", std::to_string(r["synchronize_response"]["action_id"].get<long>())}});
+  EXPECT_EQ(Sync("a")["synchronize_response"]["level_reached"], 0) << "offered once";
+
+  Register("b");
+  Register("b");  // nothing beyond a fresh start: no offer
+  EXPECT_EQ(Sync("b")["synchronize_response"]["level_reached"], 0);
 }
 
 }  // namespace

@@ -41,4 +41,21 @@ inline FormFields ParseForm(const std::string& body) {
   return out;
 }
 
+// The fields of a request the game keeps until it is answered, without the "request_id" it must
+// carry last (32 lower-case hex digits). When that field is missing or malformed, a pair naming
+// the fault is left at the end instead, so a comparison with the expected fields fails.
+inline FormFields KeptFields(FormFields f) {
+  const auto isHex = [](const std::string& v) {
+    if (v.size() != 32) return false;
+    for (char c : v)
+      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+  };
+  if (!f.empty() && f.back().first == "request_id" && isHex(f.back().second))
+    f.pop_back();
+  else
+    f.emplace_back("request_id", "<missing or malformed>");
+  return f;
+}
+
 }  // namespace testing_support

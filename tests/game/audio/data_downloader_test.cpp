@@ -389,6 +389,28 @@ TEST_F(DataDownloaderTest, AStoredFileThatIsNotABundleIsMovedAsideAndFetchedOnce
   EXPECT_TRUE(log.Contains("moved aside"));
 }
 
+// A stored bundle is checked against the list when it is read, not only when it was saved: the
+// same size with a byte changed is put aside and fetched again.
+TEST_F(DataDownloaderTest, AStoredBundleWithAFlippedByteIsFetchedAgain) {
+  const std::string good = BundleOf("song", "fresh");
+  std::string flipped = good;
+  const std::size_t at = flipped.find("fresh");
+  ASSERT_NE(at, std::string::npos);
+  flipped[at + 2] = 'E';  // the clip reads "frEsh": still a bundle, but not the one listed
+  ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("season_1"), flipped));
+  SetList(
+      List({Entry("song", "season_1", "", "audio",
+                  R"(,"size":)" + std::to_string(good.size()) + R"(,"sha256":")" + engine::Sha256Hex(good) + "\"")}));
+  Serve("season_1", good);
+  engine::ClipRef clip = Clip(0);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(*clip->data, "fresh");
+  EXPECT_EQ(Gets().size(), 1u);
+  EXPECT_EQ(engine::BundleFiles::Read(Stored("season_1") + ".bad", good.size() + 1), flipped);
+  EXPECT_EQ(engine::BundleFiles::Read(Stored("season_1"), good.size() + 1), good);
+  EXPECT_TRUE(log.Contains("SHA-256"));
+}
+
 TEST_F(DataDownloaderTest, GivesUpWhenTheFetchedFileIsNoBetter) {
   ASSERT_TRUE(engine::BundleFiles::WriteWhole(Stored("season_1"), "half a zip"));
   SetList(List({Entry("song", "season_1")}));

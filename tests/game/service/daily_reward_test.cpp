@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "game/service/online_failure.h"
+#include "game/service/requests.h"
 #include "game/service/version_compare.h"
 #include "sdk/l10n/localization_manager.h"
 #include "tests/game/service/online_fixture.h"
+#include "tests/support/form_fields.h"
 
 namespace service_testing {
 namespace {
@@ -58,32 +61,55 @@ TEST_P(ClaimTest, CreditsWhatTheServiceGrants) {
   EXPECT_FALSE(ClaimButton().interactable) << "disabled while the claim is in flight";
   Posted(2);
   Drain();
-  EXPECT_EQ(To("DailyReward").at(0).fields, (std::vector<std::pair<std::string, std::string>>{
+  EXPECT_EQ(testing_support::KeptFields(To("DailyReward").at(0).fields), (std::vector<std::pair<std::string, std::string>>{
                                                 {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
                                                 {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(State::CurrentMoney, c.money);
   EXPECT_EQ(StoredMoney(), c.money);
   EXPECT_EQ(ClaimButton().interactable, c.clickable);
-  EXPECT_EQ(Toasts(), c.toasts);
+  std::vector<std::string> toasts = c.toasts;
+  for (auto& t : toasts)
+    if (t.starts_with("online_")) t = l10n::LocalizationManager::GetTranslation(t);
+  EXPECT_EQ(Toasts(), toasts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ClaimTest,
-    ::testing::Values(ClaimCase{"Granted", R"({"status":true,"message":"m","coins":25})", 125, true, {"m"}},
-                      ClaimCase{"AlreadyClaimed", R"({"status":false,"message":"tomorrow","coins":25})", 100, false, {"tomorrow"}},
-                      ClaimCase{"RefusedSilently", R"({"status":false,"message":""})", 100, false, {""}},
-                      ClaimCase{"NoReply", "not json", 100, false, {}}),
+    ::testing::Values(
+        ClaimCase{"Granted", R"({"status":true,"message":"m","coins":25})", 125, true, {"m"}},
+        ClaimCase{"AlreadyClaimed", R"({"status":false,"message":"tomorrow","coins":25})", 100, false, {"tomorrow"}},
+        ClaimCase{"RefusedSilently", R"({"status":false,"message":""})", 100, false, {""}},
+        // Not the service's answer: the player is told and may try again.
+        ClaimCase{"NoReply", "not json", 100, true, {"online_refused"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DailyRewardTest, AnHttpErrorLeavesTheButtonDisabledAndCreditsNothing) {
+// A failed claim is told and may be tried again; it stays kept, to be asked again at the next
+// start with its request id.
+TEST_F(DailyRewardTest, AnHttpErrorIsToldAndTheButtonOffersAnotherTry) {
   server.Script("DailyReward", {500, "down"});
   Boot();
   Click(ClaimButton());
   Posted(2);
   Drain();
-  EXPECT_FALSE(ClaimButton().interactable);
+  EXPECT_TRUE(ClaimButton().interactable);
   EXPECT_EQ(State::CurrentMoney, 100);
-  EXPECT_TRUE(Toasts().empty());
+  EXPECT_EQ(Toasts(), std::vector<std::string>{l10n::LocalizationManager::GetTranslation("online_refused")});
+  EXPECT_EQ(lumvero::Requests::Load("{}").requests.size(), 1u);
+}
+
+TEST_F(DailyRewardTest, AClaimWithoutAnAnswerInTimeIsGivenUpAndTold) {
+  lumvero::online::SetInteractiveTimeoutSeconds(1);
+  server.Script("DailyReward", {200, R"({"status":true,"message":"m","coins":25})", true});  // held back
+  Boot();
+  Click(ClaimButton());
+  ASSERT_TRUE(StepUntil([&] { return !Toasts().empty(); }));
+  EXPECT_EQ(Toasts(), std::vector<std::string>{l10n::LocalizationManager::GetTranslation("online_timed_out")});
+  EXPECT_TRUE(ClaimButton().interactable);
+  EXPECT_EQ(State::CurrentMoney, 100);
+  EXPECT_FALSE(lumvero::online::ServiceReachable());
+  server.Release();
+  lumvero::online::SetInteractiveTimeoutSeconds(0);  // back to the default
+  lumvero::online::ReportReached(true);
 }
 
 TEST_F(DailyRewardTest, TwoQuickTapsSendOneClaim) {

@@ -8,6 +8,7 @@
 
 #include "sdk/l10n/localization_manager.h"
 #include "tests/game/service/online_fixture.h"
+#include "tests/support/form_fields.h"
 
 namespace service_testing {
 namespace {
@@ -117,7 +118,7 @@ TEST_P(FriendCodeTest, CreditsAndClosesOnlyWhenAccepted) {
   Posted(2);
   Drain();
   Received r = To("NewInvitation").at(0);
-  EXPECT_EQ(r.fields, (std::vector<std::pair<std::string, std::string>>{
+  EXPECT_EQ(testing_support::KeptFields(r.fields), (std::vector<std::pair<std::string, std::string>>{
                           {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
                           {"invitation_code", " ab12 "},
                           {"language", l10n::LocalizationManager::CurrentLanguage()}}));
@@ -210,7 +211,7 @@ TEST_F(SyncTest, APrizeIsCreditedOnceTheServiceConfirmsIt) {
   EXPECT_EQ(prize.closed, 1);
   Posted(2);
   Drain();
-  EXPECT_EQ(To("MarkAsUsed").at(0).fields,
+  EXPECT_EQ(testing_support::KeptFields(To("MarkAsUsed").at(0).fields),
             (std::vector<std::pair<std::string, std::string>>{
                 {"action_id", "7"}, {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(State::CurrentMoney, 550);
@@ -305,7 +306,7 @@ TEST_P(OfferTest, IsOfferedBeyondAFreshStartAndAppliedWholeAfterTheConfirmation)
   Posted(2);
   StepUntil([] { return engine::PlayerPrefs::GetInt("LevelReached", 1) != 5 || State::CurrentMoney != 500; });
   Settle(3);
-  EXPECT_EQ(To("MarkAsUsed").at(0).fields,
+  EXPECT_EQ(testing_support::KeptFields(To("MarkAsUsed").at(0).fields),
             (std::vector<std::pair<std::string, std::string>>{
                 {"action_id", "11"}, {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(PlayerPrefs::GetInt("LevelReached", 1), c.reached);
@@ -328,7 +329,7 @@ TEST_F(SyncTest, RefusingAnOfferPostsMarkAsCancelAndKeepsTheProgress) {
   system().OnClickCancelSyncButton();
   Posted(2);
   Drain();
-  EXPECT_EQ(To("MarkAsCancel").at(0).fields,
+  EXPECT_EQ(testing_support::KeptFields(To("MarkAsCancel").at(0).fields),
             (std::vector<std::pair<std::string, std::string>>{
                 {"action_id", "12"}, {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(To("MarkAsUsed").size(), 0u);
@@ -383,37 +384,70 @@ TEST_F(SyncTest, APayoutOfNoCoinsShowsThePageAndStillConfirms) {
   EXPECT_EQ(Posted(2), (std::vector<std::string>{"Synchronize", "InvitationsPaid"}));
 }
 
-TEST_F(SyncTest, APayoutIsCreditedOnceEvenWhenItsReplyIsHandledTwice) {
+// The payout is credited when the service has recorded it as paid, once, however often the
+// synchronisation reply that announced it is handled.
+TEST_F(SyncTest, APayoutIsCreditedOnceTheServiceHasItPaidAndAskedForOnce) {
   const engine::Json reply = {{"invite_response", {{"status", true}, {"coins", 40}, {"person_count", 2}}}};
   server.Script("InvitationsPaid", {200, R"({"status":true,"message":""})", true});  // held back
   SyncWith(reply);
   EXPECT_EQ(Text("CoinCount"), "40 coins!");
   EXPECT_EQ(Text("PlayerCount"), "2 friends");
-  EXPECT_EQ(State::CurrentMoney, 540);
-  system().SynchronizeResponse(Json(reply));  // again, before the service has heard
-  EXPECT_EQ(State::CurrentMoney, 540);
+  EXPECT_EQ(State::CurrentMoney, 500) << "nothing before the service has it paid";
+  system().SynchronizeResponse(Json(reply));  // again, before the service has answered
   server.Release();
   Drain();
-  EXPECT_EQ(To("InvitationsPaid").at(0).fields, (std::vector<std::pair<std::string, std::string>>{
-                                                    {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
-                                                    {"language", l10n::LocalizationManager::CurrentLanguage()}}));
-  EXPECT_EQ(PlayerPrefs::GetInt(lumvero::InvitationSystem::kPayoutUnconfirmed, 0), 0);
+  EXPECT_EQ(State::CurrentMoney, 540);
+  EXPECT_EQ(StoredMoney(), 540);
+  ASSERT_EQ(To("InvitationsPaid").size(), 1u);
+  EXPECT_EQ(testing_support::KeptFields(To("InvitationsPaid").at(0).fields),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
+                {"language", l10n::LocalizationManager::CurrentLanguage()}}));
+  EXPECT_EQ(Stored(), "{}");
 }
 
-TEST_F(SyncTest, APayoutWhoseConfirmationWasLostIsConfirmedBeforeTheNextSynchronisation) {
+// The service's own count of what it paid wins over the announced one.
+TEST_F(SyncTest, APayoutCreditsTheCoinsTheServiceSaysItPaid) {
+  server.Script("InvitationsPaid", {200, R"({"status":true,"message":"","coins":60})"});
+  SyncWith({{"invite_response", {{"status", true}, {"coins", 40}, {"person_count", 2}}}});
+  Posted(2);
+  Drain();
+  EXPECT_EQ(StoredMoney(), 560);
+}
+
+TEST_F(SyncTest, APayoutWhoseAnswerWasLostIsAskedAgainWithItsIdAndCreditedOnce) {
   server.Script("InvitationsPaid", {500, "down"});
   SyncWith({{"invite_response", {{"status", true}, {"coins", 40}, {"person_count", 2}}}});
   Posted(2);
   Drain();
-  EXPECT_EQ(StoredMoney(), 540);
-  EXPECT_EQ(PlayerPrefs::GetInt(lumvero::InvitationSystem::kPayoutUnconfirmed, 0), 1);
-  // The next start: the service (still holding the payout) hears InvitationsPaid first.
+  EXPECT_EQ(StoredMoney(), 500);
+  // The next start: the claim goes first, with the same request id, then the synchronisation.
   server.Script("InvitationsPaid", {200, R"({"status":true,"message":""})"});
   server.Script("Synchronize", {200, R"({"status":true,"message":""})"});
   engine::SceneManager::LoadScene(0);
   EXPECT_EQ(Posted(4), (std::vector<std::string>{"Synchronize", "InvitationsPaid", "InvitationsPaid", "Synchronize"}));
   Drain();
   EXPECT_EQ(StoredMoney(), 540);
+  const auto paid = To("InvitationsPaid");
+  ASSERT_EQ(paid.size(), 2u);
+  EXPECT_EQ(paid[0].fields, paid[1].fields) << "asked again as it was first asked";
+  EXPECT_EQ(Stored(), "{}");
+  engine::SceneManager::LoadScene(0);
+  Drain();
+  EXPECT_EQ(StoredMoney(), 540);
+}
+
+// A store from before claims may hold a payout already credited and not yet confirmed.
+TEST_F(SyncTest, AnOlderUnconfirmedPayoutIsConfirmedBeforeTheSynchronisationWithoutAnotherCredit) {
+  Registered();
+  Progress(4, 5, 500);
+  PlayerPrefs::SetInt(lumvero::InvitationSystem::kPayoutUnconfirmed, 1);
+  server.Script("InvitationsPaid", {200, R"({"status":true,"message":""})"});
+  server.Script("Synchronize", {200, R"({"status":true,"message":""})"});
+  BootOnline();
+  EXPECT_EQ(Posted(2), (std::vector<std::string>{"InvitationsPaid", "Synchronize"}));
+  Drain();
+  EXPECT_EQ(StoredMoney(), 500);
   EXPECT_EQ(PlayerPrefs::GetInt(lumvero::InvitationSystem::kPayoutUnconfirmed, 0), 0);
 }
 

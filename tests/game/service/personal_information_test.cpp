@@ -13,6 +13,7 @@
 #include "sdk/engine/ui.h"
 #include "sdk/l10n/localization_manager.h"
 #include "tests/game/service/service_fixture.h"
+#include "tests/support/form_fields.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ TEST_F(PersonalInformationTest, AValidFormIsStoredClosedAndSentAndTheReplyToaste
   EXPECT_EQ(engine::PlayerPrefs::GetString("aliasName"), "نیلوفر");
   ASSERT_TRUE(StepUntil([&] { return !Toasts().empty(); }));
   EXPECT_EQ(server.received()[0].endpoint, "AddPersonalInformation");
-  EXPECT_EQ(server.received()[0].fields, (Fields{{"aliasName", "نیلوفر"},
+  EXPECT_EQ(testing_support::KeptFields(server.received()[0].fields), (Fields{{"aliasName", "نیلوفر"},
                                                  {"age", "27"},
                                                  {"gender", "Female"},
                                                  {"unique_id", DeviceId()},
@@ -283,7 +284,7 @@ TEST_F(PersonalInformationTest, OfflineTheAnswersAreKeptAndTheRequestWaitsUnderI
   server.Script("AddPersonalInformation", {200, R"({"status":true,"message":"ممنون"})"});
   BootForm();
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
-  EXPECT_EQ(server.received()[0].fields, (Fields{{"aliasName", "Rana2"},
+  EXPECT_EQ(testing_support::KeptFields(server.received()[0].fields), (Fields{{"aliasName", "Rana2"},
                                                  {"age", "27"},
                                                  {"gender", "Female"},
                                                  {"unique_id", DeviceId()},
@@ -326,7 +327,7 @@ TEST_F(PersonalInformationTest, TheProfilePageFillsFromThePreferencesAndSendsThe
   Page().Send(client());
   EXPECT_TRUE(log.Contains("profile send called."));
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
-  EXPECT_EQ(server.received()[0].fields, (Fields{{"aliasName", "Kamran"},
+  EXPECT_EQ(testing_support::KeptFields(server.received()[0].fields), (Fields{{"aliasName", "Kamran"},
                                                  {"age", "44"},
                                                  {"gender", "Male"},
                                                  {"phoneNumber", "09359998877"},

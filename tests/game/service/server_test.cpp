@@ -73,6 +73,7 @@ struct Exchange {
   const char* endpoint;
   std::vector<std::pair<std::string, std::string>> fields;  // "<id>" stands for the device id
   const char* key;  // nullptr: never stored (the leaderboard's own drain)
+  bool kept;        // changes state on the service: kept until answered, with a request id
   friend void PrintTo(const Exchange& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -86,17 +87,43 @@ const Exchange kExchanges[] = {
        s.AddUserActivity(data, "level_3");
      },
      "AddUserActivity",
-     {{"level", "3"}, {"levelTimeLength", "12.5"}, {"helpUseCount", "1"}, {"wrongAnswerCount", "2"},
-      {"startMoney", "100"}, {"endMoney", "130"}, {"unique_id", "<id>"}},
-     "level_3"},
-    {"SendQuestionRate", [](Server& s) { s.SendQuestionRate(4, 2); }, "AddQuestionRate",
-     {{"unique_id", "<id>"}, {"level", "4"}, {"rate", "2"}}, "level_rate_4"},
+     {{"level", "3"},
+      {"levelTimeLength", "12.5"},
+      {"helpUseCount", "1"},
+      {"wrongAnswerCount", "2"},
+      {"startMoney", "100"},
+      {"endMoney", "130"},
+      {"unique_id", "<id>"}},
+     "level_3",
+     true},
+    {"SendQuestionRate",
+     [](Server& s) { s.SendQuestionRate(4, 2); },
+     "AddQuestionRate",
+     {{"unique_id", "<id>"}, {"level", "4"}, {"rate", "2"}},
+     "level_rate_4",
+     true},
     {"SendReport",
-     [](Server& s) { s.SendReport(Caller({{"unique_id", "u"}, {"level", "7"}, {"message", "متن"}}), nullptr); },
-     "SendReport", {{"unique_id", "u"}, {"level", "7"}, {"message", "متن"}}, "report"},
-    {"LoadLeaderBoard", [](Server& s) { s.LoadLeaderBoard(Caller({{"unique_id", "u"}}), nullptr); }, "LeaderBoard",
-     {{"unique_id", "u"}}, nullptr},
-    {"GetUserInfo", [](Server& s) { s.GetUserInfo(nullptr); }, "GetUserInfo", {{"unique_id", "<id>"}}, "userInfo"},
+     [](Server& s) {
+       s.SendReport(Caller({{"unique_id", "u"}, {"level", "7"}, {"message", "متن"}}), nullptr);
+     },
+     "SendReport",
+     {{"unique_id", "u"}, {"level", "7"}, {"message", "متن"}},
+     "report",
+     true},
+    {"LoadLeaderBoard",
+     [](Server& s) {
+       s.LoadLeaderBoard(Caller({{"unique_id", "u"}}), nullptr);
+     },
+     "LeaderBoard",
+     {{"unique_id", "u"}},
+     nullptr,
+     false},
+    {"GetUserInfo",
+     [](Server& s) { s.GetUserInfo(nullptr); },
+     "GetUserInfo",
+     {{"unique_id", "<id>"}},
+     "userInfo",
+     false},
     {"SendPersonalInformation",
      [](Server& s) {
        auto data = Caller({{"aliasName", "نیما"}, {"age", "3"}, {"gender", "Male"}, {"phoneNumber", "0912"}});
@@ -104,12 +131,26 @@ const Exchange kExchanges[] = {
      },
      "AddPersonalInformation",
      {{"aliasName", "نیما"}, {"age", "3"}, {"gender", "Male"}, {"phoneNumber", "0912"}, {"unique_id", "<id>"}},
-     "personal_info"},
-    {"SendAdsActivity", [](Server& s) { s.SendAdsActivity("rewarded"); }, "AddUserAdvertiseActivity",
-     {{"unique_id", "<id>"}, {"type", "rewarded"}}, "notImportant"},
-    {"HasVideo", [](Server& s) { s.HasVideo(nullptr); }, "HasVideoAdvertise", {{"unique_id", "<id>"}},
-     "notImportant"},
-    {"UseAdvertise", [](Server& s) { s.UseAdvertise(); }, "UseAdvertise", {{"unique_id", "<id>"}}, "notImportant"},
+     "personal_info",
+     true},
+    {"SendAdsActivity",
+     [](Server& s) { s.SendAdsActivity("rewarded"); },
+     "AddUserAdvertiseActivity",
+     {{"unique_id", "<id>"}, {"type", "rewarded"}},
+     "notImportant",
+     true},
+    {"HasVideo",
+     [](Server& s) { s.HasVideo(nullptr); },
+     "HasVideoAdvertise",
+     {{"unique_id", "<id>"}},
+     "notImportant",
+     false},
+    {"UseAdvertise",
+     [](Server& s) { s.UseAdvertise(); },
+     "UseAdvertise",
+     {{"unique_id", "<id>"}},
+     "notImportant",
+     true},
 };
 
 // The exchange's fields, then the player's language, in which the service writes its messages.
@@ -121,6 +162,12 @@ std::vector<std::pair<std::string, std::string>> Expected(const Exchange& e) {
   return fields;
 }
 
+// A kept exchange carries a request id last; any other carries none.
+std::vector<std::pair<std::string, std::string>> WithoutRequestId(std::vector<std::pair<std::string, std::string>> f,
+                                                                  bool kept) {
+  return kept ? testing_support::KeptFields(std::move(f)) : f;
+}
+
 class ExchangeTest : public ServerTest, public ::testing::WithParamInterface<Exchange> {};
 
 TEST_P(ExchangeTest, OnlinePostsTheFieldsInOrder) {
@@ -130,8 +177,8 @@ TEST_P(ExchangeTest, OnlinePostsTheFieldsInOrder) {
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
   const auto got = server.received()[0];
   EXPECT_EQ(got.path, std::string(Server::kServicePath) + GetParam().endpoint);
-  EXPECT_EQ(got.fields, Expected(GetParam()));
-  EXPECT_EQ(Stored(), "{}");
+  EXPECT_EQ(WithoutRequestId(got.fields, GetParam().kept), Expected(GetParam()));
+  EXPECT_EQ(Stored(), "{}") << "an answered request is not kept";
 }
 
 TEST_P(ExchangeTest, TheLanguageFieldFollowsThePlayersChoice) {
@@ -142,7 +189,9 @@ TEST_P(ExchangeTest, TheLanguageFieldFollowsThePlayersChoice) {
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
   const auto got = server.received()[0];
   ASSERT_FALSE(got.fields.empty());
-  EXPECT_EQ(got.fields.back(), (std::pair<std::string, std::string>{"language", "Azerbaijani"}));
+  // Last, or last before a kept request's id.
+  EXPECT_EQ(WithoutRequestId(got.fields, GetParam().kept).back(),
+            (std::pair<std::string, std::string>{"language", "Azerbaijani"}));
 }
 
 TEST_P(ExchangeTest, OfflineStoresUnderItsKeyUnlessNeverStored) {
@@ -150,7 +199,8 @@ TEST_P(ExchangeTest, OfflineStoresUnderItsKeyUnlessNeverStored) {
   Step(1);
   SetOnline(false);
   GetParam().call(client());
-  const bool stored = GetParam().key && std::string(GetParam().key) != "notImportant";
+  const bool posted = !GetParam().key || std::string(GetParam().key) == "notImportant";
+  const bool stored = GetParam().kept || !posted;
   auto entries = Requests::Load("{}").requests;
   if (stored) {
     ASSERT_EQ(entries.size(), 1u);
@@ -158,9 +208,15 @@ TEST_P(ExchangeTest, OfflineStoresUnderItsKeyUnlessNeverStored) {
     EXPECT_EQ(entries[0].url, ServiceUrl(GetParam().endpoint));
     std::vector<std::pair<std::string, std::string>> fields;
     for (auto& p : entries[0].data) fields.emplace_back(p.first, p.second);
-    EXPECT_EQ(fields, Expected(GetParam()));
-    EXPECT_TRUE(Idle());
-  } else {
+    EXPECT_EQ(WithoutRequestId(fields, GetParam().kept), Expected(GetParam()));
+    EXPECT_EQ(Idle(), !posted);
+  }
+  if (posted && stored) {
+    // Posted all the same, where it fails for want of a network, and kept for the next start.
+    ASSERT_TRUE(StepUntil([&] { return Idle(); }));
+    EXPECT_EQ(server.count(), 0u);
+    EXPECT_EQ(Requests::Load("{}").requests.size(), 1u);
+  } else if (!stored) {
     // Posted all the same, where it fails for want of a network.
     EXPECT_TRUE(entries.empty());
     EXPECT_FALSE(Idle());
@@ -251,7 +307,7 @@ TEST_F(ServerTest, UserInfoReplyReachesTheCallerAndReadsLeniently) {
 
 // Entries stay stored while their sends are in flight and go once each is answered.
 TEST_F(ServerTest, StartResubmitsStoredRequestsInOrderWhenOnline) {
-  server.Script("first", {200, "1", true});
+  server.Script("first", {200, R"({"status":true})", true});
   StoreEntries({"first", "second"});
   const std::string before = Stored();
   BootService();
@@ -277,11 +333,11 @@ struct ResendCase {
 
 class ResendOutcomeTest : public ServerTest, public ::testing::WithParamInterface<ResendCase> {};
 
-// Any HTTP answer delivers an entry; a send without an answer keeps it for the next start, and
-// within one start nothing goes out twice.
+// An HTTP answer below 500 delivers an entry; a service error or a send without an answer keeps
+// it for the next start, and within one start nothing goes out twice.
 TEST_P(ResendOutcomeTest, AnEntryIsForgottenOnlyWhenAnswered) {
   StoreEntries({"first", "second"});
-  server.Script("first", {GetParam().status, "oops"});
+  server.Script("first", {GetParam().status, R"({"status":false,"message":"oops"})"});
   const std::string url = ServiceUrl("first");
   if (GetParam().status == 0) Server::SetServiceHost("127.0.0.1:" + std::to_string(service_testing::RefusingPort()));
   BootService();
@@ -305,12 +361,12 @@ TEST_P(ResendOutcomeTest, AnEntryIsForgottenOnlyWhenAnswered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ResendOutcomeTest,
-                         ::testing::Values(ResendCase{"Ok", 200, false}, ResendCase{"ServerError", 500, false},
+                         ::testing::Values(ResendCase{"Ok", 200, false}, ResendCase{"ServerError", 500, true},
                                            ResendCase{"NotFound", 404, false}, ResendCase{"ServiceDown", 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerTest, AStoredRequestWhoseSendFailsIsDeliveredAtTheNextStart) {
-  server.Script("first", {200, "1", true});  // held past the time-out: the service is down
+  server.Script("first", {200, R"({"status":true})", true});  // held past the time-out: the service is down
   engine::WebRequest::settings().timeoutSeconds = 1;
   StoreEntries({"first"});
   const std::string before = Stored();
@@ -344,7 +400,7 @@ TEST_F(ServerTest, StoredRequestsGoToTheServiceHostOfToday) {
 // A request stored offline under the key of one in flight replaces it in the list and is kept
 // when the older one's answer comes.
 TEST_F(ServerTest, ANewerEntryUnderTheSameKeyOutlivesTheAnswerToTheOlder) {
-  server.Script("first", {200, "1", true});
+  server.Script("first", {200, R"({"status":true})", true});
   StoreEntries({"first"});
   BootService();
   Step(1);
@@ -396,7 +452,7 @@ TEST_P(EmptyStoredListTest, ReadsAsEmptyForBothReaders) {
 
   engine::PlayerPrefs::SetString("requests", GetParam().stored);
   SetOnline(false);
-  client().UseAdvertise();  // never stored
+  client().HasVideo(nullptr);  // never stored
   std::vector<Pair> data = {{"level", "9"}};
   client().AddUserActivity(data, "level_9");
   auto entries = Requests::Load("{}").requests;
@@ -456,7 +512,7 @@ TEST_F(ServerTest, StoredRequestSurvivesARestartAndIsDeliveredOnce) {
   ASSERT_EQ(Requests::Load("{}").requests.size(), 1u);
   restart(true);
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
-  EXPECT_EQ(server.received()[0].fields, (std::vector<std::pair<std::string, std::string>>{
+  EXPECT_EQ(WithoutRequestId(server.received()[0].fields, true), (std::vector<std::pair<std::string, std::string>>{
                                              {"level", "3"},
                                              {"levelTimeLength", "4.25"},
                                              {"unique_id", DeviceId()},

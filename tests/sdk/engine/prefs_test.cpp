@@ -404,6 +404,53 @@ TEST_F(PrefsTest, AWriteLockedOutFailsFastAndIsReported) {
   EXPECT_EQ(heard.size(), 2u);
 }
 
+TEST_F(PrefsTest, ChangesALockRefusedAreWrittenWhenTheStoreCloses) {
+  PlayerPrefs::SetInt("k", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(store().string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  PlayerPrefs::SetInt("k", 2);  // refused: the other writer holds the lock
+  EXPECT_EQ(CommittedInt(store(), "k"), 1);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  PlayerPrefs::Close();  // as the game does when it ends
+  EXPECT_EQ(CommittedInt(store(), "k"), 2) << "the run's value is written at the end";
+}
+
+// A damaged store is moved aside and kept, and the run knows it, to tell the player.
+TEST_F(PrefsTest, ARecoveredStoreSaysWhereTheDamagedFileWent) {
+  PlayerPrefs::SetInt("k", 1);
+  EXPECT_EQ(PlayerPrefs::state(), PlayerPrefs::StoreState::Kept);
+  PlayerPrefs::Close();
+  WriteAll(store(), "garbage bytes where a store was");
+  EXPECT_EQ(PlayerPrefs::state(), PlayerPrefs::StoreState::Recovered);
+  const auto broken = BrokenFiles();
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_EQ(PlayerPrefs::stateDetail(), broken[0].string());
+  PlayerPrefs::Close();
+  EXPECT_EQ(PlayerPrefs::state(), PlayerPrefs::StoreState::Kept) << "the next start finds the fresh store";
+}
+
+// A store that can be read but not opened for writing: the run plays its values from memory and
+// the file is never written.
+TEST_F(PrefsTest, AStoreThatCannotBeWrittenIsPlayedFromMemoryAndLeftWhole) {
+  PlayerPrefs::SetInt("LevelReached", 12);
+  PlayerPrefs::SetString("name", "Sara");
+  PlayerPrefs::Close();
+  fs::remove(store().string() + "-wal");
+  fs::create_directory(store().string() + "-wal");  // its write-ahead log cannot be made
+  const std::string before = ReadAll(store());
+  EXPECT_EQ(PlayerPrefs::state(), PlayerPrefs::StoreState::NotKept);
+  EXPECT_FALSE(PlayerPrefs::stateDetail().empty());
+  EXPECT_EQ(PlayerPrefs::GetInt("LevelReached"), 12) << "not a new player";
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "Sara");
+  PlayerPrefs::SetInt("LevelReached", 13);
+  EXPECT_EQ(PlayerPrefs::GetInt("LevelReached"), 13);
+  PlayerPrefs::Close();
+  EXPECT_TRUE(ReadAll(store()) == before) << "the file is never overwritten";
+  EXPECT_TRUE(BrokenFiles().empty());
+}
+
 TEST_F(PrefsTest, UnsavedChangesAreReadBackAndSavedByTheNextCommit) {
   PlayerPrefs::SetInt("keep", 1);
   PlayerPrefs::SetString("gone", "x");
