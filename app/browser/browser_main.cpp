@@ -105,6 +105,9 @@ int main(int argc, char** argv) try {
   }
   g_loop.game = game;
   g_loop.dt = game->FrameSeconds();
+  // The first frame now, not an animation frame or two later.
+  Turn(nullptr);
+  if (!g_loop.shown) return 0;  // it ended the game already
   emscripten_set_main_loop_arg(Turn, nullptr, 0, 0);
   // One frame in every 60 / rate animation frames (a 60 Hz screen at 30 frames a second: every second).
   const int every = std::max(1, static_cast<int>(60 * game->FrameSeconds() + 0.5));
