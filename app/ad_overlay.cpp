@@ -7,6 +7,7 @@
 #include "app/text_wrap.h"
 #include "app/ui_layout.h"
 #include "sdk/ads/local_ad_network.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace app {
 
@@ -28,13 +29,8 @@ constexpr Color kInk{0.30f, 0.18f, 0.08f, 1};
 constexpr Color kPositive{0.27f, 0.62f, 0.33f, 1};
 constexpr Color kNegative{0.78f, 0.36f, 0.28f, 1};
 
-// The network's own words, as an ad network of this market speaks.
-constexpr const char* kAdBadge = "تبلیغ";
-constexpr const char* kRewardAhead = "با تماشای ویدیو تا پایان، جایزه می‌گیرید";
-constexpr const char* kRewardEarned = "جایزه‌ی شما آماده است";
-constexpr const char* kLeaveQuestion = "ویدیو را می‌بندید؟ جایزه را از دست می‌دهید.";
-constexpr const char* kStay = "ادامه";
-constexpr const char* kLeave = "بستن";
+// The network's own words, in the player's language.
+std::string Words(const char* term) { return l10n::LocalizationManager::GetTranslation(term); }
 
 void Text(Renderer& r, const std::string& text, const Rect& at, float size, Color color, const char* font = "default") {
   DisplayText shown = ForDisplay(text);
@@ -112,7 +108,7 @@ void AdOverlay::Draw(Renderer& r) {
 
   // The badge, and the countdown that turns into the close button.
   r.FillRoundedRect({50, 1755, 170, 90}, 45, kTrack);
-  Text(r, kAdBadge, {50, 1755, 170, 90}, 40, kInkLight, "bold");
+  Text(r, Words("ad_badge"), {50, 1755, 170, 90}, 40, kInkLight, "bold");
   if (video->rewarded) {
     picture_.sprite = "ads/close";
     picture_.preserveAspect = true;
@@ -129,15 +125,16 @@ void AdOverlay::Draw(Renderer& r) {
   Text(r, video->title, l.title, 64, kInkLight, "bold");
   Text(r, video->description, l.description, 42, kMuted);
   if (!video->callToAction.empty()) Button(r, l.callToAction, kGold, video->callToAction);
-  Text(r, video->rewarded ? kRewardEarned : kRewardAhead, l.note, 40, video->rewarded ? kGold : kMuted);
+  Text(r, Words(video->rewarded ? "ad_reward_earned" : "ad_reward_ahead"), l.note, 40,
+       video->rewarded ? kGold : kMuted);
 
   if (video->confirmingClose) {
     r.FillRect({0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, {0, 0, 0, 0.55f});
     r.FillRoundedRect(l.dialog, 48, kPanelEdge);
     r.FillRoundedRect({l.dialog.x + 8, l.dialog.y + 8, l.dialog.width - 16, l.dialog.height - 16}, 42, kPanel);
-    Text(r, kLeaveQuestion, l.dialogText, 46, kInk);
-    Button(r, l.stay, kPositive, kStay);
-    Button(r, l.leave, kNegative, kLeave);
+    Text(r, Words("ad_leave_question"), l.dialogText, 46, kInk);
+    Button(r, l.stay, kPositive, Words("ad_stay"));
+    Button(r, l.leave, kNegative, Words("ad_leave"));
   }
 }
 

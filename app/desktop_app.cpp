@@ -509,6 +509,7 @@ bool DesktopApp::RunCommand(const ScriptCommand& c) {
       for (int i = 0; i < c.frames && !engine::Application::quitRequested(); ++i) Step(FrameSeconds());
       return true;
     case Kind::Settle: Settle(); return true;
+    case Kind::AwaitFile: return AwaitFile(c.text);
     case Kind::Shot:
       return SaveScreenshot(c.text);
   }
@@ -529,6 +530,20 @@ void DesktopApp::Settle() {
     Step(FrameSeconds());
     if (quiet == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+bool DesktopApp::AwaitFile(const std::string& path) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::error_code ec;
+  while (!std::filesystem::exists(path, ec) && !engine::Application::quitRequested()) {
+    if (std::chrono::steady_clock::now() > end) {
+      std::fprintf(stderr, "lumvero: script: %s did not appear within 20 s\n", path.c_str());
+      return false;
+    }
+    Step(FrameSeconds());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }
 
 int DesktopApp::RunScreenshots() {

@@ -70,6 +70,7 @@ class DesktopApp {
   bool RunCommand(const ScriptCommand& command);
   // Runs frames until no web request awaits its answer (the script's "settle").
   void Settle();
+  bool AwaitFile(const std::string& path);  // false when it did not appear in time
 
   void Step(double dt);
   void Draw();

@@ -207,6 +207,8 @@ std::string HelpText() {
          "                         wait N       run N frames\n"
          "                         settle       run frames until no web request awaits its answer\n"
          "                                      (ten frames in a row; at most 10 s)\n"
+         "                         await-file F run frames until file F exists (at most 20 s), e.g. one\n"
+         "                                      a test's server writes when it has sent what it means to\n"
          "                         shot FILE    write a screenshot now\n"
          "  --help               this text\n";
 }

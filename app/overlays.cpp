@@ -4,7 +4,9 @@
 
 #include "app/keyboard.h"
 #include "app/renderer.h"
+#include "app/ui_layout.h"
 #include "sdk/engine/text_bounds.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace app {
 
@@ -43,7 +45,37 @@ void ButtonShape(Renderer& r, const Rect& at, Color color, const std::string& te
               {at.x, at.y + 8, at.width, at.height - 8});
 }
 
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
 }  // namespace
+
+Rect Overlays::ToastBox(Vector2 size, const std::vector<Rect>& controls) {
+  // The lowest place from the foot up, in steps, that covers no control.
+  constexpr float kLowest = 200, kStep = 20, kHighest = 1700;
+  const float width = size.x + 80, height = size.y + 44;
+  for (float bottom = kLowest; bottom + height <= kHighest; bottom += kStep) {
+    const Rect box{540 - width / 2, bottom, width, height};
+    if (std::none_of(controls.begin(), controls.end(), [&](const Rect& c) { return Overlap(box, c); })) return box;
+  }
+  return {540 - width / 2, kLowest, width, height};
+}
+
+std::vector<Rect> Overlays::ShownControls() {
+  std::vector<Rect> out;
+  for (const DrawItem& item : LayoutLoadedScenes()) {
+    if (!item.graphic || item.alpha < 0.5f || !item.object || !item.object->GetComponent<engine::Selectable>())
+      continue;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < 4; ++i) {
+      const Vector2 c = item.Corner(i);
+      x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+    }
+    out.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  return out;
+}
 
 void Overlays::Sync() {
   auto prompt = model_.prompt();
@@ -140,12 +172,14 @@ bool Overlays::TypeText(const std::string& utf8) {
 }
 
 void Overlays::Draw(Renderer& r, double now, bool caretVisible) {
-  for (const OverlayToast& toast : model_.toasts()) {
+  const std::vector<OverlayToast> toasts = model_.toasts();
+  const std::vector<Rect> controls = toasts.empty() ? std::vector<Rect>{} : ShownControls();
+  for (const OverlayToast& toast : toasts) {
     float alpha = static_cast<float>(std::clamp(std::min(now - toast.shownAt, toast.expiresAt - now) / kFade, 0.0, 1.0));
     DisplayText shown = ForDisplay(engine::BoundText(toast.text, engine::kToastChars, engine::kToastLines));
     Label label{shown.visual, "default", 40, TextAnchor::MiddleCenter, shown.rightToLeft, Color::white()};
     Vector2 size = r.MeasureLabel(label, 860);
-    Rect box{540 - size.x / 2 - 40, 200, size.x + 80, size.y + 44};
+    Rect box = ToastBox(size, controls);
     Color back = kToast;
     back.a *= alpha;
     r.FillRoundedRect(box, std::min(box.height / 2, 48.0f), back);
@@ -169,7 +203,7 @@ void Overlays::Draw(Renderer& r, double now, bool caretVisible) {
               l.message);
 
   if (alert_) {
-    ButtonShape(r, l.positive, kPositive, ForDisplay(title + message).rightToLeft ? "باشه" : "OK");
+    ButtonShape(r, l.positive, kPositive, l10n::LocalizationManager::GetTranslation("popup_ok"));
     return;
   }
   r.FillRoundedRect(l.field, 24, kFieldEdge);

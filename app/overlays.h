@@ -3,6 +3,7 @@
 // in its look. While a dialog is open it takes every tap and key; the game sees none of them.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/overlay_model.h"
 #include "app/text_wrap.h"
@@ -37,6 +38,11 @@ class Overlays {
   };
   // Where the open dialog's parts are, in canvas units (the alert has no field and one button).
   DialogLayout Layout() const;
+  // Where a toast of text of this size goes: the lowest place (from 200 up) that covers none of
+  // the controls (canvas boxes); 200 when every place covers one.
+  static engine::Rect ToastBox(engine::Vector2 size, const std::vector<engine::Rect>& controls);
+  // The canvas boxes of the controls the loaded scenes show.
+  static std::vector<engine::Rect> ShownControls();
 
  private:
   void Accept();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <numbers>
 #include <vector>
 
@@ -49,7 +50,8 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsFolder)
     : sdl_(renderer),
       fonts_(std::make_unique<FontLibrary>(FontFiles::Find())),
       texts_(std::make_unique<TextRenderer>(renderer, *fonts_)),
-      sprites_(std::make_unique<SpriteCache>(renderer, assetsFolder + "/art")) {
+      sprites_(std::make_unique<SpriteCache>(renderer, assetsFolder + "/art")),
+      artFolder_(assetsFolder + "/art") {
   SDL_RendererInfo info{};
   if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
     constexpr int kSide = OffPowerOfTwo(1);
@@ -217,8 +219,21 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, const engine::GameO
   }
 }
 
+const std::string& Renderer::LookOf(const std::string& name) {
+  if (!highContrast_) return name;
+  // High contrast draws the art's own variant where it has one ("<name>_hc"): the slots' right
+  // and wrong colours, say, as a pair that colour-blind players tell apart.
+  auto [at, added] = highContrastArt_.try_emplace(name);
+  if (added) {
+    std::error_code ec;
+    const std::string variant = name + "_hc";
+    at->second = std::filesystem::is_regular_file(artFolder_ + "/" + variant + ".svg", ec) ? variant : name;
+  }
+  return at->second;
+}
+
 SpriteCache::Sprite Renderer::SpriteOf(const DrawItem& item, const engine::Image& image) {
-  const std::string& name = item.sprite.empty() ? image.sprite : item.sprite;
+  const std::string& name = LookOf(item.sprite.empty() ? image.sprite : item.sprite);
   if (name.empty()) return {};
   float pixelsX = Length(item.toCanvas.a, item.toCanvas.b) * item.size.x * box_.scale;
   float pixelsY = Length(item.toCanvas.c, item.toCanvas.d) * item.size.y * box_.scale;
@@ -277,6 +292,10 @@ void Renderer::DrawText(const DrawItem& item, const engine::Text& text, Color co
   label.fontSize *= textScale_;
   Vector2 rest = item.object->transform().lossyScale();
   float pixelsPerUnit = box_.scale * std::fabs(rest.y);
+  // A small window (a landscape one letterboxes the portrait canvas) keeps text readable: it
+  // grows towards the least size, within its box.
+  if (const float onScreen = label.fontSize * pixelsPerUnit; onScreen > 0 && onScreen < kLeastTextPixels)
+    label.fontSize *= Growth(label, onScreen, item.size.x * pixelsPerUnit);
   if (highContrast_) {
     // Dark letters turn black and heavier; light ones get a black rim.
     float lightness = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
@@ -288,6 +307,18 @@ void Renderer::DrawText(const DrawItem& item, const engine::Text& text, Color co
       DrawLabelAt(label, Affine::Translate(offset) * item.toCanvas, item.size, pixelsPerUnit, rim);
   }
   DrawLabelAt(label, item.toCanvas, item.size, pixelsPerUnit, label.color);
+}
+
+float Renderer::Growth(const Label& label, float onScreen, float boxPixels) {
+  float growth = std::min(kLeastTextPixels / onScreen, kMostTextGrowth);
+  // A single word grows only as far as it stays on one line: it is never broken.
+  if (label.text.find(' ') == std::string::npos && boxPixels > 0) {
+    TextRenderer::Block block = texts_->Get({label.text, label.font, static_cast<int>(std::lround(onScreen)), 0,
+                                             label.rightToLeft, HorizontalOf(label.alignment)});
+    // A tenth to spare: glyphs at the rounded larger size run a little wider than in proportion.
+    if (block.width > 0) growth = std::min(growth, 0.9f * boxPixels / static_cast<float>(block.width));
+  }
+  return std::max(growth, 1.0f);
 }
 
 void Renderer::DrawLabelAt(const Label& label, const Affine& toCanvas, Vector2 size, float pixelsPerUnit,

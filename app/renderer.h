@@ -4,6 +4,7 @@
 // follows its object's scale and rotation. Overlays use the same primitives.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/letterbox.h"
@@ -46,6 +47,11 @@ class Renderer {
   void DrawArtAside(int threads);
   static constexpr int kArtThreads = 2;  // what the game's window draws art aside on
 
+  // Scene text is drawn at least this many window pixels tall where its box has room, growing
+  // by at most kMostTextGrowth.
+  static constexpr float kLeastTextPixels = 18;
+  static constexpr float kMostTextGrowth = 1.75f;
+
   // Primitives in canvas units.
   void FillRect(const engine::Rect& canvasRect, engine::Color color);
   void FillRoundedRect(const engine::Rect& canvasRect, float radius, engine::Color color);
@@ -61,11 +67,15 @@ class Renderer {
   void DrawImage(const DrawItem& item, engine::Color color);
   // The sprite an image item shows (null texture: none), and the part of its rect it covers.
   SpriteCache::Sprite SpriteOf(const DrawItem& item, const engine::Image& image);
+  // The art drawn for a sprite name: its high-contrast variant while that look is on, if any.
+  const std::string& LookOf(const std::string& name);
   static engine::Rect ImageRect(const DrawItem& item, const engine::Image& image, const SpriteCache::Sprite& sprite);
   // The first item not hidden by one above it: the last opaque image (a plain fill, or opaque
   // art), drawn fully opaque and straight, whose quad covers the whole window (0 when none).
   std::size_t FirstVisible(const std::vector<DrawItem>& items);
   void DrawText(const DrawItem& item, const engine::Text& text, engine::Color color);
+  // How much a label drawn onScreen pixels tall grows in a small window (1: not at all).
+  float Growth(const Label& label, float onScreen, float boxPixels);
   void DrawParticles(const DrawItem& item);
   void DrawLabelAt(const Label& label, const Affine& toCanvas, engine::Vector2 size, float pixelsPerUnit,
                    engine::Color color);
@@ -81,6 +91,8 @@ class Renderer {
   std::unique_ptr<FontLibrary> fonts_;
   std::unique_ptr<TextRenderer> texts_;
   std::unique_ptr<SpriteCache> sprites_;
+  std::string artFolder_;
+  std::unordered_map<std::string, std::string> highContrastArt_;  // name: the art drawn for it
   float textScale_ = 1;        // the larger-text switch
   bool highContrast_ = false;  // the high-contrast switch
 };

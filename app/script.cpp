@@ -68,6 +68,12 @@ std::string ParseStep(const std::string& step, ScriptCommand& command) {
     command.kind = ScriptCommand::Kind::Settle;
     return "";
   }
+  if (verb == "await-file") {
+    if (rest.empty()) return "await-file needs a file name";
+    command.kind = ScriptCommand::Kind::AwaitFile;
+    command.text = rest;
+    return "";
+  }
   if (verb == "shot") {
     if (rest.empty()) return "shot needs a file name";
     command.kind = ScriptCommand::Kind::Shot;

@@ -10,12 +10,12 @@
 namespace app {
 
 struct ScriptCommand {
-  enum class Kind { Tap, TapObject, Key, Type, Wait, Settle, Shot };
+  enum class Kind { Tap, TapObject, Key, Type, Wait, Settle, AwaitFile, Shot };
   Kind kind = Kind::Wait;
-  engine::Vector2 point;               // Tap: canvas units, y from the bottom
-  std::string text;                    // TapObject: the object's name; Type: the text; Shot: the file
+  engine::Vector2 point;  // Tap: canvas units, y from the bottom
+  std::string text;       // TapObject: the object's name; Type: the text; Shot, AwaitFile: the file
   engine::KeyCode key = engine::KeyCode::None;  // Key
-  int frames = 0;                      // Wait
+  int frames = 0;                               // Wait
 };
 
 struct ScriptParse {

@@ -197,8 +197,8 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
   page.nextLevel = &next.gameObject();
 
   // The paper inside the page's frame spans about 870 x 1530.
-  TermButton("ReportButton", frame, At(-290, -690, 260, 120), "win_report", engine::Bind(page, &WinPage::ReportLevel));
-  TermButton("MapButton", frame, At(290, -690, 260, 120), "win_map",
+  TermButton("ReportButton", frame, At(-270, -665, 260, 110), "win_report", engine::Bind(page, &WinPage::ReportLevel));
+  TermButton("MapButton", frame, At(270, -665, 260, 110), "win_map",
              engine::Bind(handler, &FunctionHandler::OnClickLoadChooseMission));
   return parts;
 }
@@ -252,7 +252,7 @@ PlayArea BuildPlayArea(GameObject& canvas, Lumvero& game) {
 // The button on the strip that brings the question back: it opens the panel of the season's
 // page, the one the controller was handed.
 void AddShowQuestionButton(const PlayArea& area, Lumvero& game) {
-  TermButton("ShowQuestionButton", *area.play, At(380, 735, 220, 100), "play_show_question",
+  TermButton("ShowQuestionButton", *area.play, At(370, 735, 250, 100), "play_show_question",
              engine::Bind(game, [](Lumvero& g) {
                if (auto* q = dynamic_cast<Questioner*>(g.questioner.get()))
                  if (auto* helper = q->GetComponent<AnimationHelper>()) helper->SetBoolTrue("open");

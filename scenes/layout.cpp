@@ -1,5 +1,7 @@
 #include "scenes/layout.h"
 
+#include <algorithm>
+
 #include "game/screens/alert.h"
 #include "game/screens/close_button.h"
 #include "game/text/custom_text.h"
@@ -69,15 +71,21 @@ bool HasArabicLetters(const std::string& text) {
 }
 }  // namespace
 
+Box CaptionBox(const Box& button) {
+  // The button art's diamonds sit within the outer sixth of its width.
+  const float side = std::max(8.0f, button.sizeDelta.x * 0.17f);
+  return Fill(side, 8, side, 8);
+}
+
 engine::Button& MakeButton(const std::string& name, engine::GameObject& parent, const Box& box,
                            const std::string& caption, std::function<void()> onClick) {
   engine::GameObject& object = Node(name, &parent, box);
   object.AddComponent<engine::Image>().sprite = "ui/button";
   auto& button = object.AddComponent<engine::Button>();
   if (HasArabicLetters(caption))
-    RtlLabel("Caption", object, Fill(8, 8, 8, 8), caption, 40);
+    RtlLabel("Caption", object, CaptionBox(box), caption, 40);
   else if (!caption.empty())
-    Label("Caption", object, Fill(8, 8, 8, 8), caption, 40);  // "x5" keeps its Latin digit
+    Label("Caption", object, CaptionBox(box), caption, 40);  // "x5" keeps its Latin digit
   if (onClick) button.onClick.AddListener(std::move(onClick));
   return button;
 }

@@ -24,6 +24,8 @@ using Box = engine::RectPlacement;
 Box At(float x, float y, float w, float h);
 // Filling the parent, inset on each side.
 Box Fill(float left = 0, float bottom = 0, float right = 0, float top = 0);
+// The caption's box on a button of this box: clear of the ornaments near the button's ends.
+Box CaptionBox(const Box& button);
 
 engine::GameObject& Node(const std::string& name, engine::GameObject* parent, const Box& box);
 engine::Image& Panel(const std::string& name, engine::GameObject& parent, const Box& box, engine::Color color,

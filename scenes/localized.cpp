@@ -2,6 +2,7 @@
 
 #include "game/screens/alert.h"
 #include "game/text/font_handler.h"
+#include "game/text/text_direction.h"
 #include "sdk/l10n/localization_manager.h"
 #include "sdk/l10n/localize.h"
 #include "sdk/rtl/rtl_text_mesh.h"
@@ -45,7 +46,7 @@ engine::Text& TermLabel(const std::string& name, engine::GameObject& parent, con
 engine::Button& TermButton(const std::string& name, engine::GameObject& parent, const Box& box,
                            const std::string& term, std::function<void()> onClick) {
   engine::Button& button = MakeButton(name, parent, box, "", std::move(onClick));
-  engine::Text& caption = TermLabel("Caption", button.gameObject(), Fill(8, 8, 8, 8), term, 40);
+  engine::Text& caption = TermLabel("Caption", button.gameObject(), CaptionBox(box), term, 40);
   // Latin captions run wider than Persian ones at one size.
   if (auto* fonts = caption.GetComponent<FontHandler>()) {
     fonts->resizeable = true;
@@ -68,6 +69,44 @@ void AddFontSwitches(engine::GameObject& root) {
   AddFontSwitch(root);
   AddMeshFontSwitch(root);
   for (auto& child : root.children()) AddFontSwitches(*child);
+}
+
+namespace {
+engine::TextAnchor Mirrored(engine::TextAnchor a) {
+  using A = engine::TextAnchor;
+  switch (a) {
+    case A::UpperLeft: return A::UpperRight;
+    case A::UpperRight: return A::UpperLeft;
+    case A::MiddleLeft: return A::MiddleRight;
+    case A::MiddleRight: return A::MiddleLeft;
+    case A::LowerLeft: return A::LowerRight;
+    case A::LowerRight: return A::LowerLeft;
+    default: return a;
+  }
+}
+}  // namespace
+
+void ReadingOrder::Apply() {
+  const bool rightToLeft = InterfaceIsRightToLeft();
+  transform().anchoredPosition.x = rightToLeft ? rightToLeftX : -rightToLeftX;
+  if (auto* label = GetComponent<engine::Text>()) {
+    if (!rightToLeftAlignment_) rightToLeftAlignment_ = label->alignment;
+    label->alignment = rightToLeft ? *rightToLeftAlignment_ : Mirrored(*rightToLeftAlignment_);
+  }
+}
+
+void ReadingOrder::OnEnable() {
+  listener_ = engine::ScopedListener<>(l10n::LocalizationManager::OnLanguageChanged(), [this] { Apply(); });
+  Apply();
+}
+
+void ReadingOrder::OnDisable() { listener_.Release(); }
+
+ReadingOrder& InReadingOrder(engine::GameObject& object) {
+  auto& order = object.AddComponent<ReadingOrder>();
+  order.rightToLeftX = object.transform().anchoredPosition.x;
+  order.Apply();
+  return order;
 }
 
 void TutorialTips::Translate() {

@@ -1,6 +1,7 @@
 #pragma once
 // Localised labels of the scenes built in code: a label shows a term of the term table in the
 // current language, follows every language change, and switches its font with the language.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,24 @@ engine::Button& TermButton(const std::string& name, engine::GameObject& parent, 
 void LocalizePopup(Alert& popup, const std::string& titleTerm, const std::string& contentTerm);
 // A font switch (FontHandler) on every label under `root` that has none yet.
 void AddFontSwitches(engine::GameObject& root);
+
+// Places an object where reading order puts it: at its x as laid out (for a right-to-left
+// language) or mirrored around its parent's middle (left to right), following every change of
+// language. A label's alignment mirrors with it.
+class ReadingOrder : public engine::Component {
+ public:
+  float rightToLeftX = 0;
+
+  void Apply();
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::ScopedListener<> listener_;
+  std::optional<engine::TextAnchor> rightToLeftAlignment_;
+};
+// Lays the object out for reading order from its present x.
+ReadingOrder& InReadingOrder(engine::GameObject& object);
 
 // Keeps a tutorial group's tips in the current language: item i shows terms[i].
 class TutorialTips : public engine::Component {

@@ -13,15 +13,16 @@
 #include "game/screens/menu_tutorial.h"
 #include "game/screens/reverse_mask.h"
 #include "game/screens/rotation_daily_reward_light.h"
-#include "sdk/l10n/localization_manager.h"
 #include "scenes/language_page.h"
 #include "scenes/layout.h"
+#include "scenes/localized.h"
 #include "scenes/menu_online_pages.h"
 #include "scenes/menu_outreach_pages.h"
-#include "scenes/localized.h"
+#include "scenes/popup_queue.h"
 #include "scenes/screen_parts.h"
 #include "scenes/season_downloads.h"
 #include "sdk/engine/bind.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace lumvero::scenes {
 
@@ -46,6 +47,8 @@ void AddTutorial(GameObject& canvas) {
   tutorial.reverseMask = &mask;
   GameObject& hole = Node("Spotlight", &maskObject, At(0, -150, 460, 220));
   mask.transparent = &hole.transform();
+  // The hole's corners are dimmed as well, so that only the control itself stands out.
+  Panel("SpotlightCorners", hole, Fill(), kDark, "ui/spotlight").raycastTarget = false;
   // The four shades start empty; the mask sizes them around the spotlight.
   const Box left{.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f}, .pivot = {0, 0.5f}, .sizeDelta = {0, 0}};
   const Box right{.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f}, .pivot = {1, 0.5f}, .sizeDelta = {0, 0}};
@@ -76,8 +79,12 @@ void AddTutorial(GameObject& canvas) {
   tips.groupKey = kMenuTutorialGroup;
   tips.terms = {"tutorial_play", "tutorial_wallet", "tutorial_settings"};
 
-  TermButton("TutorialNext", overlay, At(0, -845, 340, 120), "tutorial_next",
-             engine::Bind(tutorial, &MenuTutorial::GoToNext, kMenuTutorialGroup));
+  engine::Button& next = TermButton("TutorialNext", overlay, At(0, -845, 340, 120), "tutorial_next",
+                                    engine::Bind(tutorial, &MenuTutorial::GoToNext, kMenuTutorialGroup));
+  // The tour waits for the start's pages, and covers the first-run hint while it shows.
+  auto& gate = overlay.AddComponent<TourGate>();
+  gate.parts = {&maskObject, &next.gameObject()};
+  gate.coveredParts = {canvas.FindChild("FirstRunHint")};
 }
 
 }  // namespace

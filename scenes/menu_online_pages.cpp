@@ -12,6 +12,7 @@
 #include "game/service/server.h"
 #include "game/text/custom_text.h"
 #include "scenes/layout.h"
+#include "scenes/localized.h"
 #include "sdk/engine/bind.h"
 #include "sdk/engine/input.h"
 #include "sdk/engine/ui.h"
@@ -65,15 +66,10 @@ engine::Text& Term(engine::Text& label, const char* term) {
   return label;
 }
 
-engine::Text& CaptionOf(engine::Button& button) {
-  return *button.gameObject().Child("Caption").GetComponent<engine::Text>();
-}
-
-engine::Button& TermButton(const std::string& name, GameObject& parent, const Box& box, const std::string& caption,
+// A button showing a term (the Persian caption is the table's; it stays for a reader of the code).
+engine::Button& TermButton(const std::string& name, GameObject& parent, const Box& box, const std::string& /*caption*/,
                            const char* term, std::function<void()> onClick = {}) {
-  engine::Button& button = MakeButton(name, parent, box, caption, std::move(onClick));
-  Term(CaptionOf(button), term);
-  return button;
+  return scenes::TermButton(name, parent, box, term, std::move(onClick));
 }
 
 // A popup of the menu: localised title, an empty body, and its close button with a caption.
@@ -104,6 +100,8 @@ ActionAlert& ActionPage(const std::string& name, GameObject& parent, const std::
   auto& close = TermButton("CloseButton", frame, At(180, -320, 320, 120), "بعداً", "popup_later",
                            engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
   alert.closeButton = &close.gameObject().AddComponent<CloseButton>();
+  InReadingOrder(alert.button->gameObject());
+  InReadingOrder(close.gameObject());
   return alert;
 }
 
@@ -152,6 +150,8 @@ void AddFriendCodePage(GameObject& pages, InvitationSystem& system) {
   TermButton("FriendCodeConfirm", frame, At(-180, -320, 320, 120), "ثبت", "friend_code_confirm",
              engine::Bind(system, send, field));
   frame.Child("CloseButton").transform().anchoredPosition = {180, -320};
+  InReadingOrder(frame.Child("FriendCodeConfirm"));
+  InReadingOrder(frame.Child("CloseButton"));
   system.useFriendInvitationCodePage = &page.gameObject();
 }
 
@@ -181,6 +181,8 @@ void AddSyncPage(GameObject& pages, InvitationSystem& system) {
              engine::Bind(system, &InvitationSystem::OnClickSyncButton));
   TermButton("SyncRefuse", frame, At(180, -170, 320, 120), "نه، ممنون", "sync_refuse",
              engine::Bind(system, &InvitationSystem::OnClickCancelSyncButton));
+  InReadingOrder(frame.Child("SyncAccept"));
+  InReadingOrder(frame.Child("SyncRefuse"));
   system.syncPage = &page.gameObject();
 }
 
@@ -209,6 +211,8 @@ void AddUpdate(GameObject& canvas, GameObject& pages, InvitationSystem& system, 
   close.transform().anchoredPosition = {180, -320};
   TermButton("UpdateLater", controls, At(-180, -320, 320, 120), "یادآوری نکن", "update_dont_remind",
              engine::Bind(handler, &FunctionHandler::OnClickDontOpenGameUpdateLink));
+  InReadingOrder(controls.Child("UpdateLater"));
+  InReadingOrder(close);
   system.checkUpdateButton = &button.gameObject();
   system.updatePage = &page.gameObject();
   system.updateCloseButton = &controls;
@@ -228,6 +232,8 @@ void AddDailyRewardPage(GameObject& pages, InvitationSystem& system) {
   reward.button = &claim;
   claim.onClick.AddListener(reward, &FreeDailyReward::OnClickDailyReward);
   frame.Child("CloseButton").transform().anchoredPosition = {180, -320};
+  InReadingOrder(claim.gameObject());
+  InReadingOrder(frame.Child("CloseButton"));
   system.dailyRewardPage = &page.gameObject();
 }
 
@@ -260,7 +266,7 @@ void AddTransferPage(GameObject& pages, Alert& settings, InvitationSystem& syste
   // The settings window opens it from its corner, beside the title.
   GameObject& settingsFrame = settings.gameObject().Child("Frame");
   SwitchPages(IconButton("TransferButton", settingsFrame, At(-300, 325, 100, 100), "ui/transfer"), settings, page);
-  Term(RtlLabel("TransferButtonCaption", settingsFrame, At(-300, 258, 190, 44), "انتقال پیشرفت", 26), "transfer_title")
+  Term(RtlLabel("TransferButtonCaption", settingsFrame, At(-300, 250, 240, 56), "انتقال پیشرفت", 26), "transfer_button")
       .color = kInk;
 }
 

@@ -6,6 +6,7 @@
 #include "game/platform/donation.h"
 #include "game/platform/market_adapters.h"
 #include "game/platform/native_share.h"
+#include "game/platform/open_failure_toast.h"
 #include "game/platform/rate_us_reminder.h"
 #include "game/platform/share_sheet.h"
 #include "game/progress/store.h"
@@ -17,8 +18,10 @@
 #include "game/service/personal_information.h"
 #include "game/service/server.h"
 #include "game/text/custom_text.h"
+#include "game/text/text_direction.h"
 #include "scenes/layout.h"
 #include "scenes/localized.h"
+#include "scenes/popup_queue.h"
 #include "sdk/engine/bind.h"
 #include "sdk/engine/engine.h"
 #include "sdk/engine/input.h"
@@ -42,38 +45,6 @@ constexpr float kBadgeStep = 124;  // from one badge of the row to the next
 constexpr int kShownRows = 11;  // ten top players and the player's own row fit the page
 // The leaderboard's columns on the page's paper, right to left.
 constexpr float kRowWidth = 780, kRankX = 330, kNameX = 100, kMoneyX = -170, kLevelX = -320;
-
-// Opens its popup only when no other popup of the scene is open or showing, so that the
-// service's question never stacks over another page.
-class WhenNothingOpen : public engine::Component, public IWindow {
- public:
-  Ref<Alert> popup;
-  double notBefore = 0;  // seconds into the visit: the notices of the start's exchanges go first
-
-  void Start() override { startedAt_ = engine::Time::time; }
-  void Show() override { pending_ = true; }
-  void Close() override {
-    pending_ = false;
-    if (popup) popup->Close();
-  }
-  void Update() override {
-    if (!pending_ || !popup) return;
-    if (engine::Time::time - startedAt_ < notBefore) return;
-    for (CloseButton* close : engine::FindObjectsOfType<CloseButton>(true))
-      if (!close->closed) return;
-    // A popup shown without its close button (a forced update notice) counts as open too.
-    for (engine::Animator* animator : engine::FindObjectsOfType<engine::Animator>())
-      if (animator->controller == controllers::Popup() && animator->pose().visible && animator->pose().alpha > 0.01f &&
-          &animator->gameObject() != &popup->gameObject())
-        return;
-    pending_ = false;
-    popup->Show();
-  }
-
- private:
-  bool pending_ = false;
-  double startedAt_ = 0;
-};
 
 GameObject& FrameOf(Alert& popup) { return popup.gameObject().Child("Frame"); }
 
@@ -109,12 +80,13 @@ engine::InputField& Field(const std::string& name, GameObject& parent, const Box
   field.onEndEdit.AddListener([onReturn](const std::string&) {
     if (engine::Input::GetKey(engine::KeyCode::Return)) onReturn();
   });
+  InReadingOrder(object);
   return field;
 }
 
 // A caption to the right of a field (the pages read right to left).
 void FieldCaption(const std::string& name, GameObject& frame, float y, const std::string& term) {
-  Ink(TermLabel(name, frame, At(270, y, 260, 100), term, 38));
+  InReadingOrder(Ink(TermLabel(name, frame, At(270, y, 260, 100), term, 38)).gameObject());
 }
 
 // A tick box with its caption; the whole row takes the tap.
@@ -122,10 +94,12 @@ engine::Toggle& Tick(const std::string& name, GameObject& frame, float x, float 
   GameObject& row = Node(name, &frame, At(x, y, 300, 110));
   row.AddComponent<engine::Image>().color = Color::clear();
   GameObject& box = Panel("Box", row, At(90, 0, 90, 90), Color::white(), "ui/toggle_off").gameObject();
+  InReadingOrder(box);
   box.GetComponent<engine::Image>()->preserveAspect = true;
   GameObject& tick = Panel("Tick", box, Fill(), Color::white(), "ui/toggle_on").gameObject();
   tick.GetComponent<engine::Image>()->preserveAspect = true;
-  Ink(TermLabel("Caption", row, At(-50, 0, 180, 100), term, 38));
+  InReadingOrder(Ink(TermLabel("Caption", row, At(-50, 0, 180, 100), term, 38)).gameObject());
+  InReadingOrder(row);
   auto& toggle = row.AddComponent<engine::Toggle>();
   toggle.graphic = &tick;
   toggle.SetIsOnWithoutNotify(false);
@@ -182,9 +156,11 @@ void AddPersonalInfoForm(GameObject& pages, OutreachKeys& keys) {
   form.window = &deferred;
   const std::function<void()> send = SendForm(form);
   FormParts parts = AddFormParts(frame, form, 240, -70, send);
-  form.sendButton = &TermButton("FormSendButton", frame, At(190, -510, 320, 120), "profile_send", send);
-  frame.Child("CloseButton").transform().anchoredPosition = {-190, -510};
+  form.sendButton = &TermButton("FormSendButton", frame, At(-190, -510, 320, 120), "profile_send", send);
+  frame.Child("CloseButton").transform().anchoredPosition = {190, -510};
   ShowTerm(frame.Child("CloseButton").Child("Caption"), "popup_later");
+  InReadingOrder(form.sendButton->gameObject());
+  InReadingOrder(frame.Child("CloseButton"));
   keys.fields.emplace_back(parts.alias);
   keys.fields.emplace_back(parts.age);
 }
@@ -205,8 +181,10 @@ Alert& AddProfilePage(GameObject& pages, OutreachKeys& keys) {
   profile.phoneNumberInputField = &phone;
   profile.male = parts.male;
   profile.female = parts.female;
-  profile.sendButton = &TermButton("ProfileSendButton", frame, At(190, -440, 320, 120), "profile_send", send);
-  frame.Child("CloseButton").transform().anchoredPosition = {-190, -440};
+  profile.sendButton = &TermButton("ProfileSendButton", frame, At(-190, -440, 320, 120), "profile_send", send);
+  frame.Child("CloseButton").transform().anchoredPosition = {190, -440};
+  InReadingOrder(profile.sendButton->gameObject());
+  InReadingOrder(frame.Child("CloseButton"));
   keys.fields.emplace_back(parts.alias);
   keys.fields.emplace_back(parts.age);
   keys.fields.emplace_back(&phone);
@@ -225,6 +203,8 @@ engine::Prefab RowTemplate() {
                           player.name = name.GetComponent<CustomText>();
                           player.money = Ink(Label("Money", row, At(kMoneyX, 0, 170, 70), "", 34)).GetComponent<CustomText>();
                           player.level = Ink(Label("Level", row, At(kLevelX, 0, 110, 70), "", 36)).GetComponent<CustomText>();
+                          for (const char* column : {"Rank", "Name", "Money", "Level"})
+                            InReadingOrder(row.Child(column));
                         }};
 }
 
@@ -264,9 +244,11 @@ Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
   const char* tabTerms[] = {"leaderboard_day", "leaderboard_week", "leaderboard_month"};
   const char* listNames[] = {"DayList", "WeekList", "MonthList"};
   for (int i = 0; i < 3; ++i) {
-    engine::Button& tab = TermButton(std::string(listNames[i]) + "Tab", boards, At(255 - 255.0f * i, 500, 240, 100),
+    engine::Button& tab = TermButton(std::string(listNames[i]) + "Tab", boards, At(262 - 262.0f * i, 500, 256, 100),
                                      tabTerms[i], engine::Bind(tabs, &BoardTabs::Choose, i));
+    tab.gameObject().Child("Caption").GetComponent<engine::Text>()->fontSize = 36;
     tabs.tabs.emplace_back(tab.GetComponent<engine::Image>());
+    InReadingOrder(tab.gameObject());
     GameObject& list = Node(listNames[i], &boards, At(0, -70, kRowWidth, kShownRows * 82.0f));
     list.AddComponent<engine::GridLayoutGroup>().set_definition(
         {.cellSize = {kRowWidth, 76},
@@ -284,6 +266,8 @@ Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
   Ink(TermLabel("NameHeader", header, At(kNameX, 0, 360, 70), "leaderboard_name", 30));
   Ink(TermLabel("MoneyHeader", header, At(kMoneyX, 0, 170, 70), "leaderboard_money", 30));
   Ink(TermLabel("LevelHeader", header, At(kLevelX, 0, 110, 70), "leaderboard_level", 30));
+  for (const char* column : {"RankHeader", "NameHeader", "MoneyHeader", "LevelHeader"})
+    InReadingOrder(header.Child(column));
   tabs.emptyNote = &Ink(TermLabel("EmptyNote", boards, At(0, 200, 760, 120), "leaderboard_empty", 38)).gameObject();
   tabs.Choose(0);
   managerOut = &manager;
@@ -292,21 +276,26 @@ Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
 
 // The share sheet as the desktop shows it: the message, a copy button and a close button.
 void AddShareSheet(GameObject& pages) {
-  Alert& sheet = Page("ShareSheet", pages, "", 980, 1640);
+  Alert& sheet = Page("ShareSheet", pages, "", 980, 1080);
   GameObject& frame = FrameOf(sheet);
   GameObject& content = frame.Child("Content");
-  content.transform().sizeDelta = {740, 1080};
-  content.transform().anchoredPosition = {0, 50};
-  content.GetComponent<engine::Text>()->fontSize = 28;
+  // The message keeps clear of the buttons, its link included.
+  content.transform().sizeDelta = {760, 540};
+  content.transform().anchoredPosition = {0, 40};
+  content.GetComponent<engine::Text>()->fontSize = 36;
   content.GetComponent<engine::Text>()->alignment = engine::TextAnchor::UpperRight;
+  InReadingOrder(content);
   // The code and the link are read off the sheet: their digits stay as they are sent.
   if (auto* mesh = dynamic_cast<rtl::RtlTextMesh*>(content.GetComponent<engine::Text>())) mesh->set_useHinduNumbers(false);
   auto& share = sheet.gameObject().AddComponent<ShareSheet>();
   share.window = &sheet;
   share.titleText = frame.Child("Title").GetComponent<CustomText>();
   share.messageText = content.GetComponent<CustomText>();
-  TermButton("CopyButton", frame, At(190, -640, 320, 120), "share_copy", engine::Bind(share, &ShareSheet::OnClickCopy));
-  frame.Child("CloseButton").transform().anchoredPosition = {-190, -640};
+  InReadingOrder(TermButton("CopyButton", frame, At(-190, -400, 320, 120), "share_copy",
+                            engine::Bind(share, &ShareSheet::OnClickCopy))
+                     .gameObject());
+  frame.Child("CloseButton").transform().anchoredPosition = {190, -400};
+  InReadingOrder(frame.Child("CloseButton"));
 }
 
 // The rate-us reminder: an action alert whose button opens the market's rate page.
@@ -315,15 +304,19 @@ void AddRateUsReminder(GameObject& pages) {
   Panel("Star", frame, At(0, 230, 200, 200), Color::white(), "ui/rate").preserveAspect = true;
   alert.titleText = Ink(TermLabel("Title", frame, At(0, 380, 700, 110), "rate_us_title", 54)).GetComponent<CustomText>();
   alert.contentText = Ink(TermLabel("Content", frame, At(0, 10, 680, 220), "rate_us_text", 40)).GetComponent<CustomText>();
-  engine::Button& rate = TermButton("RateNowButton", frame, At(190, -320, 360, 120), "rate_us_button", [] {
+  engine::Button& rate = TermButton("RateNowButton", frame, At(-190, -320, 360, 120), "rate_us_button", [] {
     if (Store* store = Store::GetInstance()) store->RateUs();
   });
   rate.onClick.AddListener(alert, &ActionAlert::Close);
   alert.button = &rate;
-  engine::Button& later = TermButton("CloseButton", frame, At(-190, -320, 360, 120), "popup_later",
+  engine::Button& later = TermButton("CloseButton", frame, At(190, -320, 360, 120), "popup_later",
                                      engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
+  InReadingOrder(rate.gameObject());
+  InReadingOrder(later.gameObject());
   alert.closeButton = &later.gameObject().AddComponent<CloseButton>();
-  root.AddComponent<RateUsReminder>();
+  auto& deferred = root.AddComponent<WhenNothingOpen>();
+  deferred.popup = &alert;
+  root.AddComponent<RateUsReminder>().window = &deferred;
 }
 
 // A badge of the row; the social ones carry the gift badge as their first child.
@@ -368,7 +361,7 @@ void AddGiftBadge(GameObject& button, const std::string& network) {
   gift.SetActive(false);
 }
 
-// Keeps the row's shown badges side by side around its middle, right to left in build order
+// Keeps the row's shown badges side by side around its middle, in build order from where reading starts
 // (the donation badge shows only while the service has switched it on).
 class CentredRow : public engine::Component {
  public:
@@ -376,10 +369,12 @@ class CentredRow : public engine::Component {
     std::vector<GameObject*> shown;
     for (const auto& child : gameObject().children())
       if (child->activeSelf()) shown.push_back(child.get());
-    float x = (static_cast<float>(shown.size()) - 1) * kBadgeStep * 0.5f;
+    // The first badge where reading starts: at the right in a right-to-left language.
+    const float step = InterfaceIsRightToLeft() ? kBadgeStep : -kBadgeStep;
+    float x = (static_cast<float>(shown.size()) - 1) * step * 0.5f;
     for (GameObject* badge : shown) {
       badge->transform().anchoredPosition = {x, 0};
-      x -= kBadgeStep;
+      x -= step;
     }
   }
 };
@@ -437,6 +432,7 @@ void AddOutreach(GameObject& canvas) {
   if (GameObject* popups = canvas.FindChild("Popups")) row.SetSiblingIndex(popups->GetSiblingIndex());
   auto& keys = row.AddComponent<OutreachKeys>();
   row.AddComponent<CentredRow>();
+  row.AddComponent<OpenFailureToast>();
   GameObject& pages = Node("OutreachPages", &canvas, Fill());
 
   LeaderBoardManager* manager = nullptr;

@@ -1,12 +1,15 @@
 // lumvero-service: the game service (serve) and its operator's commands (admin).
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "server/admin/admin.h"
+#include "server/admin/migrate.h"
 #include "server/core/args.h"
 #include "server/core/service.h"
 #include "server/http/http_server.h"
+#include "server/http/log.h"
 #include "server/storage/migrations.h"
 
 namespace {
@@ -14,7 +17,10 @@ namespace {
 const char* kUsage =
     "Usage: lumvero-service serve [options]\n"
     "       lumvero-service admin --db URL COMMAND [options]   (admin --help lists the commands)\n"
-    "Serve options:\n"
+    "       lumvero-service migrate --db URL [--create] status|up\n"
+    "       lumvero-service --version\n"
+    "Serve options (also read from --config FILE, one \"name = value\" a line; the command line wins):\n"
+    "  --config FILE         read options from FILE\n"
     "  --db URL              SQLite file (default lumvero-service.db) or postgresql://...\n"
     "  --host ADDR           address to listen on (default 127.0.0.1)\n"
     "  --port N              port (default 8443; 0 picks a free one)\n"
@@ -29,39 +35,112 @@ const char* kUsage =
     "  --inviter-reward N    coins for the friend, per new player (default 100)\n"
     "  --leaderboard-size N  rows per leaderboard (default 10)\n"
     "  --time-zone ZONE      the calendar of daily limits and boards (default Asia/Tehran)\n"
-    "  --threads N           worker threads, one per open connection (default 64)\n"
-    "  --keep-alive SECONDS  close idle connections after this (default 2)\n"
+    "  --threads N           database workers (default 16)\n"
+    "  --io-threads N        event loop threads (default: one per core, at most 8)\n"
+    "  --queue-limit N       requests waiting for a worker; more are answered 503 (default 1024)\n"
+    "  --keep-alive SECONDS  close idle keep-alive connections after this (default 15)\n"
+    "  --head-seconds N      the request head must arrive within this, or 408 (default 10)\n"
+    "  --body-seconds N      the request body must arrive within this, or 408 (default 30)\n"
+    "  --drain-seconds N     on SIGTERM, requests in flight may finish within this (default 10)\n"
+    "  --max-connections N   open client connections at most (default 10000)\n"
+    "  --max-connections-per-address N  from one client address (default 256)\n"
+    "  --trusted-proxy CIDR  read Forwarded/X-Forwarded-For from these peers (repeatable)\n"
+    "  --allow-origin ORIGIN add CORS headers for this browser origin, or * (repeatable)\n"
+    "  --metrics-listen ADDR:PORT  serve /metrics there (plain HTTP) instead of on the main port\n"
+    "  --metrics-port-file FILE    write the metrics port there once listening\n"
+    "  --web DIR             serve the browser build's site in DIR under /play/\n"
+    "  --no-access-log       no line per request\n"
     "  --clock-file FILE     tests only: read the time (seconds since 1970) from FILE at each request\n";
 
-int ServeCommand(const std::vector<std::string>& args) {
-  service::Args a(args,
-                  {"--db", "--host", "--port", "--port-file", "--cert", "--key", "--bundles", "--body-limit",
-                   "--video-allowance", "--daily-reward", "--invite-gift", "--inviter-reward", "--leaderboard-size",
-                   "--time-zone", "--threads", "--keep-alive", "--clock-file"},
-                  {"--plain-http"});
+const std::set<std::string> kServeValues = {"--config",
+                                            "--db",
+                                            "--host",
+                                            "--port",
+                                            "--port-file",
+                                            "--cert",
+                                            "--key",
+                                            "--bundles",
+                                            "--body-limit",
+                                            "--video-allowance",
+                                            "--daily-reward",
+                                            "--invite-gift",
+                                            "--inviter-reward",
+                                            "--leaderboard-size",
+                                            "--time-zone",
+                                            "--threads",
+                                            "--io-threads",
+                                            "--queue-limit",
+                                            "--keep-alive",
+                                            "--head-seconds",
+                                            "--body-seconds",
+                                            "--drain-seconds",
+                                            "--max-connections",
+                                            "--max-connections-per-address",
+                                            "--trusted-proxy",
+                                            "--allow-origin",
+                                            "--metrics-listen",
+                                            "--metrics-port-file",
+                                            "--web",
+                                            "--clock-file"};
+const std::set<std::string> kServeFlags = {"--plain-http", "--no-access-log"};
+
+int AsInt(service::Args& a, const std::string& name, int fallback, int min, int max) {
+  return static_cast<int>(a.Int(name, fallback, min, max));
+}
+
+service::HttpOptions ReadHttpOptions(service::Args& a, const std::string& db) {
   service::HttpOptions http;
-  service::Settings settings;
-  const std::string db = a.Get("--db", "lumvero-service.db");
   http.host = a.Get("--host", http.host);
-  http.port = static_cast<int>(a.Int("--port", http.port, 0, 65535));
+  http.port = AsInt(a, "--port", http.port, 0, 65535);
   http.portFile = a.Get("--port-file");
   http.certFile = a.Get("--cert");
   http.keyFile = a.Get("--key");
   http.plainHttp = a.Has("--plain-http");
   http.bundlesFolder = a.Get("--bundles", service::DefaultBundlesFolder(db));
   http.bodyLimit = static_cast<std::size_t>(a.Int("--body-limit", 65536, 64, 64 * 1024 * 1024));
-  http.threads = static_cast<int>(a.Int("--threads", http.threads, 1, 1024));
-  http.keepAliveSeconds = static_cast<int>(a.Int("--keep-alive", http.keepAliveSeconds, 1, 300));
-  settings.videoAllowance = static_cast<int>(a.Int("--video-allowance", settings.videoAllowance, 0, 1000));
-  settings.dailyRewardCoins = static_cast<int>(a.Int("--daily-reward", settings.dailyRewardCoins, 0, 1000000));
-  settings.inviteGiftCoins = static_cast<int>(a.Int("--invite-gift", settings.inviteGiftCoins, 0, 1000000));
-  settings.inviterCoins = static_cast<int>(a.Int("--inviter-reward", settings.inviterCoins, 0, 1000000));
-  settings.leaderboardSize = static_cast<int>(a.Int("--leaderboard-size", settings.leaderboardSize, 1, 1000));
+  http.threads = AsInt(a, "--threads", http.threads, 1, 1024);
+  http.ioThreads = AsInt(a, "--io-threads", http.ioThreads, 0, 256);
+  http.queueLimit = static_cast<std::size_t>(a.Int("--queue-limit", 1024, 1, 1000000));
+  http.keepAliveSeconds = AsInt(a, "--keep-alive", http.keepAliveSeconds, 1, 3600);
+  http.headSeconds = AsInt(a, "--head-seconds", http.headSeconds, 1, 3600);
+  http.bodySeconds = AsInt(a, "--body-seconds", http.bodySeconds, 1, 3600);
+  http.drainSeconds = AsInt(a, "--drain-seconds", http.drainSeconds, 0, 3600);
+  http.maxConnections = AsInt(a, "--max-connections", http.maxConnections, 1, 1000000);
+  http.maxConnectionsPerAddress = AsInt(a, "--max-connections-per-address", http.maxConnectionsPerAddress, 1, 1000000);
+  http.trustedProxies = a.GetAll("--trusted-proxy");
+  http.allowOrigins = a.GetAll("--allow-origin");
+  http.metricsListen = a.Get("--metrics-listen");
+  http.metricsPortFile = a.Get("--metrics-port-file");
+  http.webFolder = a.Get("--web");
+  return http;
+}
+
+service::Settings ReadSettings(service::Args& a) {
+  service::Settings settings;
+  settings.videoAllowance = AsInt(a, "--video-allowance", settings.videoAllowance, 0, 1000);
+  settings.dailyRewardCoins = AsInt(a, "--daily-reward", settings.dailyRewardCoins, 0, 1000000);
+  settings.inviteGiftCoins = AsInt(a, "--invite-gift", settings.inviteGiftCoins, 0, 1000000);
+  settings.inviterCoins = AsInt(a, "--inviter-reward", settings.inviterCoins, 0, 1000000);
+  settings.leaderboardSize = AsInt(a, "--leaderboard-size", settings.leaderboardSize, 1, 1000);
+  return settings;
+}
+
+int ServeCommand(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") return std::cout << kUsage, 0;
+  service::Args a(args, kServeValues, kServeFlags);
+  if (a.error().empty() && a.Has("--config")) a.AddConfigFile(a.Get("--config"));
+  const std::string db = a.Get("--db", "lumvero-service.db");
+  service::HttpOptions http = ReadHttpOptions(a, db);
+  service::Settings settings = ReadSettings(a);
   if (!a.error().empty()) return std::cerr << "lumvero-service: " << a.error() << "\n", 2;
   if (!http.plainHttp && (http.certFile.empty() || http.keyFile.empty()))
     return std::cerr << "lumvero-service: --cert and --key are needed (or --plain-http)\n", 2;
+  if (const std::string wrong = service::CheckHttpOptions(http); !wrong.empty())
+    return std::cerr << "lumvero-service: " << wrong << "\n", 2;
   const std::string zone = a.Get("--time-zone", "Asia/Tehran");
   if (!service::SetTimeZone(zone)) return std::cerr << "lumvero-service: unknown time zone " << zone << "\n", 2;
+  service::SetAccessLog(!a.Has("--no-access-log"));
   try {
     auto database = service::Database::Open(db);
     service::Migrate(*database);
@@ -84,8 +163,10 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[0];
   args.erase(args.begin());
+  if (command == "--version") return std::cout << "lumvero-service " << LUMVERO_VERSION << "\n", 0;
   if (command == "serve") return ServeCommand(args);
   if (command == "admin") return service::RunAdmin(args, std::cout, std::cerr);
+  if (command == "migrate") return service::RunMigrate(args, std::cout, std::cerr);
   std::cerr << "lumvero-service: unknown command " << command << "\n" << kUsage;
   return 2;
 }

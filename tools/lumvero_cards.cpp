@@ -37,22 +37,30 @@ const char* kHelp = R"(lumvero-cards: build, check and print Lumvero's riddle ca
 Usage:
   lumvero-cards build TABLE OUT_DIR [--make-keypad] [--decoys N] [--seed N] [--draft]
   lumvero-cards validate DIR [--draft]
+  lumvero-cards stats DIR
   lumvero-cards show DIR LEVEL [--language NAME]
   lumvero-cards show FILE [--language NAME]
-  lumvero-cards keypad ANSWER [--decoys N] [--seed N]
+  lumvero-cards keypad ANSWER [--decoys N] [--seed N] [--language CODE]
   lumvero-cards --help
 
 build     reads a UTF-8 table (TSV, or CSV with "quoted" cells; by the extension, else tabs in
           the first line mean TSV) with one row per card, runs FixProblems and RtlFix on every
           card, writes one JSON file per card (OUT_DIR/level_0001.json, ...) after removing the
           *.json files already in OUT_DIR, then validates the folder as the game loads it.
-          Nothing is written when the table has problems. The readings go to
-          OUT_DIR/readings.tsv (columns level, reading), where the narrator finds them.
+          Nothing is written when the table has problems.
+          The readings go to OUT_DIR/readings.tsv (columns level, reading), where the narrator
+          finds them, the alternatives and repeatWhy notes to OUT_DIR/notes.tsv, and the
+          lexicon beside the table (lexicon.tsv, columns concept and words) to OUT_DIR.
 validate  loads a card folder as the game does and prints one line per problem, naming its file,
-          then checks the set against the content rules (with DIR/readings.tsv).
+          then checks the set against the content rules (with DIR/readings.tsv, DIR/notes.tsv
+          and DIR/lexicon.tsv).
+stats     prints how the riddles are framed, the share of each frame per language and season,
+          and the share of plain descriptions (the style column).
 show      prints what play shows of a card: kind label, question, keypad, answer slots and
           answer text (multi-language cards in the language of --language, else Fazari).
-keypad    prints the keypad --make-keypad would make for an answer (seed used as given).
+keypad    prints the keypad --make-keypad would make for an answer (seed used as given); with
+          --language (faz, fa, az, tr, en), the decoys are letters of that language's alphabet,
+          as for that text of a multi-language card.
 
 Table columns (a header row names them, in any order; only level is required):
   level             the level, from 1; the set must run 1, 2, 3 ... without gaps
@@ -78,22 +86,34 @@ Table columns (a header row names them, in any order; only level is required):
   language          multi-language card: faz, fa, az, tr, en (or Fazari, Persian, Azerbaijani,
                     Turkish, English); one row per language with the same level and kind, each
                     imported (Import) as that language's text; every language needs a text
+  alternatives      other good answers, one word each, separated by spaces: no keypad of the
+                    card may type one of them in the answer's slots
+  repeatWhy         why the card may ask an answer (or note, or asked word) that another card
+                    asks: without it an answer is asked once in the set
+  style             how a riddle is told: "description" for one that only describes its answer
+                    (stats counts them)
 Lines whose first cell starts with # are comments.
 
 Content rules (build and validate; --draft skips them, for a set being written):
-  - no answer twice within 100 levels (a riddle's one- or two-word note and the word an
-    equivalent card asks about count as its answers);
+  - no answer twice in the set unless the later card's repeatWhy says why (a riddle's one- or
+    two-word note and the word an equivalent card asks about count as its answers);
   - no two near-identical questions or sayings (normalised words; a note that repeats another
-    card's question or saying counts);
-  - no win-page note naming the answer of a later card, and no riddle whose keypad types its
-    one-word note in as many slots (a second answer that would be called wrong);
+    card's question or saying counts), and no riddle told again in another language: two
+    cards whose texts and readings name mostly the same concepts of the lexicon;
+  - no win-page note naming the answer of a later card, and no keypad that types a riddle's
+    one-word note or one of the card's alternatives in as many slots (a second answer that
+    would be called wrong);
+  - a keypad holds letters of its text's alphabet only (Persian; Azerbaijani in Persian
+    script, with ۆ ؤ ئ; Azerbaijani, Turkish or English in Latin script);
+  - a saying's blank covers one whole word, the table's saying holds the answer where the
+    blank stands, and a reading marks the same word as [word] (the word the narration mutes);
   - an answer is one word of letters: a second word could be typed in another order on the same
     keys, and a compound's zero-width non-joiner would be a key of its own;
   - Persian-script texts: no Arabic ي ك ة ى, no vowel marks; a zero-width non-joiner stands only
     between two letters; Persian plurals in ها and the prefix می are
     joined with one, never written apart or run together;
   - every card but the equivalent is narrated: it needs a question, and an Azerbaijani question in
-    Persian script needs a reading (unless it has a clip of its own);
+    Persian script needs a reading of as many words (unless it has a clip of its own);
   - the set holds whole seasons of 100 levels.
 
 Options:
@@ -103,7 +123,8 @@ Options:
   --decoys N        decoy letters per keypad (default 4)
   --seed N          the set's seed (default 1); each card's keypad seed mixes in its level
   --draft           build, validate: only the checks the game makes when it loads the set
-  --language NAME   show: the current language (Persian, Fazari, Azerbaijani, Turkish, English)
+  --language NAME   show: the current language (Persian, Fazari, Azerbaijani, Turkish, English);
+                    keypad: the alphabet of the decoys (faz, fa, az, tr, en)
 
 Exit status: 0 when all is well, 1 when there are problems (one line each on stderr), 2 for
 wrong usage.
@@ -175,16 +196,31 @@ int Report(const std::vector<std::string>& problems) {
   return problems.empty() ? 0 : 1;
 }
 
+// The lexicon found in a folder (none when it has no lexicon file).
+tools::Lexicon ReadLexicon(const fs::path& folder, std::vector<std::string>& problems) {
+  std::string text;
+  const fs::path file = folder / tools::kLexiconFile;
+  return ReadFile(file, text) ? tools::LexiconFromText(text, file.string(), problems) : tools::Lexicon{};
+}
+
+// What the rules read beside a built card folder.
+tools::SetExtras ReadExtras(const fs::path& folder, std::vector<std::string>& problems) {
+  tools::SetExtras extras;
+  std::string text;
+  if (const fs::path file = folder / tools::kReadingsFile; ReadFile(file, text))
+    extras.readings = tools::ReadingsFromText(text, file.string(), problems);
+  if (const fs::path file = folder / tools::kNotesFile; ReadFile(file, text))
+    extras.notes = tools::NotesFromText(text, file.string(), problems);
+  extras.lexicon = ReadLexicon(folder, problems);
+  return extras;
+}
+
 int Validate(const fs::path& folder, bool draft) {
   CardSet set = LoadCardFolder(folder);
   if (!draft) {
-    tools::Readings readings;
-    std::string text;
-    if (const fs::path file = folder / tools::kReadingsFile; ReadFile(file, text))
-      readings = tools::ReadingsFromText(text, file.string(), set.problems);
-    for (std::string& p : tools::CheckContent(set.cards, readings, [&](int level) {
-           return (folder / CardFileName(level)).string();
-         }))
+    const tools::SetExtras extras = ReadExtras(folder, set.problems);
+    for (std::string& p :
+         tools::CheckContent(set.cards, extras, [&](int level) { return (folder / CardFileName(level)).string(); }))
       set.problems.push_back(std::move(p));
   }
   // The game trusts the index and opens a card file only when its level is played: every card
@@ -247,8 +283,11 @@ int Build(const Args& a) {
   options.seed = a.seed;
   tools::BuiltSet built = tools::BuildCards(table, tablePath.string(), options);
   problems.insert(problems.end(), built.problems.begin(), built.problems.end());
+  std::string lexicon;
+  const bool hasLexicon = ReadFile(fs::path(tablePath).replace_filename(tools::kLexiconFile), lexicon);
+  tools::SetExtras extras{built.readings, built.notes, ReadLexicon(fs::path(tablePath).parent_path(), problems)};
   if (problems.empty() && !a.draft)
-    problems = tools::CheckContent(built.cards, built.readings,
+    problems = tools::CheckContent(built.cards, extras,
                                    [&](int level) { return tablePath.string() + ": level " + std::to_string(level); });
   if (!problems.empty()) return Report(problems);
 
@@ -263,13 +302,23 @@ int Build(const Args& a) {
     out << CardToText(*card);
     if (!out) return Report({file.string() + ": cannot be written"});
   }
-  const fs::path readings = outDir / tools::kReadingsFile;
-  if (built.readings.empty()) {
-    fs::remove(readings, ec);
-  } else {
-    std::ofstream out(readings, std::ios::binary);
-    out << tools::ReadingsToText(built.readings);
-    if (!out) return Report({readings.string() + ": cannot be written"});
+  // The side files: written when there is something to say, else removed.
+  const std::pair<const char*, std::string> sideFiles[] = {
+      {tools::kReadingsFile, built.readings.empty() ? "" : tools::ReadingsToText(built.readings)},
+      {tools::kNotesFile, built.notes.empty() ? "" : tools::NotesToText(built.notes)},
+      {tools::kLexiconFile, hasLexicon ? lexicon : ""}};
+  for (const auto& [name, text] : sideFiles) {
+    const fs::path file = outDir / name;
+    if (fs::exists(file, ec) && fs::exists(tablePath, ec) &&
+        fs::equivalent(file.parent_path(), tablePath.parent_path(), ec) && std::string(name) == tools::kLexiconFile)
+      continue;  // the lexicon is the table's own
+    if (text.empty()) {
+      fs::remove(file, ec);
+      continue;
+    }
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    if (!out) return Report({file.string() + ": cannot be written"});
   }
   fs::remove(outDir / kCardIndexFile, ec);
   if (const int checked = Validate(outDir, a.draft); checked != 0) return checked;
@@ -349,8 +398,22 @@ int Show(const Args& a) {
   return Report(CheckCard(*card, file.string()));
 }
 
+int Stats(const fs::path& folder) {
+  CardSet set = LoadCardFolder(folder);
+  const tools::SetExtras extras = ReadExtras(folder, set.problems);
+  std::cout << tools::VarietyReport(set.cards, extras.readings, extras.notes);
+  return Report(set.problems);
+}
+
 int Keypad(const Args& a) {
-  std::cout << ToUtf8(tools::MakeKeypad(ToChars(a.positional[1]), a.decoys, a.seed)) << "\n";
+  const std::vector<char16_t> answer = ToChars(a.positional[1]);
+  if (a.language.empty()) {
+    std::cout << ToUtf8(tools::MakeKeypad(answer, a.decoys, a.seed)) << "\n";
+    return 0;
+  }
+  const std::optional<Languages> language = LanguageFromCode(a.language);
+  if (!language) return Report({"--language: one of faz, fa, az, tr, en, not " + a.language});
+  std::cout << ToUtf8(tools::MakeKeypad(answer, a.decoys, a.seed, tools::AlphabetOf(*language))) << "\n";
   return 0;
 }
 
@@ -394,6 +457,7 @@ int main(int argc, char** argv) {
   if (command == "build" && n == 3) return Build(a);
   if (command == "validate" && n == 2) return Validate(a.positional[1], a.draft);
   if (command == "show" && (n == 2 || n == 3)) return Show(a);
+  if (command == "stats" && n == 2) return Stats(a.positional[1]);
   if (command == "keypad" && n == 2) return Keypad(a);
   return usage("wrong command or number of arguments: " + command);
 }

@@ -1,11 +1,18 @@
 #include "game/ads/banner_viewer.h"
 
+#include "sdk/rtl/rtl_fix.h"
+
 namespace lumvero {
 
 namespace {
 
+// A Latin text (a banner in the player's language) runs left to right, its lines in order.
 void SetText(const engine::Ref<rtl::RtlTextMesh>& label, const std::string& text) {
-  if (label) label->SetText(text);
+  if (!label) return;
+  if (rtl::HasRtlScript(text))
+    label->SetText(text);
+  else
+    label->SetUnshaped(text);
 }
 
 void SetPicture(const engine::Ref<engine::Image>& image, const std::string& sprite) {

@@ -6,12 +6,12 @@
 #include "game/progress/state.h"
 #include "sdk/engine/bind.h"
 #include "sdk/engine/log.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {
 
 namespace {
 
-constexpr const char* kNoAdToast = "در حال حاضر تبلیغی در تپسل وجود ندارد لطفا بعدا امتحان کنید";
 
 }  // namespace
 
@@ -56,7 +56,7 @@ void TapsellAdvertise::Request(const tapsell::TapsellShowOptions& tapsellShowOpt
       });
   h.onNoAdAvailable = [](const std::string&) {
     engine::Debug::Log("no Ad Available");
-    AndroidUtility::ShowToast(kNoAdToast);
+    AndroidUtility::ShowToast(l10n::LocalizationManager::GetTranslation("ad_none"));
   };
   h.onError = [](const std::string& error) { engine::Debug::Log(error); };
   h.onNoNetwork = [](const std::string&) { engine::Debug::Log("no Network"); };

@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/text/text_direction.h"
 #include "sdk/engine/engine.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {
 
 namespace {
-constexpr const char* kWords = "دریافت موسیقی فصل";
 constexpr float kSweepPiece = 0.25f;  // the least of the bar lit while the size is unknown
 
-std::string PersianDigits(int n) {
+// The percentage as the language writes it: Persian digits and sign in a right-to-left language.
+std::string Percent(int n) {
+  if (!InterfaceIsRightToLeft()) return std::to_string(n) + "%";
   static const char* digits[] = {"۰", "۱", "۲", "۳", "۴", "۵", "۶", "۷", "۸", "۹"};
   std::string out;
   for (char c : std::to_string(n)) out += digits[c - '0'];
-  return out;
+  return out + "٪";
 }
 }  // namespace
 
@@ -26,8 +29,9 @@ float DownloadProgressBar::Fraction(std::size_t received, long long total) {
 
 std::string DownloadProgressBar::Caption(std::size_t received, long long total) {
   const float f = Fraction(received, total);
-  if (f < 0) return std::string(kWords) + "…";
-  return std::string(kWords) + " " + PersianDigits(static_cast<int>(std::floor(f * 100))) + "٪";
+  const std::string words = l10n::LocalizationManager::GetTranslation("music_download");
+  if (f < 0) return words + "…";
+  return words + " " + Percent(static_cast<int>(std::floor(f * 100)));
 }
 
 void DownloadProgressBar::Start() { Show(downloader && !downloader->downloadingBundle().empty()); }

@@ -242,8 +242,10 @@ std::unique_ptr<IndexedCardFolder> IndexedCardFolder::Open(const std::filesystem
     indexed->files_.emplace_back(file);
     indexed->bytes_.push_back(bytes);
   }
-  // Cards added after the index was written: the folder is read whole.
-  if (engine::AssetExists(folder / CardFileName(static_cast<int>(set.cards.size()) + 1))) return nullptr;
+  // Cards added after the index was written: the folder is read whole. A broken index is named
+  // instead, whatever lies beside it.
+  if (set.problems.empty() && engine::AssetExists(folder / CardFileName(static_cast<int>(set.cards.size()) + 1)))
+    return nullptr;
   if (set.cards.empty() && set.problems.empty()) set.problems.push_back(indexPath.string() + ": lists no cards");
   indexed->read_.assign(set.cards.size(), false);
   indexed->broken_.assign(set.cards.size(), false);

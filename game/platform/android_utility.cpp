@@ -4,13 +4,11 @@
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/text_bounds.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {
 
 namespace {
-constexpr const char* kNoInternetAzerbaijani = "زحمت اولماسا اینترنت باغلانتیزی یوخلایین.";
-constexpr const char* kNoInternetPersian = "لطفا اینترنت خود را چک نمایید.";
-constexpr const char* kNoInternetEnglish = "Please Check your internet connection.";
 constexpr int kSdkIntWhenUnknown = 20;
 }  // namespace
 
@@ -30,15 +28,7 @@ void AndroidUtility::ShowToast(const std::string& text) {
   }
 }
 
-void AndroidUtility::ShowNoInternetToast() {
-  const std::string language = engine::PlayerPrefs::GetString("language", "");
-  if (language == "fa")
-    ShowToast(kNoInternetPersian);
-  else if (language == "en")
-    ShowToast(kNoInternetEnglish);
-  else
-    ShowToast(kNoInternetAzerbaijani);
-}
+void AndroidUtility::ShowNoInternetToast() { ShowToast(l10n::LocalizationManager::GetTranslation("no_internet")); }
 
 bool AndroidUtility::CheckAppInstallation(const std::string& bundleId) {
   android::Backend& java = android::backend();

@@ -2,8 +2,10 @@
 
 #include "game/platform/android_utility.h"
 #include "game/platform/web_address.h"
+#include "game/text/text_direction.h"
 #include "sdk/android/backend.h"
 #include "sdk/engine/log.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {
 
@@ -41,7 +43,9 @@ void MarketStore::RateUs() { RateUs(RateUri(), PackageName(), ActionType(), Stor
 void MarketStore::RateUs(const std::string& storeUri, const std::string& storePackage, const std::string& actionType,
                          const std::string& /*storeUrl*/) {
   if (!AndroidUtility::CheckAppInstallation(storePackage)) {
-    AndroidUtility::ShowToast("استور " + NameFa() + " نصب نیست.");
+    const l10n::Parameters market{{"MARKET", InterfaceIsRightToLeft() ? NameFa() : NameEn()}};
+    AndroidUtility::ShowToast(
+        l10n::LocalizationManager::GetTranslation("market_not_installed", {.parameters = &market}));
     return;
   }
   if (!IsOpenableAddress(storeUri)) {

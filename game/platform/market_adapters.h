@@ -29,7 +29,7 @@ class MarketStore : public Store {
   virtual std::string StoreUrl() const { return ""; }
 
   void RateUs() override;
-  // Without the market's app: the toast "استور <NameFa> نصب نیست."; with it: an intent with the
+  // Without the market's app: the toast "market_not_installed" naming it; with it: an intent with the
   // action, the page as its data and the market's package, started on the current activity.
   void RateUs(const std::string& storeUri, const std::string& storePackage, const std::string& actionType,
               const std::string& storeUrl);

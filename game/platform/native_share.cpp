@@ -21,48 +21,6 @@ namespace {
 
 constexpr const char* kNetworks[] = {"Instagram", "Telegram"};
 
-// The first text, Azerbaijani in Persian script.
-constexpr std::string_view kFirstText =
-    "لومورو\n"
-    "بو کددان {0} استفاده الماق نان لومورو اوینوندا 100 سکه قازانا بیلرسیز.\n"
-    " \n"
-    "تاپماجالار آذربایجان شیفاهی خالق ادبیاتینین ان قدیم و ان سئویلن ژانرلاریندان بیریدیر کی نسیلدن "
-    "نسیله کئچیب بیزه چاتیبدیر.\n"
-    " \n"
-    "تاپماجا تاپماق و دوشوندوروجو اویونلار اویناماق آلزایمر کیمی خسته‌لیکلرین قاباغینی آلماغا کومک "
-    "ائده بیلر. بو اویونون هر مرحله‌سینده سیزدن بیر تاپماجا سوروشولور کی دوشونوب تاپاسینیز.\n"
-    "اشاقاداکی لینک طریقین دن اویونو دانلود الیب و اوینا ، باخ گور منه یتیشه بیلرسن\n"
-    "{1}";
-
-// The second text, Persian; it begins with a line feed, a space and a line feed.
-constexpr std::string_view kSecondText =
-    "\n \n"
-    "لومورو(چیستان ترکی)\n"
-    "با استفاده از کد {0} میتونی در بازی لومورو 100 سکه جایزه دریافت کنی.\n"
-    " \n"
-    "چیستان‌ها یکی از قدیمی‌ترین و محبوب‌ترین گونه‌های ادبیات شفاهی مردم آذربایجان هستند که نسل به "
-    "نسل به ما رسیده‌اند.\n"
-    " \n"
-    "حل کردن چیستان و بازی‌های فکری می‌تواند به پیشگیری از بیماری‌هایی مثل آلزایمر کمک کند و در هر "
-    "مرحله‌ی این بازی یک چیستان از تو پرسیده می‌شود که باید با فکر کردن حلش کنی. اگر خواستی، از طریق "
-    "لینک زیر تو هم بازی رو دانلود کن و ببین می تونی تو مراحل به من برسی\n"
-    "{1}";
-
-// One pass over the template: "{0}" and "{1}" become the values; what the values hold is copied
-// as it stands.
-std::string Fill(std::string_view text, const std::string& zero, const std::string& one) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && (text[i + 1] == '0' || text[i + 1] == '1')) {
-      out += text[i + 1] == '0' ? zero : one;
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 void Credit(int amount, bool animate) {
   Store* store = Store::GetInstance();
   if (store && animate) {
@@ -81,9 +39,16 @@ OutreachSettings& outreachSettings() {
 }
 
 std::string NativeShare::InviteMessage(const std::string& invitationCode, const std::string& downloadLink) {
-  const std::string code = BoundedLine(invitationCode, kLongestCode);
-  const std::string link = IsOpenableAddress(downloadLink) ? downloadLink.substr(0, kLongestLink) : std::string();
-  return Fill(kFirstText, code, link) + Fill(kSecondText, code, link);
+  // One pass over the text: what the values hold is copied as it stands, never read as a place.
+  const l10n::Parameters values{{"CODE", BoundedLine(invitationCode, kLongestCode)},
+                                {"COINS", std::to_string(kInviteGift)},
+                                {"LINK", IsOpenableAddress(downloadLink) ? downloadLink.substr(0, kLongestLink) : ""}};
+  return l10n::LocalizationManager::GetTranslation("share_message", {.parameters = &values});
+}
+
+std::string NativeShare::ShareTitle() {
+  const l10n::Parameters coins{{"COINS", std::to_string(kInviteGift)}};
+  return l10n::LocalizationManager::GetTranslation("share_title", {.parameters = &coins});
 }
 
 void NativeShare::Start() {
@@ -159,8 +124,9 @@ void NativeShare::OnClickInviteFriend() {
   android::Intent intent;
   intent.action = android::kActionSend;
   intent.type = "text/plain";
-  intent.extras = {{android::kExtraSubject, kShareTitle}, {android::kExtraText, message}};
-  intent.chooserTitle = kShareTitle;
+  const std::string title = ShareTitle();
+  intent.extras = {{android::kExtraSubject, title}, {android::kExtraText, message}};
+  intent.chooserTitle = title;
   android::Backend& java = android::backend();
   try {
     java.StartActivity(java.currentActivity(), intent);

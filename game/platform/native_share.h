@@ -25,13 +25,15 @@ class NativeShare : public engine::Component {
  public:
   static constexpr int kSocialGift = 100;
   static constexpr double kGiftDelay = 2.0;
-  static constexpr const char* kShareTitle = "200 سکه رایگان";
+  static constexpr int kInviteGift = 100;  // what a friend who joins with the code is given
   static constexpr std::size_t kLongestCode = 32;
   static constexpr std::size_t kLongestLink = 512;
 
-  // The invitation message: both texts, the code in place of {0} and the link in place of {1}
-  // by plain replacement (nothing in the values is read as a place).
+  // The invitation message in the player's language, with the code, the gift and the link
+  // (nothing in the values is read as a place); an address that is no web page is left out.
   static std::string InviteMessage(const std::string& invitationCode, const std::string& downloadLink);
+  // The share sheet's title: the same gift as the message.
+  static std::string ShareTitle();
 
   // Asks the game service to register the device (the scene wires it to the invitation system).
   std::function<void()> registerPlayer;

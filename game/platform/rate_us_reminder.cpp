@@ -18,7 +18,7 @@ void RateUsReminder::Start() {
 
 void RateUsReminder::ShowReminder() {
   engine::PlayerPrefs::SetInt("RateUsShow", 1);
-  if (auto* window = GetComponent<IWindow>()) window->Show();
+  if (IWindow* shown = window ? window.get() : GetComponent<IWindow>()) shown->Show();
 }
 
 }  // namespace lumvero

@@ -15,11 +15,13 @@ void Answer::SetAnswer(const std::u16string& answer) {
 }
 
 void Answer::SetHeader(const std::string& header) {
+  // "Level 7" as the language writes it, the number in its place.
+  const l10n::Parameters level{{"LEVEL", header}};
   l10n::TranslateOptions options;
   options.fixForRTL = true;
   options.keepNumbers = true;
-  const std::string word = l10n::LocalizationManager::GetTranslation("level_x", options);
-  if (headerText) headerText->SetText(header + " " + word);
+  options.parameters = &level;
+  if (headerText) headerText->SetText(l10n::LocalizationManager::GetTranslation("level_x", options));
 }
 
 }  // namespace lumvero

@@ -21,7 +21,8 @@ void GameStartHelp::Start() {
 }
 
 void GameStartHelp::ShowHelp() {
-  if (isOpened || (questioner && questioner->isOpen)) return;
+  // A level won meanwhile has shown the way in: nothing to help with over its win page.
+  if (isOpened || (questioner && questioner->isOpen) || !Utility::IsFirstTimeStartGame()) return;
   std::vector<CloseButton*> open;
   for (auto* closeButton : engine::FindObjectsOfType<CloseButton>())
     if (!closeButton->closed) open.push_back(closeButton);

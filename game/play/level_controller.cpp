@@ -137,7 +137,11 @@ void Lumvero::OnLetterAdded(const IGameCard& card) {
     return;
   }
 
-  if (musicPlayer) musicPlayer->PlayRandomWrongAnswerAudio();
+  // Told by a sound and a shake of the slots besides their colour.
+  if (musicPlayer) {
+    musicPlayer->PlayError();
+    musicPlayer->PlayRandomWrongAnswerAudio();
+  }
   ConcreteQuestioner().OnError();
   Invoke("ClearInputs", kAnswerPause, [this] { ClearInputs(); });
   ++wrongCount;
@@ -295,11 +299,14 @@ void Lumvero::PrizeEffect(const IGameCard& card) {
     if (IsLastLevel(level)) page->HideNextLevelButton();
     if (page->rateQuestion) page->rateQuestion->level = level;
   }
-  if (winPageObject) OpenPage(*winPageObject);
+  // The last level ends the game on its own page, with no win page under it.
+  const bool seasonEnded = seasonLevels > 0 && level % seasonLevels == 0;
+  const bool gameComplete = seasonEnded && IsLastLevel(level);
+  if (winPageObject && !gameComplete) OpenPage(*winPageObject);
   disableInput = false;
 
-  if (seasonLevels > 0 && level % seasonLevels == 0) {
-    if (IsLastLevel(level)) OnGameComplete();
+  if (seasonEnded) {
+    if (gameComplete) OnGameComplete();
     engine::Debug::Log("Season Ended.");
   }
 }

@@ -12,6 +12,7 @@
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/scene.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {
 
@@ -32,8 +33,9 @@ void WinPage::StopAnimation() {
 }
 
 void WinPage::ReportLevel() {
+  using l10n::LocalizationManager;
   AndroidHelper::Instance().ShowPromptBox(
-      kReportTitle, kReportMessage,
+      LocalizationManager::GetTranslation("report_title"), LocalizationManager::GetTranslation("report_message"),
       [](const std::string& remark) {
         auto* server = engine::FindObjectOfType<Server>();
         if (!server) {
@@ -45,10 +47,13 @@ void WinPage::ReportLevel() {
                                  {"message", remark}};
         server->SendReport(std::move(fields), [](const std::string& reply) {
           auto response = engine::ReadRecord<BaseResponse>(reply);
-          if (response && !response->message.empty()) AndroidHelper::Instance().ShowAlert(kReplyTitle, response->message);
+          if (response && !response->message.empty())
+            AndroidHelper::Instance().ShowAlert(LocalizationManager::GetTranslation("message_title"),
+                                                response->message);
         });
       },
-      kReportRequestCode, kReportConfirm, kReportCancel);
+      kReportRequestCode, LocalizationManager::GetTranslation("report_send"),
+      LocalizationManager::GetTranslation("report_cancel"));
 }
 
 }  // namespace lumvero

@@ -13,11 +13,6 @@ class RateQuestion;
 
 class WinPage : public engine::Component {
  public:
-  static inline const std::string kReportTitle = "سیزین سوزلریز";
-  static inline const std::string kReportMessage = "انتقاد و پیشنهاد یا مرحله ی گؤره سوزلریزی بورا یازین ...";
-  static inline const std::string kReportConfirm = "گؤندر";
-  static inline const std::string kReportCancel = "لغو";
-  static inline const std::string kReplyTitle = "پیام";
   static constexpr int kReportRequestCode = 2;
 
   engine::Ref<engine::GameObject> nextLevel;   // the next-level button

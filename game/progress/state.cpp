@@ -112,7 +112,10 @@ void State::Awake() { engine::Application::targetFrameRate = 30; }
 
 void State::Start() {
   instance_ = this;
-  UpdateWallet();
+  // A scene opens with the balance as it is: only later changes count up.
+  LoadPlayerPreferences();
+  for (engine::GameObject* wallet : engine::FindGameObjectsWithTag("Wallet"))
+    if (auto* label = wallet->GetComponent<engine::Text>()) label->text = std::to_string(CurrentMoney);
   AllGameCards = allCards;
 }
 

@@ -13,7 +13,7 @@ class MyButton : public engine::Component {
  public:
   static constexpr float kCurrentSize = 250;        // the current level's button, both sides
   static constexpr float kCurrentLabelScale = 0.8f;
-  static constexpr float kLockedLabelAlpha = 0.3f;
+  static constexpr float kLockedLabelAlpha = 0.8f;  // dimmed, yet clear on a pale locked plate
 
   int levelIndex = 0;  // the level shown, from 1
   std::string lockedSprite;

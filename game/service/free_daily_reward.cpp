@@ -35,8 +35,8 @@ void FreeDailyReward::DailyReward(const std::string& uniqueId, std::function<voi
     engine::Debug::LogError("FreeDailyReward finds no service client; the claim is not sent");
     return;
   }
-  server->GetHttp()->Send(server->BaseUrl() + DailyRewardUrl(), std::vector<Pair>{Pair("unique_id", uniqueId)},
-                          std::move(action), HttpPost::kNotImportant);
+  server->Send(DailyRewardUrl(), std::vector<Pair>{Pair("unique_id", uniqueId)}, std::move(action),
+               HttpPost::kNotImportant);
   if (button) button->interactable = false;
 }
 

@@ -66,6 +66,15 @@ void Notify(INotice* page, const std::string& message, std::function<void()> act
   });
 }
 
+// A prize's or penalty's amount in the player's language, then the operator's message, if any.
+std::string WithAmount(const char* term, int coins, const std::string& message) {
+  const l10n::Parameters amount{{"COINS", std::to_string(coins)}};
+  l10n::TranslateOptions options;
+  options.parameters = &amount;
+  const std::string text = l10n::LocalizationManager::GetTranslation(term, options);
+  return message.empty() ? text : text + "\n" + message;
+}
+
 }  // namespace
 
 void ShowPage(engine::GameObject* page) {
@@ -100,7 +109,7 @@ void InvitationSystem::Send(const std::string& endpoint, std::vector<Pair> field
     engine::Debug::LogError("InvitationSystem has no service client; \"" + endpoint + "\" not sent");
     return;
   }
-  server->GetHttp()->Send(server->BaseUrl() + endpoint, std::move(fields), std::move(action), HttpPost::kNotImportant);
+  server->Send(endpoint, std::move(fields), std::move(action), HttpPost::kNotImportant);
 }
 
 void InvitationSystem::Start() {
@@ -210,7 +219,8 @@ void InvitationSystem::CheckInvitationsResponse(const ServerResponse::CheckInvit
     if (auto* label = params->GetComponent<ICustomText>()) label->SetText(text);
   };
   translate(coinCount.get(), "COIN_COUNT", checkInvitationsJson.coins, "friend_invite_header");
-  translate(playerCount.get(), "PERSON_COUNT", checkInvitationsJson.person_count, "friend_invite_text");
+  translate(playerCount.get(), "PERSON_COUNT", checkInvitationsJson.person_count,
+            checkInvitationsJson.person_count == 1 ? "friend_invite_text_one" : "friend_invite_text");
   Credit(checkInvitationsJson.coins, [] { PlayerPrefs::SetInt(kPayoutUnconfirmed, 1); });
   if (playCongratulation) playCongratulation();
   InvitationsPaid(DeviceId(), [](const std::string&) { PlayerPrefs::DeleteKey(kPayoutUnconfirmed); });
@@ -241,11 +251,12 @@ void InvitationSystem::SynchronizeResponse(const std::string& response) {
 
   // 1. A prize.
   if (r.check_prize_response.coins > 0 && !IsSettled(r.check_prize_response.action_id))
-    Notify(prizePage.get(), r.check_prize_response.message,
+    Notify(prizePage.get(), WithAmount("prize_text", r.check_prize_response.coins, r.check_prize_response.message),
            engine::Bind(*this, &InvitationSystem::OnClaimPrize, r.check_prize_response));
   // 2. A penalty: deducted only once the player has seen it and the service has confirmed.
   if (r.check_reprimand_response.status && !IsSettled(r.check_reprimand_response.action_id))
-    Notify(reprimandPage.get(), r.check_reprimand_response.message,
+    Notify(reprimandPage.get(),
+           WithAmount("penalty_text", r.check_reprimand_response.coins, r.check_reprimand_response.message),
            engine::Bind(*this, &InvitationSystem::OnShowReprimand, r.check_reprimand_response));
   // 3. The service's own message.
   if (!r.message.empty()) {

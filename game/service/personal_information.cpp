@@ -142,7 +142,9 @@ void PersonalInformation::Send(Server& server) {
 }
 
 void Profile::LoadData() {
-  Age = engine::PlayerPrefs::GetInt("age", 3);
+  // A player who never gave an age sees an empty field and is asked for one.
+  const bool ageKnown = engine::PlayerPrefs::HasKey("age");
+  Age = ageKnown ? engine::PlayerPrefs::GetInt("age", 3) : 0;
   const int stored = engine::PlayerPrefs::GetInt("GenderType", 2);
   GenderType = stored == 0 ? Gender::Male : stored == 1 ? Gender::Female : Gender::Unknown;
   AliasName = engine::PlayerPrefs::GetString("aliasName", "");
@@ -152,7 +154,7 @@ void Profile::LoadData() {
   const std::string alias = AliasName, phone = phoneNumber;
   if (GenderType == Gender::Female && female) female->set_isOn(true);
   if (GenderType == Gender::Male && male) male->set_isOn(true);
-  if (ageInputField) ageInputField->set_text(std::to_string(age));
+  if (ageInputField) ageInputField->set_text(ageKnown ? std::to_string(age) : "");
   if (aliasNameInputField) aliasNameInputField->set_text(alias);
   if (phoneNumberInputField) phoneNumberInputField->set_text(phone);
 }

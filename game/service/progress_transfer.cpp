@@ -52,8 +52,7 @@ void ProgressTransfer::Send(const std::string& endpoint, std::vector<Pair> field
     engine::Debug::LogError("ProgressTransfer finds no service client; \"" + endpoint + "\" not sent");
     return;
   }
-  server->GetHttp()->Send(server->BaseUrl() + endpoint, std::move(fields), engine::Bind(*this, handler),
-                          HttpPost::kNotImportant);
+  server->Send(endpoint, std::move(fields), engine::Bind(*this, handler), HttpPost::kNotImportant);
 }
 
 void ProgressTransfer::OnClickNewTransferCode() {

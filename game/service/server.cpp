@@ -48,7 +48,12 @@ void Server::Send(const std::string& endpoint, DataList data, ReplyAction action
     engine::Debug::LogError("Server has no request queue; \"" + endpoint + "\" not sent");
     return;
   }
-  post->Send(BaseUrl() + endpoint, std::move(data), std::move(action), requestKey);
+  post->Send(BaseUrl() + endpoint, InPlayersLanguage(std::move(data)), std::move(action), requestKey);
+}
+
+DataList Server::InPlayersLanguage(DataList data) {
+  if (data) data->emplace_back("language", l10n::LocalizationManager::CurrentLanguage());
+  return data;
 }
 
 void Server::AddUserActivity(std::vector<Pair>& data, const std::string& requestKey) {
@@ -73,7 +78,9 @@ void Server::LoadLeaderBoard(DataList dataList, ReplyAction action) {
     engine::Debug::LogError("Server has no request queue; \"LeaderBoard\" not sent");
     return;
   }
-  post->EnqueueRequest(HttpPost::Request(BaseUrl() + "LeaderBoard", std::move(dataList), std::move(action))).SendAll();
+  post->EnqueueRequest(
+          HttpPost::Request(BaseUrl() + "LeaderBoard", InPlayersLanguage(std::move(dataList)), std::move(action)))
+      .SendAll();
 }
 
 void Server::SendPersonalInformation(std::vector<Pair>& data, ReplyAction action) {

@@ -53,6 +53,10 @@ class Server : public engine::Component {
   void SendAdsActivity(const std::string& type);
   void HasVideo(ReplyAction action);
   void UseAdvertise();
+  // Every exchange goes out through here: the fields, then "language" (the player's language,
+  // in which the service writes its messages).
+  void Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey);
+  static DataList InPlayersLanguage(DataList data);
 
   void Start() override;
 
@@ -62,7 +66,6 @@ class Server : public engine::Component {
   static bool saveFailureTold;
 
  private:
-  void Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey);
   static Pair UniqueId();
 };
 

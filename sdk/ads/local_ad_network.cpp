@@ -13,10 +13,19 @@
 #include "sdk/engine/engine.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/log.h"
+#include "sdk/l10n/localization_manager.h"
 
 namespace ads {
 
 namespace {
+
+// A house ad's text may name a term of the game's table ("@term"): it is shown in the player's
+// language.
+std::string Spoken(const std::string& text) {
+  if (text.size() > 1 && text[0] == '@' && l10n::LocalizationManager::HasTerm(text.substr(1)))
+    return l10n::LocalizationManager::GetTranslation(text.substr(1));
+  return text;
+}
 
 constexpr const char* kHostName = "LocalAdNetwork";
 constexpr double kPictureLoading = 0.1;  // seconds a native ad's pictures take to load
@@ -290,8 +299,12 @@ void LocalAdNetwork::Decide(Entry& entry, double now) {
     entry.expiresAt = now + s.lifetime;
     if (video)
       entry.unit.video = stock.videos[nextVideo_++ % stock.videos.size()];
-    else
+    else {
       entry.unit.native = stock.natives[nextNative_++ % stock.natives.size()];
+      for (std::string* text :
+           {&entry.unit.native.title, &entry.unit.native.description, &entry.unit.native.callToAction})
+        *text = Spoken(*text);
+    }
   } else {
     entry.unit.state = AdState::Finished;
   }
@@ -381,9 +394,9 @@ std::optional<VideoView> LocalAdNetwork::video() const {
   VideoView v;
   const HouseVideo& h = unit->video;
   v.adId = unit->adId;
-  v.title = h.title;
-  v.description = h.description;
-  v.callToAction = h.callToAction;
+  v.title = Spoken(h.title);
+  v.description = Spoken(h.description);
+  v.callToAction = Spoken(h.callToAction);
   v.art = h.art;
   v.length = h.length;
   v.rewardAt = h.rewardAt;

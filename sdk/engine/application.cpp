@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -161,12 +162,15 @@ void OpenWithDesktop(const std::string& url) {
   pid_t pid = 0;
   if (int err = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ); err != 0) {
     Debug::LogError("cannot start " + program + " for " + Printable(url) + ": " + std::strerror(err));
+    Application::ReportOpenFailure();
     return;
   }
   std::thread([pid] {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    // xdg-open without a browser (or any other failure of it) ends with a status other than 0.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Application::ReportOpenFailure();
   }).detach();
 }
 
@@ -223,6 +227,13 @@ void Application::OpenURL(const std::string& url) {
 }
 
 void Application::SetUrlOpener(std::function<void(const std::string&)> opener) { g_opener = std::move(opener); }
+
+namespace {
+std::atomic<bool> g_openFailed{false};
+}  // namespace
+
+void Application::ReportOpenFailure() { g_openFailed = true; }
+bool Application::TakeOpenFailure() { return g_openFailed.exchange(false); }
 
 void Application::Quit() { g_quit = true; }
 bool Application::quitRequested() { return g_quit; }

@@ -33,6 +33,10 @@ class Application {
   // refuses anything else. Tests replace the opener.
   static void OpenURL(const std::string& url);
   static void SetUrlOpener(std::function<void(const std::string&)> opener);  // nullptr: the desktop's
+  // An opener that could not open its address says so here (from any thread); the game takes
+  // the news once, to tell the player.
+  static void ReportOpenFailure();
+  static bool TakeOpenFailure();
 
   static void Quit();
   static bool quitRequested();

@@ -153,6 +153,34 @@ const std::map<std::string, Command>& Commands() {
 
 }  // namespace
 
+std::unique_ptr<Database> OpenExisting(const std::string& url, bool create) {
+  const std::string hint = "; give --create to make a new one";
+  const auto empty = [&] { return DatabaseError("the database at " + url + " holds no service data" + hint); };
+  if (!create && !Database::IsPostgresUrl(url)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(url, ec)) throw DatabaseError("there is no database at " + url + hint);
+    if (std::filesystem::file_size(url, ec) == 0) throw empty();  // opening would write SQLite's header into it
+  }
+  auto db = Database::Open(url);
+  if (!create && SchemaVersion(*db) == 0) throw empty();
+  return db;
+}
+
+void TakeDatabaseOptions(std::vector<std::string>& args, std::string& url, bool& create) {
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--db" && i + 1 < args.size())
+      url = args[++i];
+    else if (args[i].rfind("--db=", 0) == 0)
+      url = args[i].substr(5);
+    else if (args[i] == "--create")
+      create = true;
+    else
+      rest.push_back(args[i]);
+  }
+  args.swap(rest);
+}
+
 std::string DefaultBundlesFolder(const std::string& dbUrl) {
   if (dbUrl.rfind("postgres", 0) == 0) return "";
   auto parent = std::filesystem::path(dbUrl).parent_path();
@@ -160,7 +188,8 @@ std::string DefaultBundlesFolder(const std::string& dbUrl) {
 }
 
 std::string AdminHelp() {
-  return "Usage: lumvero-service admin --db URL COMMAND [options]\n"
+  return "Usage: lumvero-service admin --db URL [--create] COMMAND [options]\n"
+         "  (--create: make the database when it is not there yet; without it a missing one is refused)\n"
          "  devices                                         list the registered devices\n"
          "  prize --device ID --coins N [--message TEXT]    grant coins (shown at the next sync)\n"
          "  penalty --device ID --coins N [--message TEXT]  take coins (never below 100)\n"
@@ -177,12 +206,9 @@ std::string AdminHelp() {
 
 int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string url;
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--db" && i + 1 < args.size()) url = args[++i];
-    else if (args[i].rfind("--db=", 0) == 0) url = args[i].substr(5);
-    else rest.push_back(args[i]);
-  }
+  bool create = false;
+  std::vector<std::string> rest = args;
+  TakeDatabaseOptions(rest, url, create);
   if (rest.empty() || rest[0] == "--help") return (rest.empty() ? err : out) << AdminHelp(), rest.empty() ? 2 : 0;
   auto command = Commands().find(rest[0]);
   if (command == Commands().end()) return err << "unknown admin command " << rest[0] << "\n" << AdminHelp(), 2;
@@ -190,7 +216,7 @@ int RunAdmin(const std::vector<std::string>& args, std::ostream& out, std::ostre
   Args a({rest.begin() + 1, rest.end()}, command->second.options, command->second.flags);
   if (!a.error().empty()) return err << a.error() << "\n", 2;
   try {
-    auto db = Database::Open(url);
+    auto db = OpenExisting(url, create);
     Migrate(*db);
     return command->second.run(*db, a, url, out, err);
   } catch (const std::exception& e) {

@@ -35,6 +35,7 @@ bool IsRegistered(Connection& c, const std::string& uniqueId);
 void AddDeviceHandlers(std::map<std::string, Handler>& table);
 void AddRewardHandlers(std::map<std::string, Handler>& table);
 void AddReportHandlers(std::map<std::string, Handler>& table);
+void AddLeaderboardHandlers(std::map<std::string, Handler>& table);
 void AddTransferHandlers(std::map<std::string, Handler>& table);
 void AddBundleHandlers(std::map<std::string, Handler>& table);
 

@@ -1,6 +1,6 @@
-// Level reports and the leaderboards built from them, question ratings, remarks and the
-// player's profile.
+// Level reports, question ratings, remarks and the player's profile.
 #include "server/core/handlers.h"
+#include "server/core/leaderboards.h"
 
 namespace service {
 namespace {
@@ -19,12 +19,16 @@ Json AddUserActivity(Context& x) {
   const std::int64_t endMoney = f.Int("endMoney", 0, kMaxMoney);
   const std::string id = f.UniqueId();
   const CalendarKeys k = x.Today();
-  // One report per device and level: a re-submitted request counts once.
-  x.db.Writes([&](Connection& c) {
-    c.Exec("INSERT INTO level_reports (unique_id, level, level_time_length, help_use_count, wrong_answer_count,"
-           " start_money, end_money, day, week, month, at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)"
-           " ON CONFLICT DO NOTHING",
-           {id, level, seconds, helps, wrongs, startMoney, endMoney, k.day, k.week, k.month, x.now});
+  // One report per device and level: a re-submitted request counts once. Its win is counted
+  // on the boards in the same transaction.
+  x.db.Transaction([&](Connection& c) {
+    if (c.Exec("INSERT INTO level_reports (unique_id, level, level_time_length, help_use_count, wrong_answer_count,"
+               " start_money, end_money, day, week, month, at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)"
+               " ON CONFLICT DO NOTHING",
+               {id, level, seconds, helps, wrongs, startMoney, endMoney, k.day, k.week, k.month, x.now})
+            .affected != 1)
+      return;
+    CountWin(c, id, level, k);
   });
   return Base(true);
 }
@@ -84,61 +88,6 @@ Json GetUserInfo(Context& x) {
   return r;
 }
 
-// Wins (levels first reported) in the period, then the highest of those levels, rank the players.
-Json Board(Connection& c, const char* column, std::int64_t key, const std::string& me, int size) {
-  const std::string period = std::string(" FROM level_reports WHERE ") + column + " = $1";
-  auto top = c.Exec("SELECT r.unique_id, r.wins, r.top, COALESCE(p.alias_name, ''), COALESCE(p.age, 0),"
-                    " COALESCE(p.gender, ''), COALESCE(d.money, 0) FROM (SELECT unique_id, COUNT(*) AS wins,"
-                    " MAX(level) AS top" + period + " GROUP BY unique_id) r"
-                    " LEFT JOIN profiles p ON p.unique_id = r.unique_id LEFT JOIN devices d ON d.unique_id = r.unique_id"
-                    " ORDER BY r.wins DESC, r.top DESC, r.unique_id LIMIT $2",
-                    {key, std::int64_t{size}});
-  Json list = Json::array();
-  bool meListed = false;
-  auto entry = [](std::int64_t rank, const Row& row) {
-    const std::string gender = row.Text(5);
-    return Json{{"rank", rank},
-                {"name", row.Text(3).empty() ? "بازیکن" : row.Text(3)},
-                {"age", row.Int(4)},
-                {"sex", gender == "male" ? 0 : gender == "female" ? 1 : 2},
-                {"money", std::to_string(row.Int(6))},
-                {"level", row.Int(2)},
-                {"face", {{"eye", 0}, {"mouth", 0}, {"hair", 0}, {"extra", 0}}}};
-  };
-  for (std::size_t i = 0; i < top.rows.size(); ++i) {
-    list.push_back(entry(static_cast<std::int64_t>(i + 1), top.rows[i]));
-    meListed = meListed || top.rows[i].Text(0) == me;
-  }
-  if (meListed) return list;
-  // The player's own row, with its rank, after the top rows.
-  auto mine = c.Exec("SELECT r.unique_id, r.wins, r.top, COALESCE(p.alias_name, ''), COALESCE(p.age, 0),"
-                     " COALESCE(p.gender, ''), COALESCE(d.money, 0) FROM (SELECT unique_id, COUNT(*) AS wins,"
-                     " MAX(level) AS top" + period + " AND unique_id = $2 GROUP BY unique_id) r"
-                     " LEFT JOIN profiles p ON p.unique_id = r.unique_id LEFT JOIN devices d ON d.unique_id = r.unique_id",
-                     {key, me});
-  if (mine.rows.empty()) return list;
-  const Row& row = mine.rows[0];
-  auto ahead = c.Exec("SELECT COUNT(*) FROM (SELECT unique_id, COUNT(*) AS wins, MAX(level) AS top" + period +
-                          " GROUP BY unique_id) s WHERE s.wins > $2 OR (s.wins = $2 AND s.top > $3)"
-                          " OR (s.wins = $2 AND s.top = $3 AND s.unique_id < $4)",
-                      {key, row.Int(1), row.Int(2), me});
-  list.push_back(entry(ahead.rows[0].Int(0) + 1, row));
-  return list;
-}
-
-Json LeaderBoard(Context& x) {
-  const std::string id = x.form.UniqueId();
-  const CalendarKeys k = x.Today();
-  const int size = x.settings.leaderboardSize;
-  return x.db.WithConnection([&](Connection& c) {
-    Json r = Base(true);
-    r["dayTopPlayers"] = Board(c, "day", k.day, id, size);
-    r["weekTopPlayers"] = Board(c, "week", k.week, id, size);
-    r["monthTopPlayers"] = Board(c, "month", k.month, id, size);
-    return r;
-  });
-}
-
 }  // namespace
 
 void AddReportHandlers(std::map<std::string, Handler>& t) {
@@ -147,7 +96,6 @@ void AddReportHandlers(std::map<std::string, Handler>& t) {
   t["SendReport"] = SendReport;
   t["AddPersonalInformation"] = AddPersonalInformation;
   t["GetUserInfo"] = GetUserInfo;
-  t["LeaderBoard"] = LeaderBoard;
 }
 
 }  // namespace service

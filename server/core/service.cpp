@@ -11,6 +11,7 @@ const std::map<std::string, Handler>& Table() {
     AddDeviceHandlers(t);
     AddRewardHandlers(t);
     AddReportHandlers(t);
+    AddLeaderboardHandlers(t);
     AddTransferHandlers(t);
     AddBundleHandlers(t);
     return t;

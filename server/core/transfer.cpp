@@ -14,7 +14,8 @@ constexpr std::int64_t kCodeLifetime = 24 * 60 * 60;
 constexpr std::int64_t kTryWindow = 10 * 60;
 constexpr std::int64_t kTriesPerWindow = 5;
 // Device ids are the client's own choice, so wrong tries are also counted per address; its
-// limit is higher, for players who share one address.
+// limit is higher, for players who share one address. The two kinds of key have prefixes of
+// their own, so that no device id can name an address's count.
 constexpr std::int64_t kTriesPerAddressWindow = 50;
 
 std::int64_t RecentTries(Connection& c, const std::string& key, std::int64_t since) {
@@ -37,7 +38,8 @@ std::string CanonicalCode(const std::string& typed) {
 Json NewTransferCode(Context& x) {
   const std::string id = x.form.UniqueId();
   const std::string raw = RandomCode(8);
-  return x.db.Transaction([&](Connection& c) {
+  // Serializable: of codes asked for at once, only the one issued last stays valid.
+  return x.db.Serializable([&](Connection& c) {
     if (!IsRegistered(c, id)) return Base(false, x.Say(Text::NotRegistered));
     c.Exec("DELETE FROM transfer_codes WHERE unique_id = $1 AND used_by IS NULL", {id});
     c.Exec("INSERT INTO transfer_codes (code_hash, unique_id, expires_at) VALUES ($1, $2, $3)",
@@ -51,16 +53,18 @@ Json NewTransferCode(Context& x) {
 Json UseTransferCode(Context& x) {
   const std::string id = x.form.UniqueId();
   const std::string code = CanonicalCode(x.form.Text("code", 64));
-  return x.db.Transaction([&](Connection& c) {
+  const std::string device = "device:" + id, address = x.peer.empty() ? "" : "address:" + x.peer;
+  // Serializable: the count of recent tries and the try it lets through are one step, so
+  // guesses sent at once, to any of the service's processes, cannot pass the limits.
+  return x.db.Serializable([&](Connection& c) {
     if (!IsRegistered(c, id)) return Base(false, x.Say(Text::NotRegistered));
-    const std::string address = x.peer.empty() ? "" : "address:" + x.peer;
-    if (RecentTries(c, id, x.now - kTryWindow) >= kTriesPerWindow ||
+    if (RecentTries(c, device, x.now - kTryWindow) >= kTriesPerWindow ||
         (!address.empty() && RecentTries(c, address, x.now - kTryWindow) >= kTriesPerAddressWindow))
       return Base(false, x.Say(Text::TransferTooManyTries));
     auto found = c.Exec("SELECT unique_id FROM transfer_codes WHERE code_hash = $1 AND used_by IS NULL AND expires_at > $2",
                         {Sha256Hex(code), x.now});
     if (found.rows.empty()) {
-      CountWrongTry(c, id, x.now);
+      CountWrongTry(c, device, x.now);
       if (!address.empty()) CountWrongTry(c, address, x.now);
       return Base(false, x.Say(Text::TransferWrong));
     }

@@ -1,119 +1,99 @@
 #include "server/http/http_server.h"
 
-#include <httplib.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <memory>
-#include <mutex>
 #include <thread>
 
-#include "server/core/bundles.h"
+#include "server/http/session.h"
 
 namespace service {
 namespace {
 
-const char* kServicePath = R"(/apps/Lumvero\.php/Service/([^/]*))";
-const char* kBundlePath = R"(/apps/Lumvero/AssetBundles/Android/(.*))";
-const char* kJson = "application/json; charset=utf-8";
+using tcp = asio::ip::tcp;
 
-std::mutex logMutex;
+// Accepts connections on one address and starts a session for each one admitted.
+class Listener : public std::enable_shared_from_this<Listener> {
+ public:
+  Listener(ServerState& state, asio::ssl::context* tls, bool metricsListener)
+      : state_(state),
+        tls_(tls),
+        metricsListener_(metricsListener),
+        acceptor_(asio::make_strand(state.io)),
+        retry_(acceptor_.get_executor()) {}
 
-// One line per event; control characters from the request (a decoded path, a field name) are
-// shown as '?' so that a request cannot forge log lines.
-void Log(std::string line) {
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  std::lock_guard lock(logMutex);
-  std::cerr << "lumvero-service: " << line << std::endl;
-}
-
-std::string Peer(const httplib::Request& req) { return req.remote_addr; }
-
-bool IsForm(const httplib::Request& req) {
-  if (req.body.empty()) return true;
-  const std::string type = req.get_header_value("Content-Type");
-  return type.rfind("application/x-www-form-urlencoded", 0) == 0;
-}
-
-void Refuse(const httplib::Request& req, httplib::Response& res, int status, const std::string& why) {
-  res.status = status;
-  res.set_content(Service::RefusalBody(status), kJson);
-  Log("refused " + req.method + " " + req.path.substr(0, 128) + " from " + Peer(req) + " (" +
-      std::to_string(status) + "): " + why);
-}
-
-void HandleService(Service& service, const httplib::Request& req, httplib::Response& res) {
-  if (!IsForm(req)) return Refuse(req, res, 415, "not a URL-encoded form");
-  Reply reply = service.Handle(req.matches[1], req.body, Peer(req));
-  res.status = reply.status;
-  res.set_content(reply.body, kJson);
-  if (!reply.logLine.empty())
-    Log("refused " + req.path.substr(0, 128) + " from " + Peer(req) + " (" + std::to_string(reply.status) +
-        "): " + reply.logLine);
-}
-
-void HandleBundle(Database& db, const std::string& folder, const httplib::Request& req, httplib::Response& res) {
-  auto path = RegisteredBundlePath(db, folder, req.matches[1]);
-  std::error_code ec;
-  if (!path || !std::filesystem::is_regular_file(*path, ec)) return Refuse(req, res, 404, "no such bundle");
-  auto in = std::make_shared<std::ifstream>(*path, std::ios::binary);
-  const auto size = std::filesystem::file_size(*path, ec);
-  if (!*in || ec) return Refuse(req, res, 500, "cannot read the bundle");
-  // Streamed in pieces, so that large bundles are never held in memory whole.
-  res.set_content_provider(static_cast<std::size_t>(size), "application/octet-stream",
-                           [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                             std::array<char, 64 * 1024> buffer;
-                             in->clear();
-                             in->seekg(static_cast<std::streamoff>(offset));
-                             const auto n = static_cast<std::streamsize>(std::min(length, buffer.size()));
-                             if (!in->read(buffer.data(), n) && in->gcount() == 0) return false;
-                             return sink.write(buffer.data(), static_cast<std::size_t>(in->gcount()));
-                           });
-}
-
-// Fills in the JSON refusal for errors cpp-httplib answers itself (413, 404, 400...).
-httplib::Server::HandlerResponse OnError(const httplib::Request& req, httplib::Response& res) {
-  if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-  Refuse(req, res, res.status, "HTTP " + std::to_string(res.status));
-  return httplib::Server::HandlerResponse::Handled;
-}
-
-std::unique_ptr<httplib::Server> MakeServer(const HttpOptions& o) {
-  if (o.plainHttp) return std::make_unique<httplib::Server>();
-  auto tls = std::make_unique<httplib::SSLServer>(o.certFile.c_str(), o.keyFile.c_str());
-  if (!tls->is_valid()) {
-    Log("cannot use the certificate " + o.certFile + " with the key " + o.keyFile);
-    return nullptr;
+  // Returns the bound port, or -1 with why set.
+  int Bind(const std::string& host, int port, std::string& why) {
+    beast::error_code ec;
+    const auto address = asio::ip::make_address(host, ec);
+    if (ec) return why = "not an address: " + host, -1;
+    const tcp::endpoint at(address, static_cast<unsigned short>(port));
+    acceptor_.open(at.protocol(), ec);
+    if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(at, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) return why = ec.message(), -1;
+    return acceptor_.local_endpoint().port();
   }
-  return tls;
-}
 
-void Configure(httplib::Server& server, const HttpOptions& o) {
-  const int threads = o.threads;
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  server.set_payload_max_length(o.bodyLimit);
-  server.set_tcp_nodelay(true);
-  server.set_keep_alive_max_count(10000);
-  server.set_keep_alive_timeout(o.keepAliveSeconds);
-  server.set_read_timeout(10);
-  server.set_write_timeout(10);
-  server.set_error_handler(httplib::Server::HandlerWithResponse(OnError));
-  server.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr e) {
-    std::string why = "unknown error";
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-      why = x.what();
-    } catch (...) {
+  void Run() { Accept(); }
+  void Stop() {
+    asio::post(acceptor_.get_executor(), [self = shared_from_this()] {
+      beast::error_code ec;
+      self->acceptor_.close(ec);
+      self->retry_.cancel();
+    });
+  }
+
+ private:
+  void Accept() {
+    acceptor_.async_accept(asio::make_strand(state_.io),
+                           [self = shared_from_this()](beast::error_code ec, tcp::socket s) {
+                             if (ec == asio::error::operation_aborted || !self->acceptor_.is_open()) return;
+                             if (ec) {
+                               // Out of descriptors, say: try again shortly instead of spinning.
+                               Log("cannot accept a connection: " + ec.message());
+                               self->retry_.expires_after(std::chrono::milliseconds(100));
+                               self->retry_.async_wait([self](beast::error_code e) {
+                                 if (!e) self->Accept();
+                               });
+                               return;
+                             }
+                             self->Start(std::move(s));
+                             self->Accept();
+                           });
+  }
+
+  void Start(tcp::socket socket) {
+    beast::error_code ec;
+    const auto remote = socket.remote_endpoint(ec);
+    if (ec) return;
+    const std::string peer = CanonicalAddress(remote.address().to_string()).value_or(remote.address().to_string());
+    if (const std::string refused = state_.Admit(peer); !refused.empty()) {
+      state_.metrics.Refusal(refused);
+      socket.close(ec);
+      return;
     }
-    Refuse(req, res, 500, why);
-  });
-}
+    socket.set_option(tcp::no_delay(true), ec);
+    if (tls_)
+      std::make_shared<Session<TlsStream>>(state_, peer, metricsListener_, std::move(socket), *tls_)->Start();
+    else
+      std::make_shared<Session<PlainStream>>(state_, peer, metricsListener_, std::move(socket))->Start();
+  }
+
+  ServerState& state_;
+  asio::ssl::context* tls_;
+  const bool metricsListener_;
+  tcp::acceptor acceptor_;
+  asio::steady_timer retry_;
+};
 
 bool WritePortFile(const std::string& file, int port) {
   if (file.empty()) return true;
@@ -128,18 +108,127 @@ bool WritePortFile(const std::string& file, int port) {
   return !ec;
 }
 
-// Stops the server on the first SIGTERM or SIGINT.
-void WatchStopSignals(httplib::Server& server) {
-  std::thread([&server] {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    int signal = 0;
-    sigwait(&set, &signal);
+std::unique_ptr<asio::ssl::context> MakeTls(const HttpOptions& o) {
+  auto tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+  tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                   asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1 |
+                   asio::ssl::context::single_dh_use);
+  beast::error_code ec;
+  tls->use_certificate_chain_file(o.certFile, ec);
+  if (!ec) tls->use_private_key_file(o.keyFile, asio::ssl::context::pem, ec);
+  if (ec) {
+    Log("cannot use the certificate " + o.certFile + " with the key " + o.keyFile + ": " + ec.message());
+    return nullptr;
+  }
+  return tls;
+}
+
+// Splits "ADDR:PORT" or "[ADDR]:PORT".
+bool SplitHostPort(const std::string& text, std::string& host, int& port) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon + 1 >= text.size()) return false;
+  host = text.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  try {
+    std::size_t used = 0;
+    port = std::stoi(text.substr(colon + 1), &used);
+    return used == text.size() - colon - 1 && port >= 0 && port <= 65535 && !host.empty();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Waits for SIGTERM or SIGINT on a thread of its own and runs onStop once; Join() ends it.
+class StopSignals {
+ public:
+  explicit StopSignals(std::function<void(int)> onStop)
+      : thread_([this, onStop = std::move(onStop)] {
+          sigset_t set;
+          sigemptyset(&set);
+          sigaddset(&set, SIGTERM);
+          sigaddset(&set, SIGINT);
+          int signal = 0;
+          sigwait(&set, &signal);
+          if (!done_) onStop(signal);
+        }) {}
+  ~StopSignals() {
+    done_ = true;
+    pthread_kill(thread_.native_handle(), SIGINT);
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// As many descriptors as the hard limit allows: every connection holds one.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+int IoThreads(const HttpOptions& o) {
+  if (o.ioThreads > 0) return o.ioThreads;
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// Listens, runs the event loop until a stop has drained, and returns the exit code.
+int Run(ServerState& state, asio::ssl::context* tls) {
+  const HttpOptions& o = state.options;
+  asio::io_context& io = state.io;
+  auto guard = asio::make_work_guard(io);
+  std::string why;
+  auto main = std::make_shared<Listener>(state, tls, false);
+  const int port = main->Bind(o.host, o.port, why);
+  if (port < 0) return Log("cannot listen on " + o.host + ":" + std::to_string(o.port) + ": " + why), 1;
+  std::shared_ptr<Listener> metricsListener;
+  if (!o.metricsListen.empty()) {
+    std::string host;
+    int mport = 0;
+    SplitHostPort(o.metricsListen, host, mport);
+    metricsListener = std::make_shared<Listener>(state, nullptr, true);
+    mport = metricsListener->Bind(host, mport, why);
+    if (mport < 0) return Log("cannot listen on " + o.metricsListen + ": " + why), 1;
+    if (!WritePortFile(o.metricsPortFile, mport)) return Log("cannot write the port file " + o.metricsPortFile), 1;
+    Log("metrics on http://" + host + ":" + std::to_string(mport) + "/metrics");
+  }
+  if (!WritePortFile(o.portFile, port)) return Log("cannot write the port file " + o.portFile), 1;
+
+  asio::steady_timer drainDeadline(io);
+  auto stop = [&](int signal) {
     Log(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
-    server.stop();
-  }).detach();
+    main->Stop();
+    if (metricsListener) metricsListener->Stop();
+    guard.reset();
+    drainDeadline.expires_after(std::chrono::seconds(o.drainSeconds));
+    drainDeadline.async_wait([&](beast::error_code ec) {
+      if (ec) return;
+      Log("the drain time is over: closing what is left");
+      io.stop();
+    });
+    state.BeginDrain([&] {
+      asio::post(io, [&] {
+        drainDeadline.cancel();
+        io.stop();
+      });
+    });
+  };
+  {
+    StopSignals signals([&](int signal) { asio::post(io, [&stop, signal] { stop(signal); }); });
+    Log(std::string("listening on ") + (o.plainHttp ? "http" : "https") + "://" + o.host + ":" + std::to_string(port));
+    main->Run();
+    if (metricsListener) metricsListener->Run();
+    std::vector<std::thread> threads;
+    for (int i = 1; i < IoThreads(o); ++i) threads.emplace_back([&] { io.run(); });
+    io.run();
+    for (auto& t : threads) t.join();
+  }
+  Log("stopped");
+  return 0;
 }
 
 }  // namespace
@@ -153,34 +242,43 @@ void BlockStopSignals() {
   signal(SIGPIPE, SIG_IGN);
 }
 
+std::string CheckHttpOptions(const HttpOptions& o) {
+  for (const std::string& cidr : o.trustedProxies)
+    if (!Network::Parse(cidr)) return "--trusted-proxy needs an address or CIDR, not " + cidr;
+  std::string host;
+  int port = 0;
+  if (!o.metricsListen.empty() && !SplitHostPort(o.metricsListen, host, port))
+    return "--metrics-listen needs ADDR:PORT, not " + o.metricsListen;
+  std::error_code ec;
+  if (!o.webFolder.empty() && !std::filesystem::is_directory(o.webFolder, ec))
+    return "--web needs the folder of a site, not " + o.webFolder;
+  for (const std::string& origin : o.allowOrigins)
+    if (origin != "*" && origin.rfind("http://", 0) != 0 && origin.rfind("https://", 0) != 0)
+      return "--allow-origin needs an http(s) origin or *, not " + origin;
+  return "";
+}
+
 int Serve(Service& service, Database& db, const HttpOptions& o) {
-  auto server = MakeServer(o);
-  if (!server) return 1;
-  Configure(*server, o);
-  server->Post(kServicePath, [&](const httplib::Request& req, httplib::Response& res) { HandleService(service, req, res); });
-  const std::string folder = o.bundlesFolder;
-  server->Get(kBundlePath,
-              [&db, folder](const httplib::Request& req, httplib::Response& res) { HandleBundle(db, folder, req, res); });
-  int port = o.port;
-  if (port == 0) {
-    port = server->bind_to_any_port(o.host);
-    if (port <= 0) port = -1;
-  } else if (!server->bind_to_port(o.host, port)) {
-    port = -1;
-  }
-  if (port < 0) {
-    Log("cannot listen on " + o.host + ":" + std::to_string(o.port));
-    return 1;
-  }
-  if (!WritePortFile(o.portFile, port)) {
-    Log("cannot write the port file " + o.portFile);
-    return 1;
-  }
-  WatchStopSignals(*server);
-  Log(std::string("listening on ") + (o.plainHttp ? "http" : "https") + "://" + o.host + ":" + std::to_string(port));
-  server->listen_after_bind();
-  Log("stopped");
-  return 0;
+  RaiseDescriptorLimit();
+  std::unique_ptr<asio::ssl::context> tls;
+  if (!o.plainHttp && !(tls = MakeTls(o))) return 1;
+  std::vector<Network> networks;
+  for (const std::string& cidr : o.trustedProxies) networks.push_back(*Network::Parse(cidr));
+
+  // Built in this order and let go in the opposite one, so that the pool's last answers are
+  // posted before the event loop is destroyed and every connection is forgotten before the state.
+  Metrics metrics;
+  Router router(
+      service, db, metrics,
+      RouteOptions{o.bundlesFolder, o.allowOrigins, /*metricsOnMainListener=*/o.metricsListen.empty(), o.webFolder});
+  auto io = std::make_unique<asio::io_context>(IoThreads(o));
+  auto pool = std::make_unique<WorkPool>(o.threads, o.queueLimit, &metrics.queueDepth, &metrics.poolInUse);
+  ServerState state(o, router, metrics, *pool, TrustedProxies(std::move(networks)), *io);
+  AccessLogBuffer accessLog;
+  const int code = Run(state, tls.get());
+  pool.reset();
+  io.reset();
+  return code;
 }
 
 }  // namespace service

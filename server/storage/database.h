@@ -32,7 +32,14 @@ struct Result {
 
 class DatabaseError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // conflict: the database undid the transaction because of a concurrent one (PostgreSQL's
+  // serialization failures and deadlocks); running it again may succeed.
+  explicit DatabaseError(const std::string& what, bool conflict = false)
+      : std::runtime_error(what), conflict_(conflict) {}
+  bool conflict() const { return conflict_; }
+
+ private:
+  bool conflict_;
 };
 
 // One connection; used by one thread at a time.
@@ -42,6 +49,8 @@ class Connection {
   virtual Result Exec(const std::string& sql, const Params& params = {}) = 0;
   // A write transaction; SQLite takes the write lock at the start.
   virtual void Begin() = 0;
+  // A transaction that behaves as if it ran alone; its COMMIT may fail with a conflict.
+  virtual void BeginSerializable() { Begin(); }
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   // True once the link to the database is lost; the pool then drops the connection.
@@ -55,6 +64,7 @@ class Database {
 
   // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is an SQLite file.
   static std::unique_ptr<Database> Open(const std::string& url);
+  static bool IsPostgresUrl(const std::string& url);
 
   virtual Kind kind() const = 0;
 
@@ -94,10 +104,29 @@ class Database {
     }
   }
 
+  // Runs fn in a serializable transaction and returns its result once that is committed; when
+  // the database undoes it for a conflict with a concurrent transaction, fn runs again from the
+  // start (a few dozen times at most, after a growing random pause). For a check and the record
+  // it guards (limits, one-time grants): concurrent callers act as if one ran after the other,
+  // on every back end and across processes. fn must have no effect outside the database.
+  template <typename Fn>
+  auto Serializable(Fn&& fn) {
+    using R = decltype(fn(std::declval<Connection&>()));
+    if constexpr (std::is_void_v<R>) {
+      RunSerializable([&](Connection& c) { fn(c); });
+    } else {
+      std::optional<R> result;
+      RunSerializable([&](Connection& c) { result.emplace(fn(c)); });
+      return std::move(*result);
+    }
+  }
+
  protected:
   // BEGIN, fn, COMMIT on a pooled connection (ROLLBACK when fn throws). Back ends may group
   // transactions, as long as each caller returns only after its own changes are committed.
   virtual void RunTransaction(const std::function<void(Connection&)>& fn);
+  // BeginSerializable, fn, COMMIT, again while the database reports a conflict.
+  virtual void RunSerializable(const std::function<void(Connection&)>& fn);
   // fn on a pooled connection without a transaction of its own.
   virtual void RunWrites(const std::function<void(Connection&)>& fn);
   virtual std::unique_ptr<Connection> Acquire() = 0;

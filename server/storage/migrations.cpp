@@ -67,12 +67,43 @@ const std::vector<Migration>& Migrations() {
         " extension TEXT NOT NULL, type TEXT NOT NULL, file_name TEXT NOT NULL,"
         " PRIMARY KEY (bundle, variant, name))",
         "CREATE TABLE bundle_files (file_name TEXT PRIMARY KEY, size BIGINT NOT NULL, sha256 TEXT NOT NULL)"}},
+      // Leaderboards kept as one row per board, period and player, from the reports stored so
+      // far; wins and the highest level are negated so that one ascending index is the board's
+      // order. Beside them, the number of players of each number of wins, in shards that only
+      // spread the writes (their sum is the count).
+      {2,
+       {"CREATE TABLE leaderboard_rows ("
+        " board TEXT NOT NULL, period BIGINT NOT NULL, unique_id TEXT NOT NULL, neg_wins BIGINT NOT NULL,"
+        " neg_top BIGINT NOT NULL, PRIMARY KEY (board, period, unique_id))",
+        "CREATE INDEX leaderboard_rows_order ON leaderboard_rows(board, period, neg_wins, neg_top, unique_id)",
+        "INSERT INTO leaderboard_rows (board, period, unique_id, neg_wins, neg_top)"
+        " SELECT 'day', day, unique_id, -COUNT(*), -MAX(level) FROM level_reports GROUP BY day, unique_id",
+        "INSERT INTO leaderboard_rows (board, period, unique_id, neg_wins, neg_top)"
+        " SELECT 'week', week, unique_id, -COUNT(*), -MAX(level) FROM level_reports GROUP BY week, unique_id",
+        "INSERT INTO leaderboard_rows (board, period, unique_id, neg_wins, neg_top)"
+        " SELECT 'month', month, unique_id, -COUNT(*), -MAX(level) FROM level_reports GROUP BY month, unique_id",
+        "CREATE TABLE leaderboard_wins ("
+        " board TEXT NOT NULL, period BIGINT NOT NULL, neg_wins BIGINT NOT NULL, shard BIGINT NOT NULL,"
+        " players BIGINT NOT NULL, PRIMARY KEY (board, period, neg_wins, shard))",
+        "INSERT INTO leaderboard_wins (board, period, neg_wins, shard, players)"
+        " SELECT board, period, neg_wins, 0, COUNT(*) FROM leaderboard_rows GROUP BY board, period, neg_wins",
+        "DROP INDEX level_reports_day", "DROP INDEX level_reports_week", "DROP INDEX level_reports_month"}},
+      // A device's transfer codes are found by an index, so that the serializable transaction
+      // that issues one reads (and PostgreSQL watches) only that device's codes.
+      {3, {"CREATE INDEX transfer_codes_device ON transfer_codes(unique_id)"}},
   };
   return all;
 }
 
 void EnsureVersionTable(Connection& c) {
   c.Exec("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_at TEXT NOT NULL)");
+}
+
+bool HasVersionTable(Database& db, Connection& c) {
+  const char* sql = db.kind() == Database::Kind::PostgreSQL
+                        ? "SELECT 1 WHERE to_regclass('schema_migrations') IS NOT NULL"
+                        : "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'schema_migrations'";
+  return !c.Exec(sql).rows.empty();
 }
 
 int CurrentVersion(Connection& c) {
@@ -82,16 +113,28 @@ int CurrentVersion(Connection& c) {
 
 }  // namespace
 
+SchemaTooNew::SchemaTooNew(int database, int program)
+    : DatabaseError("the database's schema is version " + std::to_string(database) + ", newer than version " +
+                    std::to_string(program) + " that this program knows; run the newer lumvero-service"),
+      database_(database),
+      program_(program) {}
+
 int LatestSchemaVersion() { return Migrations().back().version; }
 
-int Migrate(Database& db) {
+int SchemaVersion(Database& db) {
+  return db.WithConnection([&](Connection& c) { return HasVersionTable(db, c) ? CurrentVersion(c) : 0; });
+}
+
+int Migrate(Database& db, int target) {
+  if (target < 0) target = LatestSchemaVersion();
   return db.Transaction([&](Connection& c) {
     // Several service processes may start at once against one PostgreSQL database.
     if (db.kind() == Database::Kind::PostgreSQL) c.Exec("SELECT pg_advisory_xact_lock(7400101)");
     EnsureVersionTable(c);
     int version = CurrentVersion(c);
+    if (version > LatestSchemaVersion()) throw SchemaTooNew(version, LatestSchemaVersion());
     for (const Migration& m : Migrations()) {
-      if (m.version <= version) continue;
+      if (m.version <= version || m.version > target) continue;
       for (const char* sql : m.statements) c.Exec(sql);
       c.Exec("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, CURRENT_TIMESTAMP)",
              {static_cast<std::int64_t>(m.version)});

@@ -56,6 +56,7 @@ class PostgresConnection : public Connection {
   }
 
   void Begin() override { Run("BEGIN"); }
+  void BeginSerializable() override { Run("BEGIN ISOLATION LEVEL SERIALIZABLE"); }
   void Commit() override { Run("COMMIT"); }
   void Rollback() override { Run("ROLLBACK"); }
   bool Broken() const override { return PQstatus(conn_) != CONNECTION_OK; }
@@ -82,7 +83,10 @@ class PostgresConnection : public Connection {
   void Check(PGresult* r, const std::string& sql) {
     ExecStatusType s = PQresultStatus(r);
     if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) return;
-    throw DatabaseError(std::string(PQerrorMessage(conn_)) + " in: " + sql);
+    const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    // 40001: serialization failure; 40P01: deadlock detected.
+    const bool conflict = state && (std::string(state) == "40001" || std::string(state) == "40P01");
+    throw DatabaseError(std::string(PQerrorMessage(conn_)) + " in: " + sql, conflict);
   }
 
   static Result Read(PGresult* r) {

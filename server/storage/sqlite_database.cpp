@@ -152,6 +152,9 @@ class SqliteDatabase : public Database {
     if (job->error) std::rethrow_exception(job->error);
   }
 
+  // One writer runs the transactions one after the other: none can conflict with another.
+  void RunSerializable(const std::function<void(Connection&)>& fn) override { RunTransaction(fn); }
+
   // The pool's connections only read: writes always join the writer's queue.
   void RunWrites(const std::function<void(Connection&)>& fn) override { RunTransaction(fn); }
 

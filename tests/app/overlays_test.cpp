@@ -187,3 +187,29 @@ TEST_F(AndroidOverlays, TheDesktopBackendIsTheModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A toast goes low on the canvas unless a control is there: then to the first place above that
+// covers none; where every place covers one, low again.
+TEST(ToastPlace, KeepsClearOfTheControls) {
+  const engine::Vector2 size{400, 60};
+  struct Case {
+    const char* name;
+    std::vector<engine::Rect> controls;
+    float bottom;
+  };
+  const engine::Rect badgeRow{40, 245, 1000, 120}, keypad{40, 390, 1000, 380}, wide{0, 0, 1080, 1920};
+  for (const Case& c : std::vector<Case>{{"nothing", {}, 200},
+                                         {"a control aside", {{0, 200, 100, 100}}, 200},
+                                         {"the badge row", {badgeRow}, 380},
+                                         {"the badge row and the keypad", {badgeRow, keypad}, 780},
+                                         {"everywhere", {wide}, 200}}) {
+    const engine::Rect box = app::Overlays::ToastBox(size, c.controls);
+    EXPECT_EQ(box.y, c.bottom) << c.name;
+    EXPECT_EQ(box.width, 480) << c.name;
+    EXPECT_FLOAT_EQ(box.x + box.width / 2, 540) << c.name;
+  }
+}
+
+}  // namespace

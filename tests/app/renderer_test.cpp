@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <tuple>
 
 #include "app/overlays.h"
+#include "game/text/display_settings.h"
+#include "sdk/engine/prefs.h"
 #include "sdk/engine/text_bounds.h"
 #include "tests/support/scene_fixture.h"
 
@@ -149,6 +152,29 @@ TEST_F(RendererTest, DrawsImagesTintedFilledAndTurned) {
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "no such art"));
 }
 
+// High contrast draws an art's "_hc" variant where there is one, and the art itself elsewhere.
+TEST_F(RendererTest, HighContrastDrawsTheArtsOwnVariant) {
+  std::ofstream(dataFolder() / "art" / "green_hc.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10" fill="#0000ff"/></svg>)";
+  std::ofstream(dataFolder() / "art" / "red.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10" fill="#ff0000"/></svg>)";
+  renderer = std::make_unique<app::Renderer>(sdl, dataFolder().string());
+  BootScene("Drawing", [this](engine::Scene&) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.transform().StretchToParent();
+    Paint(root, Color::black());
+    Paint(Place("WithVariant", root, 100, 100, 200, 200), Color::white(), "green");
+    Paint(Place("WithoutVariant", root, 400, 100, 200, 200), Color::white(), "red");
+  });
+  Render();
+  ExpectColor(At(200, 200), 0, 255, 0, "the art as it is");
+  engine::PlayerPrefs::SetInt(lumvero::DisplaySettings::kHighContrastKey, 1);
+  Render();
+  ExpectColor(At(200, 200), 0, 0, 255, "its high-contrast variant");
+  ExpectColor(At(500, 200), 255, 0, 0, "an art without a variant");
+  engine::PlayerPrefs::SetInt(lumvero::DisplaySettings::kHighContrastKey, 0);
+}
+
 TEST_F(RendererTest, DrawsTextInsideItsRectInItsColour) {
   BootScene("Text", [this](engine::Scene&) {
     GameObject& root = GameObject::Create("Canvas");
@@ -173,6 +199,41 @@ TEST_F(RendererTest, DrawsTextInsideItsRectInItsColour) {
   EXPECT_GT(CountInCanvasRect(540, 400, 980, 700, dark), 20) << "right-aligned Persian on the right";
   EXPECT_EQ(CountInCanvasRect(100, 400, 400, 700, dark), 0) << "nothing on the left";
   EXPECT_EQ(CountInCanvasRect(100, 800, 980, 1300, dark) + CountInCanvasRect(100, 800, 980, 1300, red), 0);
+}
+
+// In a small window (here a fifth of the canvas's size) text grows towards a readable size,
+// by a bounded factor; text that is large enough stays as it is.
+TEST_F(RendererTest, TextInASmallWindowGrowsTowardsAReadableSize) {
+  BootScene("Text", [this](engine::Scene&) {
+    GameObject& root = GameObject::Create("Canvas");
+    root.transform().StretchToParent();
+    Paint(root, Color::white());
+    for (auto [name, y, size] : {std::tuple{"Small", 1400.0f, 40}, std::tuple{"Large", 400.0f, 150}}) {
+      auto& label = Place(name, root, 100, y, 880, 300).AddComponent<engine::Text>();
+      label.text = "MMMM";
+      label.fontSize = size;
+      label.color = {1, 0, 0, 1};
+    }
+  });
+  Render();
+  // The height in window pixels of the red letters within a canvas band.
+  auto inkHeight = [this](float y0, float y1) {
+    int top = kHeight, bottom = -1;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const SDL_Color c = Pixel(x, y);
+        const float canvasY = 1920 - y / 0.2f;
+        if (canvasY < y0 || canvasY > y1 || !(c.r > 200 && c.g < 120 && c.b < 120)) continue;
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    return bottom < 0 ? 0 : bottom - top + 1;
+  };
+  const int small = inkHeight(1400, 1700), large = inkHeight(400, 700);
+  // A capital is about 0.7 of the size: 40 units are 8 pixels here (a capital of 6), grown 1.75 times.
+  EXPECT_GE(small, 9) << "the small text grew";
+  EXPECT_LE(small, 11) << "by a bounded factor";
+  EXPECT_GE(large, 19) << "the large text is drawn";
+  EXPECT_LE(large, 23) << "as it is";
 }
 
 TEST_F(RendererTest, ParticlesBurstFromTheirObjectWhilePlaying) {

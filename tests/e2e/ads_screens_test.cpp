@@ -77,6 +77,14 @@ TEST_F(AdsScreensTest, TheMenuShowsItsIconBannerAndTheExitDialogItsBanner) {
   EXPECT_GT(Ink(shownMenu, {55, 1495, 170, 170}), 0.2) << "the icon banner is drawn";
   EXPECT_GT(Ink(shownExit, kExitBanner), 0.2) << "the banner fills the dialog";
   EXPECT_LT(ColourDistance(shownExit, kTallFrameEdge, kTurquoise), 100) << "the tall frame";
+
+  // In English the banner speaks English too.
+  const fs::path english = Shot("exit_dialog_banner_English");
+  ProgramRun inEnglish = RunLumvero(LUMVERO_PROGRAM, folder / "data",
+                                    {"--server", "127.0.0.1:1", "--language", "English", "--screenshot",
+                                     english.string(), "--script", "wait 90; key Escape; wait 30"});
+  ASSERT_EQ(inEnglish.exitCode, 0) << inEnglish.output;
+  EXPECT_GT(Ink(Picture::Load(english), kExitBanner), 0.2) << "the banner in English";
 }
 
 TEST_F(AdsScreensTest, WithoutAnAdTheExitDialogShrinksToItsButtons) {
@@ -101,6 +109,20 @@ TEST_F(AdsScreensTest, TheX5ButtonPlaysTheHouseVideoAndPaysOnce) {
   testing_support::ServiceProcess service;
   const fs::path win = Shot("win_x5_button"), video = Shot("video_playing"), earned = Shot("video_reward_earned"),
                  after = Shot("after_video");
+  {
+    // The video's own words in English, on a device of its own.
+    const fs::path data = folder / "data-english";
+    fs::copy(folder / "data", data, fs::copy_options::recursive);
+    const std::string english = "wait 30; tap Level_1; wait 75" + typing +
+                                "; wait 120; settle; tap MultiplyAdsButton; " + "settle; wait 60; shot " +
+                                Shot("video_playing_English").string() + "; wait 330";
+    ProgramRun run = RunLumvero(
+        LUMVERO_PROGRAM, data,
+        {"--server", service.host(), "--ca-file", service.caFile(), "--language", "English", "--scene",
+         "Choose Mission", "--screenshot", Shot("video_reward_earned_English").string(), "--script", english});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(Picture::Load(Shot("video_playing_English")).empty());
+  }
   // From the level map (the menu's own exchanges with the service would race the taps) to the
   // first level, the answer typed, the win page (once the service has allowed a video); "x5";
   // two seconds of the video; its end; the close button.

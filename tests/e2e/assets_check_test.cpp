@@ -54,6 +54,22 @@ const WrongFolder kWrongFolders[] = {
        CopyPart(f, "art");
      },
      {"/l10n/terms.tsv: no term table"}},
+    {"ABrokenIndexLine",
+     [](const fs::path& f) {
+       fs::create_directories(f);
+       CopyPart(f, "cards");
+       CopyPart(f, "art");
+       CopyPart(f, "l10n");
+       // Level 5's line loses its kind and size; the card files after it are all there.
+       const fs::path index = f / "cards" / "index.tsv";
+       std::ifstream in(index);
+       std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+       in.close();
+       const std::size_t at = text.find("\n5\t");
+       text.replace(at + 1, text.find('\n', at + 1) - at - 1, "5\tlevel_0005.json");
+       std::ofstream(index, std::ios::trunc) << text;
+     },
+     {"/cards/index.tsv: line 6: not "}},
 };
 
 void PrintTo(const WrongFolder& folder, std::ostream* out) { *out << folder.name; }
@@ -66,6 +82,19 @@ class WithFolder : public ::testing::TestWithParam<Case> {
 };
 
 using AssetsCheckTest = WithFolder<WrongFolder>;
+
+// Whether the picture shows the message's dark box across its middle somewhere above the map's
+// foot (the message keeps clear of the controls, wherever that puts it): darker than the plain
+// map there, or simply dark when there is no plain picture.
+bool ShowsTheMessage(const e2e::Picture& shown, const e2e::Picture* plain) {
+  const auto brightness = [](const e2e::RegionLook& look) { return look.mean[0] + look.mean[1] + look.mean[2]; };
+  for (float y = 230; y < 1700; y += 10) {
+    const e2e::PixelRect band = e2e::CanvasToPicture({290, y, 500, 36}, shown.width, shown.height);
+    const double dark = brightness(shown.Look(band));
+    if (plain ? dark + 150 < brightness(plain->Look(band)) : dark < 250) return true;
+  }
+  return false;
+}
 
 TEST_P(AssetsCheckTest, IsAClearErrorBeforeAnyWindow) {
   const fs::path assets = folder / "assets";
@@ -166,15 +195,13 @@ TEST_P(BrokenCardTest, StartsAndKeepsThePlayerOnTheMapWithAMessageWhenItsLevelIs
   EXPECT_EQ(count("Toast: "), 2u) << run.output;
   EXPECT_LT(run.output.find(line), run.output.find("card level_0001 has error.")) << run.output;
 
-  // The map with the message low over it, where there was none before the tap.
+  // The map with the message over it, where there was none before the tap.
   const e2e::Picture shown = e2e::Picture::Load(after), map = e2e::Picture::Load(before);
   ASSERT_FALSE(shown.empty());
   ASSERT_FALSE(map.empty());
   if (const char* keep = std::getenv("LUMVERO_KEEP_SHOTS"))
     fs::copy_file(after, fs::path(keep) / after.filename(), fs::copy_options::overwrite_existing);
-  const auto brightness = [](const e2e::RegionLook& look) { return look.mean[0] + look.mean[1] + look.mean[2]; };
-  const e2e::PixelRect box = e2e::CanvasToPicture({250, 220, 580, 60}, shown.width, shown.height);
-  EXPECT_LT(brightness(shown.Look(box)) + 150, brightness(map.Look(box))) << "the message's dark box over the map";
+  EXPECT_TRUE(ShowsTheMessage(shown, &map)) << "the message's dark box over the map";
   const e2e::PixelRect level = e2e::CanvasToPicture({735, 400, 190, 90}, shown.width, shown.height);
   EXPECT_LT(shown.Look(level).MeanDistance(map.Look(level)), 10) << "the level button stays as it was";
 }
@@ -216,8 +243,7 @@ TEST(BrokenCard, TheNextLevelFromTheWinPageTakesThePlayerToTheMap) {
       << "the map's level 2 was tapped after the next level was refused: " << run.output;
   const e2e::Picture shown = e2e::Picture::Load(png);
   ASSERT_FALSE(shown.empty());
-  const e2e::RegionLook box = shown.Look(e2e::CanvasToPicture({250, 220, 580, 60}, shown.width, shown.height));
-  EXPECT_LT(box.mean[0] + box.mean[1] + box.mean[2], 250) << "the message's dark box over the map";
+  EXPECT_TRUE(ShowsTheMessage(shown, nullptr)) << "the message's dark box over the map";
 }
 
 // The program started in the play scene on a level whose card is broken goes to the map.

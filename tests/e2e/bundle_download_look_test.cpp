@@ -5,6 +5,7 @@
 // music from the device without asking the host again.
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -18,17 +19,21 @@ namespace {
 using namespace e2e;
 
 // Serves the build's bundles under /b/: while held, the first half of a bundle and then nothing
-// more until released; once released, whole.
+// more until released; once released, whole. Each time it has sent a half and holds back it
+// writes the file holding(), which the game's script awaits.
 class HesitantHost {
  public:
-  explicit HesitantHost(std::string folder)
-      : folder_(std::move(folder)), server_([this](httplib::Server& s) {
+  HesitantHost(std::string folder, fs::path holding)
+      : folder_(std::move(folder)), holding_(std::move(holding)), server_([this](httplib::Server& s) {
           s.Get(R"(/b/(.+))", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
         }) {}
   ~HesitantHost() { held_ = false; }
   std::string url() const { return server_.Url("/b/"); }
   int requests() const { return requests_; }
   void Release() { held_ = false; }
+  const fs::path& holding() const { return holding_; }
+  // Ready for the next download that is to be held.
+  void Rearm() { fs::remove(holding_); }
 
  private:
   void Serve(const httplib::Request& req, httplib::Response& res) {
@@ -42,14 +47,17 @@ class HesitantHost {
     res.set_content_provider(body->size(), "application/octet-stream",
                              [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                const std::size_t half = body->size() / 2;
-                               if (offset >= half)
+                               if (offset >= half && held_) {
+                                 std::ofstream(holding_) << offset;
                                  while (held_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                               }
                                const std::size_t end = offset < half ? half : body->size();
                                return sink.write(body->data() + offset, end - offset);  // false: the game left
                              });
   }
 
   std::string folder_;
+  fs::path holding_;
   std::atomic<int> requests_{0};
   std::atomic<bool> held_{true};
   testing_support::LoopbackServer server_;  // last: it stops before the state its routes read goes
@@ -59,8 +67,8 @@ const std::string kBundles = std::string(LUMVERO_BUILD_DIR) + "/assets/bundles";
 
 // Registers the build's first season bundle with the service.
 ::testing::AssertionResult HostSeasonOne(testing_support::ServiceProcess& service) {
-  auto added = service.Admin("add-bundle", "--bundle", "season_1", "--clip", "season_music_1", "--file",
-                             kBundles + "/season_1");
+  auto added =
+      service.Admin("add-bundle", "--bundle", "season_1", "--clip", "season_music_1", "--file", kBundles + "/season_1");
   if (added.exitCode == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "add-bundle: " << added.out;
 }
@@ -69,17 +77,17 @@ TEST(BundleDownloadLook, TheProgressCardWhileTheSeasonMusicArrivesThenTheCache) 
   if (!engine::BundleFiles::Exists(kBundles + "/season_1")) GTEST_SKIP() << "this build made no season bundles";
   testing_support::ServiceProcess service;
   ASSERT_TRUE(HostSeasonOne(service));
-  HesitantHost host(kBundles);
   TempFolder folder;
+  HesitantHost host(kBundles, folder / "holding");
   const std::string shot = (folder / "downloading.png").string();
-  const std::vector<std::string> online = {"--server", service.host(), "--ca-file", service.caFile(),
-                                           "--bundles", host.url(), "--frames", "1"};
+  const std::vector<std::string> online = {"--server",  service.host(), "--ca-file", service.caFile(),
+                                           "--bundles", host.url(),     "--frames",  "1"};
 
-  // Frames run as fast as they draw; the host holds the rest back for as long as the game runs, so
-  // these see the list come and half the bundle whatever the machine's load, and the game
-  // quits with the rest still held back.
+  // The script waits until the host has sent half and holds back, gives the game frames to take
+  // in what arrived, and shoots; the game quits with the rest still held back.
   std::vector<std::string> args = online;
-  args.insert(args.end(), {"--screenshot", (folder / "quit.png").string(), "--script", "wait 8000; shot " + shot});
+  args.insert(args.end(), {"--screenshot", (folder / "quit.png").string(), "--script",
+                           "await-file " + host.holding().string() + "; wait 30; shot " + shot});
   ProgramRun first = RunLumvero(LUMVERO_PROGRAM, folder / "device", args);
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_TRUE(first.Says("season_1 downloading...")) << first.output;
@@ -106,7 +114,7 @@ TEST(BundleDownloadLook, TheProgressCardWhileTheSeasonMusicArrivesThenTheCache) 
   // The next start downloads it whole and keeps it.
   host.Release();
   args = online;
-  args.insert(args.end(), {"--screenshot", (folder / "done.png").string(), "--script", "wait 8000"});
+  args.insert(args.end(), {"--screenshot", (folder / "done.png").string(), "--script", "settle"});
   ProgramRun second = RunLumvero(LUMVERO_PROGRAM, folder / "device", args);
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_TRUE(second.Says("season_1 saved to data folder.")) << second.output;
@@ -115,7 +123,7 @@ TEST(BundleDownloadLook, TheProgressCardWhileTheSeasonMusicArrivesThenTheCache) 
   // And the one after that takes it from the device.
   const int asked = host.requests();
   args = online;
-  args.insert(args.end(), {"--screenshot", (folder / "again.png").string(), "--script", "wait 8000"});
+  args.insert(args.end(), {"--screenshot", (folder / "again.png").string(), "--script", "settle"});
   ProgramRun third = RunLumvero(LUMVERO_PROGRAM, folder / "device", args);
   ASSERT_EQ(third.exitCode, 0) << third.output;
   EXPECT_EQ(host.requests(), asked);
@@ -128,8 +136,8 @@ TEST(BundleDownloadLook, TheProgressCardInTheMapAndThePlayScene) {
   if (!engine::BundleFiles::Exists(kBundles + "/season_1")) GTEST_SKIP() << "this build made no season bundles";
   testing_support::ServiceProcess service;
   ASSERT_TRUE(HostSeasonOne(service));
-  HesitantHost host(kBundles);
   TempFolder folder;
+  HesitantHost host(kBundles, folder / "holding");
   struct Case {
     const char* scene;
     engine::Rect card;  // canvas units, y up from the bottom left
@@ -137,10 +145,11 @@ TEST(BundleDownloadLook, TheProgressCardInTheMapAndThePlayScene) {
   for (const Case& c : {Case{"Choose Mission", {540 + 250 - 270, 960 + 640 - 75, 540, 150}},
                         Case{"Game Scene", {540 - 430, 960 - 870 - 75, 860, 150}}}) {
     const std::string shot = (folder / (std::string(c.scene) + ".png")).string();
+    host.Rearm();
     ProgramRun run = RunLumvero(LUMVERO_PROGRAM, folder / c.scene,
                                 {"--server", service.host(), "--ca-file", service.caFile(), "--bundles", host.url(),
                                  "--scene", c.scene, "--frames", "1", "--screenshot", (folder / "quit.png").string(),
-                                 "--script", "wait 8000; shot " + shot});
+                                 "--script", "await-file " + host.holding().string() + "; wait 30; shot " + shot});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     Picture picture = Picture::Load(shot);
     ASSERT_FALSE(picture.empty()) << c.scene;

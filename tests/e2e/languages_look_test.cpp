@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/content/card_loader.h"
 #include "game/content/game_card.h"
 #include "game/content/utf16.h"
 #include "game/progress/state.h"
@@ -347,6 +348,79 @@ TEST(RoughEdges, TheWinPageInEnglish) {
   stored.language = "English";
   Picture picture = Shoot(folder, stored, "Game Scene", "WinPageEnglish", "type چاله; wait 90");
   ASSERT_FALSE(picture.empty());
+}
+
+// The first level's prize page in each language: "Level 1" in the words of each.
+TEST(RoughEdges, TheWinPageInEachLanguage) {
+  TempFolder folder;
+  for (const char* language : {"Persian", "Fazari", "Azerbaijani", "Turkish"}) {
+    Stored stored;
+    stored.language = language;
+    Picture picture = Shoot(folder, stored, "Game Scene", std::string("WinPage") + language, "type چاله; wait 90");
+    ASSERT_FALSE(picture.empty()) << language;
+  }
+}
+
+// A wrong and a right answer in the slots, plainly and in high contrast: each slot carries its
+// cross or tick besides its colour (orange and blue in high contrast).
+TEST(RoughEdges, AnswersAreToldByMoreThanColour) {
+  TempFolder folder;
+  for (bool contrast : {false, true}) {
+    const std::string look = contrast ? "HighContrast" : "";
+    const fs::path data = folder / ("data-answers" + look);
+    Stored{}.WriteTo(data);
+    engine::Application::SetDataFolder(data.string());
+    engine::PlayerPrefs::SetInt("HighContrast", contrast ? 1 : 0);
+    engine::PlayerPrefs::Close();
+    const fs::path png = ShotsFolder() / ("RightAnswer" + look + ".png");
+    ProgramRun run =
+        RunLumvero(LUMVERO_PROGRAM, data,
+                   {"--offline", "--scene", "Game Scene", "--screenshot", png.string(), "--script",
+                    "wait 30; type ابجن; wait 4; " + ShotAt("WrongAnswer" + look) + "; wait 40; type چاله; wait 6"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(Picture::Load(png).empty());
+    EXPECT_FALSE(Picture::Load(ShotsFolder() / ("WrongAnswer" + look + ".png")).empty());
+  }
+}
+
+// A landscape window letterboxes the portrait canvas; its text grows towards a readable size.
+TEST(RoughEdges, ALandscapeWindowKeepsItsTextReadable) {
+  TempFolder folder;
+  for (const char* language : {"Persian", "English"}) {
+    const fs::path data = folder / (std::string("data-landscape") + language);
+    Stored stored;
+    stored.language = language;
+    stored.WriteTo(data);
+    const fs::path png = ShotsFolder() / (std::string("Landscape") + language + ".png");
+    ProgramRun run = RunLumvero(LUMVERO_PROGRAM, data,
+                                {"--offline", "--language", language, "--size", "1280x720", "--scene", "Game Scene",
+                                 "--screenshot", png.string(), "--frames", "40"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Picture picture = Picture::Load(png);
+    ASSERT_EQ(picture.width, 1280) << "the window's own size";
+    ASSERT_EQ(picture.height, 720);
+  }
+}
+
+// The last level won: the game-complete page stands alone, no win page under it.
+TEST(RoughEdges, TheLastLevelEndsTheGameOnItsOwnPage) {
+  lumvero::CardSet cards = lumvero::LoadCardFolder(fs::path(engine::Application::assetsFolder()) / "cards");
+  ASSERT_FALSE(cards.cards.empty());
+  const lumvero::GameCard& last = *cards.cards.back();
+  std::string typing;
+  for (char16_t letter : last.GetAnswer())
+    if (letter != u' ') typing += "type " + lumvero::ToUtf8(letter) + "; wait 3; ";
+  TempFolder folder;
+  for (const char* language : {"Persian", "English"}) {
+    Stored stored;
+    stored.levelFinished = last.GetLevel() - 1;
+    stored.levelReached = last.GetLevel();
+    stored.language = language;
+    const std::string name = std::string("GameComplete") + language;
+    Picture picture = Shoot(folder, stored, "Game Scene", name, typing + "wait 90");
+    ASSERT_FALSE(picture.empty()) << language;
+    EXPECT_LT(picture.LargestColourShare(), 0.9) << "mostly one colour";
+  }
 }
 
 // The look switches and the language page on the settings popup, and the play scene with

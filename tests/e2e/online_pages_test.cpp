@@ -18,7 +18,7 @@ using namespace e2e;
 constexpr const char* kSettle = "wait 3000";  // frames for the exchanges with the service to end
 // Where the profile form that the menu may also open has its "later" button: tapped first, so
 // the pictures show this menu's own pages (a tap there is on no button of theirs otherwise).
-constexpr const char* kProfileLater = "tap 350 450; wait 30";
+constexpr const char* kProfileLater = "tap 730 450; wait 30";
 
 class OnlinePagesTest : public ::testing::Test {
  protected:

@@ -69,9 +69,11 @@ class OutreachPagesTest : public ::testing::Test {
   // Where the program's service is: none (--offline), the real one, or an address where nothing
   // answers (the network is there, the service is not).
   enum class Net { Offline, Service, NoService };
+  // `language` (when not empty) is the player's; `dataName` names another shot's data folder.
   Picture Shoot(const Stored& stored, const std::string& name, const std::string& script, Net net,
-                std::vector<std::string> environment = {}) {
-    const fs::path data = DataOf(name);
+                std::vector<std::string> environment = {}, const std::string& language = "",
+                const std::string& dataName = "") {
+    const fs::path data = DataOf(dataName.empty() ? name : dataName);
     stored.WriteTo(data);
     const fs::path png = ShotsFolder() / (name + ".png");
     fs::remove(png);
@@ -79,6 +81,7 @@ class OutreachPagesTest : public ::testing::Test {
     if (net == Net::Service) args.insert(args.end(), {"--server", service().host(), "--ca-file", service().caFile()});
     if (net == Net::NoService) args.insert(args.end(), {"--server", "127.0.0.1:1"});
     if (net == Net::Offline) args.push_back("--offline");
+    if (!language.empty()) args.insert(args.end(), {"--language", language});
     last = RunLumvero(LUMVERO_PROGRAM, data, args, std::move(environment));
     EXPECT_EQ(last.exitCode, 0) << last.output;
     return Picture::Load(png);
@@ -172,6 +175,7 @@ class OutreachPagesTest : public ::testing::Test {
 TEST_F(OutreachPagesTest, TheMenusBadgeRowWithTheDonationBadge) {
   Stored stored;
   stored.donation = true;
+  Shoot(stored, "outreach_menu_English", "wait 40", Net::Offline, {}, "English");  // the row from the left
   Picture shot = Shoot(stored, "outreach_menu", "wait 40", Net::Offline);
   ASSERT_FALSE(shot.empty()) << last.output;
   // The row at the menu's foot: eight badges.
@@ -191,6 +195,10 @@ TEST_F(OutreachPagesTest, TheLeaderboardFilledByThreeDevices) {
   RegionLook rows = shot.Look(Region(shot, 150, 960 - 70 + 5.5f * 82 - 3 * 82, 780, 3 * 82));
   RegionLook empty = shot.Look(Region(shot, 150, 960 - 70 - 5.5f * 82, 780, 3 * 82));
   EXPECT_GT(rows.inkFraction, empty.inkFraction + 0.01) << "the rows of the three devices";
+  // Left to right, the columns and tabs run the other way.
+  Picture english = Shoot(stored, "outreach_leaderboard_English", "wait 30; tap LeaderBoardButton; wait 150",
+                          Net::Service, {}, "English", "outreach_leaderboard");
+  ExpectPage(english, 980, 1560, "leaderboard in English");
 }
 
 TEST_F(OutreachPagesTest, TheFormTheServiceAsksFor) {
@@ -202,14 +210,19 @@ TEST_F(OutreachPagesTest, TheFormTheServiceAsksFor) {
   Picture shot = Shoot(stored, "outreach_form",
                        "wait 150; shot " + (ShotsFolder() / "outreach_form_before.png").string() + "; wait 150; tap 450 1200; type نیلوفر; tap 450 1050; type 27; tap 370 890; wait 20", Net::Service);
   ExpectPage(shot, 960, 1300, "personal information form");
+  Picture english = Shoot(stored, "outreach_form_English", "wait 300", Net::Service, {}, "English", "outreach_form");
+  ExpectPage(english, 960, 1300, "personal information form in English");
 }
 
 TEST_F(OutreachPagesTest, TheProfilePage) {
   Stored stored;
   stored.strings = {{"aliasName", "کامران"}, {"phoneNumber", "09121234567"}};
   stored.ints = {{"age", 41}, {"GenderType", 0}};
-  Picture shot = Shoot(stored, "outreach_profile", "wait 40; tap ProfileButton; wait 40", Net::Offline);
-  ExpectPage(shot, 960, 1240, "profile page");
+  for (const char* language : {"", "English", "Turkish"}) {
+    const std::string name = std::string("outreach_profile") + (*language ? "_" : "") + language;
+    Picture shot = Shoot(stored, name, "wait 40; tap ProfileButton; wait 40", Net::Offline, {}, language);
+    ExpectPage(shot, 960, 1240, name);
+  }
 }
 
 TEST_F(OutreachPagesTest, TheShareSheetWithTheInvitationMessage) {
@@ -218,8 +231,11 @@ TEST_F(OutreachPagesTest, TheShareSheetWithTheInvitationMessage) {
   Stored stored;
   stored.registered = true;
   stored.strings = {{"invitation_code_1", "K7QX2M"}};
-  Picture shot = Shoot(stored, "outreach_share_sheet", "wait 40; tap InviteButton; wait 30", Net::NoService);
-  ExpectPage(shot, 980, 1640, "share sheet");
+  for (const char* language : {"", "English", "Azerbaijani"}) {
+    const std::string name = std::string("outreach_share_sheet") + (*language ? "_" : "") + language;
+    Picture shot = Shoot(stored, name, "wait 40; tap InviteButton; wait 30", Net::NoService, {}, language);
+    ExpectPage(shot, 980, 1080, name);
+  }
 }
 
 TEST_F(OutreachPagesTest, ASocialGiftIsPaidWithTheMenusCoins) {
@@ -237,8 +253,11 @@ TEST_F(OutreachPagesTest, ASocialGiftIsPaidWithTheMenusCoins) {
 TEST_F(OutreachPagesTest, TheRateUsReminderFiveSecondsIn) {
   Stored stored;
   stored.levelReached = 5;
-  Picture shot = Shoot(stored, "outreach_rate_us", "wait 200", Net::Offline);
-  ExpectPage(shot, 900, 1000, "rate-us reminder");
+  for (const char* language : {"", "English"}) {
+    const std::string name = std::string("outreach_rate_us") + (*language ? "_" : "") + language;
+    Picture shot = Shoot(stored, name, "wait 200", Net::Offline, {}, language);
+    ExpectPage(shot, 900, 1000, name);
+  }
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ struct SceneLook {
   std::vector<Element> elements;
   // Every shown child of these objects shows too (keys, slots, level buttons); at least one does.
   std::vector<Element> rows;
+  // Objects that must not show (covered by what is in front of them).
+  std::vector<std::string> hidden = {};
 };
 
 constexpr double kLeastInk = 0.01;
@@ -86,33 +88,34 @@ TEST_P(ScenesLookTest, ThePictureShowsTheSceneLaidOut) {
       ExpectShows(picture, rect, row.mark, Describe(c.scene, child, CanvasToPicture(rect, picture.width, picture.height)));
     }
   }
+  for (const std::string& path : c.hidden)
+    EXPECT_FALSE(probe.CanvasRectOf(path)) << c.scene << ": " << path << " shows";
 }
 
-// A new player: the menu comes with the first-run tour over it (the play button in its spotlight).
+// A new player: the menu comes with the first-run tour over it (the play button in its spotlight,
+// the first-run hint under the tour until it ends).
 INSTANTIATE_TEST_SUITE_P(
     Scenes, ScenesLookTest,
-    ::testing::Values(
-        SceneLook{"Main Menu",
-                  {{"Canvas/PlayButton", Mark::Fill},
-                   {"Canvas/Title", Mark::Ink},
-                   {"Canvas/Wallet", Mark::Ink},
-                   {"Canvas/SettingsButton", Mark::Ink},
-                   {"FirstRunHint", Mark::Ink},
-                   {"HelpBox", Mark::Fill},
-                   {"TutorialNext", Mark::Fill}},
-                  {}},
-        SceneLook{"Choose Mission",
-                  {{"Level_1", Mark::Ink},
-                   {"Canvas/HomeButton", Mark::Fill},
-                   {"Canvas/Wallet", Mark::Ink}},
-                  {{"Canvas/Pages/#0", Mark::Ink}}},
-        SceneLook{"Game Scene",
-                  {{"QuestionPage", Mark::Fill},
-                   {"Question", Mark::Ink},
-                   {"Canvas/TopBar/LevelNumber", Mark::Ink},
-                   {"Canvas/TopBar/Wallet", Mark::Ink},
-                   {"Canvas/PlayArea/HintButton", Mark::Fill}},
-                  {{"Canvas/PlayArea/Keypad", Mark::Ink}, {"Canvas/PlayArea/AnswerPad", Mark::Ink}}}),
+    ::testing::Values(SceneLook{"Main Menu",
+                                {{"Canvas/PlayButton", Mark::Fill},
+                                 {"Canvas/Title", Mark::Ink},
+                                 {"Canvas/Wallet", Mark::Ink},
+                                 {"Canvas/SettingsButton", Mark::Ink},
+                                 {"HelpBox", Mark::Fill},
+                                 {"TutorialNext", Mark::Fill}},
+                                {},
+                                {"FirstRunHint"}},  // the tour says it, and its next button stands there
+                      SceneLook{
+                          "Choose Mission",
+                          {{"Level_1", Mark::Ink}, {"Canvas/HomeButton", Mark::Fill}, {"Canvas/Wallet", Mark::Ink}},
+                          {{"Canvas/Pages/#0", Mark::Ink}}},
+                      SceneLook{"Game Scene",
+                                {{"QuestionPage", Mark::Fill},
+                                 {"Question", Mark::Ink},
+                                 {"Canvas/TopBar/LevelNumber", Mark::Ink},
+                                 {"Canvas/TopBar/Wallet", Mark::Ink},
+                                 {"Canvas/PlayArea/HintButton", Mark::Fill}},
+                                {{"Canvas/PlayArea/Keypad", Mark::Ink}, {"Canvas/PlayArea/AnswerPad", Mark::Ink}}}),
     [](const ::testing::TestParamInfo<SceneLook>& info) {
       std::string name;
       for (char ch : std::string(info.param.scene))

@@ -3,6 +3,8 @@
 // in a picture kept under the build folder (e2e-shots/Season*.png) to be looked at. Which objects
 // show, and which music plays, comes from the same scenes run in this process.
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,26 @@ std::string Playing() {
   return clip ? clip->name : "";
 }
 
+// The contrast (as the accessibility guidelines reckon it, 1 to 21) between the darkest marks
+// of a region and its ground: the 5th and the 60th percentile of the pixels' luminance.
+double MarkContrast(const Picture& picture, const PixelRect& r) {
+  const auto linear = [](double c) {
+    c /= 255;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  std::vector<double> luminance;
+  for (int y = r.y; y < r.y + r.height; ++y)
+    for (int x = r.x; x < r.x + r.width; ++x) {
+      const Uint32 p = picture.At(x, y);
+      luminance.push_back(0.2126 * linear((p >> 16) & 0xFF) + 0.7152 * linear((p >> 8) & 0xFF) +
+                          0.0722 * linear(p & 0xFF));
+    }
+  if (luminance.empty()) return 1;
+  std::sort(luminance.begin(), luminance.end());
+  const double dark = luminance[luminance.size() / 20], ground = luminance[luminance.size() * 3 / 5];
+  return (ground + 0.05) / (dark + 0.05);
+}
+
 struct SeasonCase {
   int level;           // the level the player is due to play
   int season;          // 0 to 3: the menu decoration, the map's hero and background
@@ -74,11 +96,13 @@ TEST_P(SeasonsTest, EachSceneShowsTheSeasonOfTheLevel) {
   const SeasonCase& c = GetParam();
   TempFolder folder;
   const std::string name = "Season" + std::to_string(c.season + 1) + "Level" + std::to_string(c.level);
+  Picture map;
   for (const char* scene : {"Main Menu", "Choose Mission", "Game Scene"}) {
     std::string file = name + scene;
     file.erase(std::remove(file.begin(), file.end(), ' '), file.end());
     Picture picture = Shoot(folder, c.level, scene, file);
     ASSERT_FALSE(picture.empty()) << scene;
+    if (std::string(scene) == "Choose Mission") map = picture;
   }
 
   {
@@ -95,6 +119,11 @@ TEST_P(SeasonsTest, EachSceneShowsTheSeasonOfTheLevel) {
     EXPECT_EQ(Shown(probe, "Character_", kSeasons), std::vector<int>{c.season}) << "the map's hero";
     EXPECT_EQ(Shown(probe, "MapBackground_", kSeasons), std::vector<int>{c.season}) << "the map's background";
     EXPECT_TRUE(probe.CanvasRectOf("Level_" + std::to_string(c.level))) << "the page of the level is open";
+    // The next level is locked: its number still reads clearly on its plate, in every season.
+    const std::optional<engine::Rect> locked = probe.CanvasRectOf("Level_" + std::to_string(c.level + 1));
+    ASSERT_TRUE(locked);
+    const PixelRect number = CanvasToPicture(*locked, map.width, map.height).Inset(0.3f);
+    EXPECT_GE(MarkContrast(map, number), 3.0) << "the locked level's number on its plate";
     EXPECT_EQ(Playing(), c.music);
   }
   {

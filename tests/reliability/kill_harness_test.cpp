@@ -158,7 +158,13 @@ TEST(KillHarnessTest, ProgressSurvivesKillsAtRandomPointsWholeAndNeverBehind) {
     SCOPED_TRACE("kill " + std::to_string(round + 1));
     Child child(folder);
     ASSERT_TRUE(child.started());
-    // Most kills land among the wins; some during the start, before the first one.
+    // Most kills land among the wins: three rounds in four wait for this run's first win (however
+    // slow the machine) before their random moment; the others may land during the start.
+    if (round % 4 != 0) {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (child.LastAcknowledged() <= acknowledged && std::chrono::steady_clock::now() < limit)
+        child.Read(std::chrono::milliseconds(20));
+    }
     const auto lifetime = std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 250)(random));
     const auto until = std::chrono::steady_clock::now() + lifetime;
     while (std::chrono::steady_clock::now() < until)

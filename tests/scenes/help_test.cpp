@@ -168,6 +168,19 @@ TEST_F(HelpTest, ANewPlayerWhoFindsTheWayInNeverSeesTheStartHelp) {
   EXPECT_EQ(AnimatorOf("StartHelp").TriggerCount("Action"), 0);
 }
 
+TEST_F(HelpTest, ANewPlayerWhoWinsBeforeTwentySecondsSeesNoStartHelpOverTheWinPage) {
+  AddCard("abc");
+  AddCard("def");
+  StoreProgress(0, 1, 100, /*playedBefore=*/false);
+  PlayFromStart();
+  StepTo(5);
+  TypeLetters("abc");
+  StepTo(40);
+  EXPECT_FALSE(PopupOpen("StartHelp"));
+  EXPECT_EQ(AnimatorOf("StartHelp").TriggerCount("Action"), 0);
+  EXPECT_TRUE(Find("WinPage").GetComponent<engine::Animator>()->GetBool("open")) << "the win page stays";
+}
+
 TEST_F(HelpTest, AnOpenPopupAtTwentySecondsIsClosedInsteadOfTheStartHelp) {
   AddCard("abc");
   StoreProgress(0, 1, 100, /*playedBefore=*/false);

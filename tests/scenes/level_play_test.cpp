@@ -40,6 +40,8 @@ TEST_F(LevelPlayTest, AWrongAnswerIsClearedAfterSevenTenthsOfASecond) {
   EXPECT_TRUE(game().disableInput);
   EXPECT_EQ(AnimatorOf("AnswerSlot").TriggerCount("error"), 1);
   EXPECT_EQ(game().wrongAnswer, 1);
+  // Told besides the slots' colour: the error sound (and the slots shake, their animation).
+  EXPECT_EQ(CountPlayed(*MusicPlayer::GetInstance()->sfxAudioPlayer, "error"), 1);
 
   TypeLetters("a");  // refused during the pause
   Step(19);          // 0.63 s

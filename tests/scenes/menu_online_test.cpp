@@ -78,6 +78,41 @@ TEST_F(MenuOnlineTest, AFreshDeviceRegistersAndOffersTheFriendsCodePageOnce) {
   EXPECT_EQ(CountOf("Register"), 1u);
 }
 
+// A first start with network: the friend's-code page, then the profile form, then the tour;
+// never two of them at once, and the tour's hint shows only once the tour is over.
+TEST_F(MenuOnlineTest, AFirstStartShowsItsPagesAndTheTourOneAtATime) {
+  StoreProgress(0, 1, 100, /*playedBefore=*/false);
+  server.Script("Register", {200, R"({"status":true,"invitation_code":"AB7K","invited":false})"});
+  server.Script("GetUserInfo", {200, R"({"status":true,"message":"","gender":""})"});
+  const auto touring = [this] { return Find("TutorialNext").activeInHierarchy(); };
+  const auto shown = [&] { return int(Open("FriendCodePage")) + int(Open("PersonalInfoWindow")) + int(touring()); };
+  StartGame();
+  ASSERT_TRUE(WaitFor([&] { return Open("FriendCodePage"); }));
+  for (int i = 0; i < 120; ++i) {
+    Step();
+    ASSERT_EQ(shown(), 1) << "frame " << i << " with the friend's-code page";
+  }
+  EXPECT_TRUE(Open("FriendCodePage"));
+  PressBack();
+  ASSERT_TRUE(WaitFor([&] {
+    EXPECT_LE(shown(), 1);
+    return Open("PersonalInfoWindow");
+  }));
+  EXPECT_FALSE(touring()) << "the tour waits for the form";
+  PressBack();
+  ASSERT_TRUE(WaitFor([&] {
+    EXPECT_LE(shown(), 1);
+    return touring();
+  }));
+  EXPECT_FALSE(Open("FriendCodePage"));
+  EXPECT_FALSE(Open("PersonalInfoWindow"));
+  EXPECT_FALSE(Find("FirstRunHint").activeInHierarchy()) << "the tour covers its hint";
+  for (int step = 0; step < 4; ++step) ASSERT_TRUE(Click("TutorialNext"));
+  Step(2);
+  EXPECT_FALSE(touring());
+  EXPECT_TRUE(Find("FirstRunHint").activeInHierarchy()) << "the hint shows once the tour is over";
+}
+
 TEST_F(MenuOnlineTest, AFriendsCodeTypedAndSentWithReturnPaysTheGift) {
   StoreProgress(0, 1, 100);
   server.Script("Register", {200, R"({"status":true,"invitation_code":"AB7K","invited":false})"});
@@ -93,7 +128,7 @@ TEST_F(MenuOnlineTest, AFriendsCodeTypedAndSentWithReturnPaysTheGift) {
   ASSERT_TRUE(WaitFor([] { return State::CurrentMoney == 200; }));
   Settle();
   EXPECT_FALSE(Open("FriendCodePage"));
-  EXPECT_EQ(server.received().back().fields.back().second, "ZX9Q");
+  EXPECT_EQ(server.received().back().field("invitation_code"), "ZX9Q");
 }
 
 TEST_F(MenuOnlineTest, RequestsStoredOfflineGoOutWhenTheMenuStarts) {

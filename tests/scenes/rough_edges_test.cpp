@@ -137,7 +137,7 @@ TEST_F(RoughEdgesTest, TheWinPageShowsTheAnswerInItsOwnDirection) {
   StepSeconds(1);
   engine::GameObject& answer = *Find("WinPage").FindChild("Answer");
   EXPECT_EQ(answer.FindChild("AnswerText")->GetComponent<engine::Text>()->text, rtl::Fix("چاله (گودال)"));
-  EXPECT_EQ(answer.FindChild("Header")->GetComponent<engine::Text>()->text, "1 level");
+  EXPECT_EQ(answer.FindChild("Header")->GetComponent<engine::Text>()->text, "Level 1");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/content/utf16.h"
 #include "game/ads/advertise.h"
+#include "game/content/utf16.h"
 #include "game/play/function_handler.h"
 #include "game/play/i_prize_multiplier.h"
 #include "game/play/particle_manager.h"
@@ -18,8 +18,9 @@
 #include "game/play/win_page.h"
 #include "game/progress/utility.h"
 #include "game/screens/animation_helper.h"
-#include "sdk/engine/animator.h"
 #include "scenes/advertise_prize.h"
+#include "sdk/engine/animator.h"
+#include "sdk/l10n/localization_manager.h"
 #include "sdk/rtl/rtl_fix.h"
 #include "tests/scenes/play_fixture.h"
 #include "tests/support/scripted_server.h"
@@ -93,7 +94,7 @@ TEST_F(WinTest, AFirstWinCreditsSavesReportsAndOpensThePrizePage) {
   std::vector<std::string> names;
   for (const Pair& p : report.data) names.push_back(p.first);
   EXPECT_EQ(names, (std::vector<std::string>{"level", "levelTimeLength", "helpUseCount", "wrongAnswerCount",
-                                             "startMoney", "endMoney", "unique_id"}));
+                                             "startMoney", "endMoney", "unique_id", "language"}));
   EXPECT_EQ(report.data[0].second, "1");
   EXPECT_NEAR(std::stod(report.data[1].second), 2.0 + 0.7 + kFrame, 2 * kFrame);
   EXPECT_EQ(report.data[2].second, "0");
@@ -159,7 +160,7 @@ TEST_F(WinTest, AReportIsPostedAtOnceWithNetworkWithTheDeviceLast) {
   const auto forms = WaitForForms(server, 1);
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].endpoint, "AddUserActivity");
-  const std::vector<std::pair<std::string, std::string>> head(forms[0].fields.begin(), forms[0].fields.end() - 2);
+  const std::vector<std::pair<std::string, std::string>> head(forms[0].fields.begin(), forms[0].fields.end() - 3);
   EXPECT_EQ(head, (std::vector<std::pair<std::string, std::string>>{{"level", "1"},
                                                                      {"levelTimeLength", forms[0].fields[1].second},
                                                                      {"helpUseCount", "1"},
@@ -256,7 +257,7 @@ TEST_P(LastLevelTest, EndsTheGameAsTheLevelCalls) {
   TypeLetters("abc");
   StepSeconds(0.75);
   engine::GameObject& page = c.replay ? ReplayPage() : PrizePage();
-  EXPECT_TRUE(Open(page));
+  EXPECT_EQ(Open(page), !c.complete) << "the game-complete page stands alone";
   EXPECT_EQ(page.FindChild("NextLevelButton")->activeSelf(), c.nextButton);
   EXPECT_EQ(ParticlePlays() > 0, c.particles);
   EXPECT_EQ(Find("GameCompletePage").activeSelf(), c.complete);
@@ -421,7 +422,10 @@ TEST_F(WinTest, RatingOnlineMarksTheChosenStarAndLocksThemAll) {
   ASSERT_EQ(forms.size(), 1u);
   EXPECT_EQ(forms[0].endpoint, "AddQuestionRate");
   EXPECT_EQ(forms[0].fields, (std::vector<std::pair<std::string, std::string>>{
-                                 {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}, {"level", "1"}, {"rate", "3"}}));
+                                 {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
+                                 {"level", "1"},
+                                 {"rate", "3"},
+                                 {"language", l10n::LocalizationManager::CurrentLanguage()}}));
 }
 
 TEST_F(WinTest, RatingOfflineKeepsTheRateAndChangesNoStar) {
@@ -454,8 +458,11 @@ TEST_F(WinTest, ARemarkGoesToTheServiceWithTheActiveLevel) {
   const auto prompts = android_->CallsTo("plugin.ShowPromptBox");
   ASSERT_EQ(prompts.size(), 1u);
   const auto& args = prompts[0].args;
-  for (const std::string& expected : {WinPage::kReportTitle, WinPage::kReportMessage, std::string("2"),
-                                      WinPage::kReportConfirm, WinPage::kReportCancel})
+  using l10n::LocalizationManager;
+  for (const std::string& expected :
+       {LocalizationManager::GetTranslation("report_title"), LocalizationManager::GetTranslation("report_message"),
+        std::string("2"), LocalizationManager::GetTranslation("report_send"),
+        LocalizationManager::GetTranslation("report_cancel")})
     EXPECT_NE(std::find(args.begin(), args.end(), expected), args.end()) << expected;
 
   android::SendAnswer(WinPage::kReportRequestCode, "too easy");
@@ -465,7 +472,8 @@ TEST_F(WinTest, ARemarkGoesToTheServiceWithTheActiveLevel) {
   EXPECT_EQ(forms[0].fields, (std::vector<std::pair<std::string, std::string>>{
                                  {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
                                  {"level", "1"},
-                                 {"message", "too easy"}}));
+                                 {"message", "too easy"},
+                                 {"language", l10n::LocalizationManager::CurrentLanguage()}}));
 }
 
 TEST_F(WinTest, TheCompletionPrizePaysOneHundredEachTime) {

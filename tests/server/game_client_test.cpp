@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "game/platform/android_helper.h"
@@ -13,6 +14,8 @@
 #include "sdk/engine/json.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/web.h"
+#include "sdk/l10n/localization_manager.h"
+#include "sdk/rtl/rtl_fix.h"
 #include "tests/support/online/online_client.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/service_process.h"
@@ -143,6 +146,27 @@ TEST_F(GameClientTrustingService, PersonalInformationRoundTrip) {
   EXPECT_EQ(record->age, 27);
   EXPECT_EQ(record->alias_name, "Parisa");
   EXPECT_EQ(record->phone_number, "09123456789");
+}
+
+// The service answers in the language the player has chosen: five different texts, each in the
+// script of its language.
+TEST_F(GameClientTrustingService, TheServiceAnswersInThePlayersLanguage) {
+  std::map<std::string, std::string> messages;
+  for (const char* language : {"Persian", "Fazari", "Azerbaijani", "Turkish", "English"}) {
+    ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage(language));
+    std::vector<lumvero::Pair> form = {{"aliasName", "Parisa"}, {"age", "27"}, {"gender", "Female"}};
+    std::optional<std::string> saved;
+    client().SendPersonalInformation(form, [&](const std::string& r) { saved = r; });
+    ASSERT_TRUE(StepUntilIdle());
+    ASSERT_TRUE(saved.has_value()) << language;
+    auto reply = engine::ReadRecord<lumvero::BaseResponse>(*saved);
+    ASSERT_TRUE(reply.has_value()) << *saved;
+    ASSERT_FALSE(reply->message.empty()) << language;
+    EXPECT_EQ(rtl::HasRtlScript(reply->message), l10n::LocalizationManager::IsRightToLeft(language)) << language;
+    messages[reply->message] = language;
+  }
+  EXPECT_EQ(messages.size(), 5u) << "two languages got the same text";
+  EXPECT_EQ(messages.count("Your details are saved."), 1u);
 }
 
 TEST_F(GameClientAgainstService, RefusesTheServiceWithoutItsCertificate) {

@@ -3,8 +3,8 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,14 +35,20 @@ class ServiceHttp : public ::testing::Test {
 
   Answer Post(const std::string& endpoint, const Fields& fields) { return client->Post(endpoint, fields); }
   std::string Register(const std::string& id) {
-    Answer a = Post("Register", {{"unique_id", id}, {"version_code", "0.1"}, {"device_model", "PC"},
-                                 {"device_name", "desk"}, {"os", "Linux"}, {"processor_type", "x86"},
+    Answer a = Post("Register", {{"unique_id", id},
+                                 {"version_code", "0.1"},
+                                 {"device_model", "PC"},
+                                 {"device_name", "desk"},
+                                 {"os", "Linux"},
+                                 {"processor_type", "x86"},
                                  {"store", "Bazaar"}});
     EXPECT_EQ(a.status, 200) << a.text;
     return a.body.value("invitation_code", "");
   }
   Answer Sync(const std::string& id, int money = 100, int level = 1) {
-    return Post("Synchronize", {{"unique_id", id}, {"version_code", "0.1"}, {"money", std::to_string(money)},
+    return Post("Synchronize", {{"unique_id", id},
+                                {"version_code", "0.1"},
+                                {"money", std::to_string(money)},
                                 {"level_reached", std::to_string(level)}});
   }
 
@@ -114,10 +120,11 @@ TEST_F(ServiceWithSettings, VideoAllowanceComesFromTheCommandLine) {
 TEST_F(ServiceHttp, BundleFilesAreServedOnlyWhenRegistered) {
   const fs::path source = service.folder() / "music.bin";
   std::ofstream(source, std::ios::binary) << std::string("bundle\0bytes", 12);
-  ASSERT_EQ(service.Admin("add-bundle", "--bundle", "season1", "--variant", "hd", "--clip", "theme", "--file",
-                          source.string())
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      service
+          .Admin("add-bundle", "--bundle", "season1", "--variant", "hd", "--clip", "theme", "--file", source.string())
+          .exitCode,
+      0);
   std::ofstream(fs::path(service.bundlesFolder()) / "stray", std::ios::binary) << "not listed";
   Answer list = Post("GetBundleList", {});
   ASSERT_EQ(list.body["musics"].size(), 1u);
@@ -129,7 +136,8 @@ TEST_F(ServiceHttp, BundleFilesAreServedOnlyWhenRegistered) {
   std::string large(300 * 1024 + 7, '\0');
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 31 % 251);
   std::ofstream(source, std::ios::binary | std::ios::trunc) << large;
-  ASSERT_EQ(service.Admin("add-bundle", "--bundle", "season2", "--clip", "theme", "--file", source.string()).exitCode, 0);
+  ASSERT_EQ(service.Admin("add-bundle", "--bundle", "season2", "--clip", "theme", "--file", source.string()).exitCode,
+            0);
   Answer big = client->Get("/apps/Lumvero/AssetBundles/Android/season2");
   EXPECT_EQ(big.status, 200);
   EXPECT_TRUE(big.text == large) << big.text.size();
@@ -185,6 +193,17 @@ std::string ReadAll(int s) {
   return out;
 }
 
+// True once the service counts `count` open connections (this question's own among them).
+bool OpenConnections(int port, int count) {
+  int s = Connect(port);
+  if (s < 0) return false;
+  const std::string ask = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  if (write(s, ask.data(), ask.size()) != static_cast<ssize_t>(ask.size())) return close(s), false;
+  const std::string reply = ReadAll(s);
+  close(s);
+  return reply.find("\nlumvero_http_open_connections " + std::to_string(count) + "\n") != std::string::npos;
+}
+
 TEST(ServiceStop, SigtermFinishesTheRequestInFlightThenExitsZeroAndKeepsIt) {
   ServiceProcess::Options o;
   o.extraArgs = {"--plain-http"};
@@ -195,9 +214,12 @@ TEST(ServiceStop, SigtermFinishesTheRequestInFlightThenExitsZeroAndKeepsIt) {
       "POST /apps/Lumvero.php/Service/Register HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
       "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 20\r\n\r\nunique_id=";
   ASSERT_EQ(write(s, head.data(), head.size()), static_cast<ssize_t>(head.size()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the service is reading the body
+  // The service reads the body when the stop comes; the rest of it arrives after.
+  for (int i = 0; i < 1000 && !OpenConnections(service.port(), 2); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   service.Terminate();
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int i = 0; i < 1000 && service.Log().find("stopping on SIGTERM") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(write(s, "late-dev01", 10), 10);
   const std::string reply = ReadAll(s);
   close(s);

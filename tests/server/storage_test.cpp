@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <set>
 #include <sstream>
 #include <thread>
-#include <atomic>
+#include <tuple>
 
 #include "server/admin/admin.h"
 #include "server/core/service.h"
@@ -43,13 +47,9 @@ std::string Encode(const std::string& s) {
 class Storage : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (std::string(GetParam()) == "PostgreSQL") {
-      auto* cluster = server_testing::PostgresCluster::Get();
-      if (!cluster) GTEST_SKIP() << server_testing::PostgresCluster::why();
-      url_ = cluster->NewDatabase();
-    } else {
-      url_ = (folder_ / "service.db").string();
-    }
+    if (std::string(GetParam()) == "PostgreSQL" && !server_testing::PostgresCluster::Get())
+      GTEST_SKIP() << server_testing::PostgresCluster::why();
+    NewDatabase();
     ASSERT_TRUE(service::SetTimeZone("Asia/Tehran"));
     SetClock(kNoon);
     Open();
@@ -59,10 +59,20 @@ class Storage : public ::testing::TestWithParam<const char*> {
     db_.reset();
   }
 
-  void Open() {
+  // Points url_ at a new, empty database (Open opens it).
+  void NewDatabase() {
+    svc_.reset();
+    db_.reset();
+    if (std::string(GetParam()) == "PostgreSQL")
+      url_ = server_testing::PostgresCluster::Get()->NewDatabase();
+    else
+      url_ = (folder_ / ("service-" + std::to_string(++databases_) + ".db")).string();
+  }
+  // Opens the database and brings its schema to schemaVersion (-1: the newest).
+  void Open(int schemaVersion = -1) {
     svc_.reset();
     db_ = service::Database::Open(url_);
-    service::Migrate(*db_);
+    service::Migrate(*db_, schemaVersion);
     svc_ = std::make_unique<service::Service>(*db_, settings, service::Clock((folder_ / "clock").string()));
   }
   void SetClock(std::int64_t t) { std::ofstream((folder_ / "clock").string(), std::ios::trunc) << t; }
@@ -96,6 +106,7 @@ class Storage : public ::testing::TestWithParam<const char*> {
   testing_support::TempFolder temp_{"lumvero-storage"};
   fs::path folder_ = temp_.path();
   std::string url_;
+  int databases_ = 0;
   std::unique_ptr<service::Database> db_;
   std::unique_ptr<service::Service> svc_;
 };
@@ -272,6 +283,171 @@ TEST_P(Storage, LeaderboardsCountEachLevelOnceAndShowTheOwnRank) {
   EXPECT_EQ(month[0]["level"], 4);
   EXPECT_EQ(month[2]["rank"], 3);
   EXPECT_EQ(month[2]["money"], "100");
+}
+
+// Instants on both sides of the edges of the calendar in Tehran (UTC+3:30), with the day, week
+// (from Saturday) and month they belong to, named by their first day.
+struct Instant {
+  std::int64_t at;
+  const char *day, *week, *month;
+};
+constexpr std::int64_t kMarch10 = kNoon - 12 * 60 * 60;  // 2026-03-10 00:00 in Tehran, a Tuesday
+const std::vector<Instant> kEdges = {
+    {kMarch10 + 1 * kDay - 1, "03-10", "03-07", "03"},   // Tuesday 23:59:59
+    {kMarch10 + 1 * kDay, "03-11", "03-07", "03"},       // Wednesday 00:00:00: a new day
+    {kMarch10 + 4 * kDay - 1, "03-13", "03-07", "03"},   // Friday 23:59:59
+    {kMarch10 + 4 * kDay, "03-14", "03-14", "03"},       // Saturday 00:00:00: a new day and week
+    {kMarch10 + 22 * kDay - 1, "03-31", "03-28", "03"},  // Tuesday 2026-03-31 23:59:59
+    {kMarch10 + 22 * kDay, "04-01", "03-28", "04"},      // Wednesday 00:00:00: a new day and month
+};
+
+struct Report {
+  std::string device;
+  int level;
+  std::size_t instant;  // in kEdges
+};
+
+// Reports of eight players at the edges; the first report of a device and level is the one
+// that counts, later ones repeat it.
+std::vector<Report> EdgeReports() {
+  std::mt19937 random(24);
+  std::vector<Report> reports;
+  for (int i = 0; i < 160; ++i)
+    reports.push_back({"p" + std::to_string(random() % 8), static_cast<int>(1 + random() % 14),
+                       static_cast<std::size_t>(random() % kEdges.size())});
+  return reports;
+}
+
+// The boards recounted from the reports: for the period of `when` in each board, the players
+// ordered by wins, then highest level, then id; the top `size`, then `me` with its rank when
+// it is not among them. Each row is "rank name level".
+std::map<std::string, std::vector<std::string>> Recount(const std::vector<Report>& reports, const Instant& when,
+                                                        const std::string& me, std::size_t size) {
+  std::set<std::pair<std::string, int>> counted;
+  std::map<std::string, std::map<std::string, std::pair<int, int>>> boards;  // board -> device -> wins, top
+  for (const Report& r : reports) {
+    if (!counted.insert({r.device, r.level}).second) continue;
+    const Instant& at = kEdges[r.instant];
+    for (auto [board, same] : {std::pair{"dayTopPlayers", std::string(at.day) == when.day},
+                               std::pair{"weekTopPlayers", std::string(at.week) == when.week},
+                               std::pair{"monthTopPlayers", std::string(at.month) == when.month}}) {
+      if (!same) continue;
+      auto& [wins, top] = boards[board][r.device];
+      ++wins;
+      top = std::max(top, r.level);
+    }
+  }
+  std::map<std::string, std::vector<std::string>> out;
+  for (const char* board : {"dayTopPlayers", "weekTopPlayers", "monthTopPlayers"}) {
+    std::vector<std::tuple<int, int, std::string>> order;  // -wins, -top, device
+    for (const auto& [device, score] : boards[board]) order.emplace_back(-score.first, -score.second, device);
+    std::sort(order.begin(), order.end());
+    auto& rows = out[board];
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const auto& [wins, top, device] = order[i];
+      if (i < size || device == me) rows.push_back(std::to_string(i + 1) + " " + device + " " + std::to_string(-top));
+      if (i >= size && device == me) break;
+    }
+  }
+  return out;
+}
+
+class KeptBoards : public Storage {
+ protected:
+  void RegisterPlayers() {
+    for (int i = 0; i < 8; ++i) {
+      const std::string id = "p" + std::to_string(i);
+      Register(id);
+      Call("AddPersonalInformation", {{"aliasName", id}, {"age", "20"}, {"gender", "Male"}, {"unique_id", id}});
+    }
+    Register("nobody");  // on no board
+  }
+  // Every player's boards at every edge against the recount.
+  void ExpectRecount(const std::vector<Report>& reports) {
+    for (const Instant& when : kEdges) {
+      SetClock(when.at);
+      for (int i = 0; i <= 8; ++i) {
+        const std::string me = i < 8 ? "p" + std::to_string(i) : "nobody";
+        SCOPED_TRACE("at " + std::to_string(when.at) + " for " + me);
+        Json boards = Call("LeaderBoard", {{"unique_id", me}});
+        for (const auto& [board, expected] : Recount(reports, when, me, settings.leaderboardSize)) {
+          std::vector<std::string> got;
+          for (const Json& row : boards[board])
+            got.push_back(std::to_string(row["rank"].get<int>()) + " " + row["name"].get<std::string>() + " " +
+                          std::to_string(row["level"].get<int>()));
+          EXPECT_EQ(got, expected) << board;
+        }
+      }
+    }
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, KeptBoards, ::testing::Values("SQLite", "PostgreSQL"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(KeptBoards, MatchARecountOfTheReportsAtTheCalendarsEdges) {
+  settings.leaderboardSize = 3;
+  Open();
+  RegisterPlayers();
+  const std::vector<Report> reports = EdgeReports();
+  for (const Report& r : reports) {
+    SetClock(kEdges[r.instant].at);
+    Win(r.device, r.level);
+  }
+  ExpectRecount(reports);
+}
+
+TEST_P(KeptBoards, AreBuiltFromTheReportsOfAnOlderDatabase) {
+  settings.leaderboardSize = 3;
+  NewDatabase();
+  Open(1);  // the schema before kept boards
+  RegisterPlayers();
+  const std::vector<Report> reports = EdgeReports();
+  db_->Transaction([&](service::Connection& c) {
+    for (const Report& r : reports) {
+      const std::int64_t at = kEdges[r.instant].at;
+      const service::CalendarKeys k = service::KeysOf(at);
+      c.Exec(
+          "INSERT INTO level_reports (unique_id, level, level_time_length, help_use_count, wrong_answer_count,"
+          " start_money, end_money, day, week, month, at) VALUES ($1, $2, '9', 0, 0, 100, 110, $3, $4, $5, $6)"
+          " ON CONFLICT DO NOTHING",
+          {r.device, std::int64_t{r.level}, k.day, k.week, k.month, at});
+    }
+  });
+  Open();
+  EXPECT_EQ(service::SchemaVersion(*db_), service::LatestSchemaVersion());
+  ExpectRecount(reports);
+}
+
+TEST_P(Storage, ANewerSchemaIsRefusedAndLeftAsItWas) {
+  Register("a");
+  db_->Transaction([](service::Connection& c) {
+    c.Exec("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, 'later')",
+           {std::int64_t{service::LatestSchemaVersion() + 5}});
+  });
+  try {
+    service::Migrate(*db_);
+    ADD_FAILURE() << "a newer schema was taken";
+  } catch (const service::SchemaTooNew& e) {
+    EXPECT_EQ(e.database(), service::LatestSchemaVersion() + 5);
+    EXPECT_EQ(e.program(), service::LatestSchemaVersion());
+    const std::string what = e.what();
+    EXPECT_NE(what.find(std::to_string(e.database())), std::string::npos) << what;
+    EXPECT_NE(what.find(std::to_string(e.program())), std::string::npos) << what;
+  }
+  EXPECT_EQ(service::SchemaVersion(*db_), service::LatestSchemaVersion() + 5);
+  EXPECT_EQ(Register("a").size(), 6u);  // the data is still there
+}
+
+TEST_P(Storage, AdminRefusesADatabaseWithoutTheServicesTablesUnlessAskedToCreate) {
+  NewDatabase();  // no file yet (SQLite), an empty database (PostgreSQL)
+  std::ostringstream out, err;
+  EXPECT_EQ(service::RunAdmin({"--db", url_, "devices"}, out, err), 1);
+  EXPECT_NE(err.str().find("--create"), std::string::npos) << err.str();
+  db_ = service::Database::Open(url_);
+  EXPECT_EQ(service::SchemaVersion(*db_), 0);  // nothing was made
+  EXPECT_EQ(service::RunAdmin({"--db", url_, "--create", "devices"}, out, err), 0) << err.str();
+  EXPECT_EQ(service::SchemaVersion(*db_), service::LatestSchemaVersion());
 }
 
 TEST_P(Storage, ReportsTakeTheGamesNumberFormsAndLineBreaks) {

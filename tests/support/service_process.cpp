@@ -105,7 +105,7 @@ std::string ServiceProcess::bundlesFolder() const {
 void ServiceProcess::Start() {
   const fs::path portFile = folder_ / "port";
   fs::remove(portFile);
-  std::vector<std::string> args = {ServiceBinary(), "serve", "--db", dbPath(),
+  std::vector<std::string> args = {ServiceBinary(), "serve", "--db", database(),
                                    "--host", "127.0.0.1", "--port", std::to_string(port_),
                                    "--port-file", portFile.string(), "--cert", (CertificateFolder() / "cert.pem").string(),
                                    "--key", (CertificateFolder() / "key.pem").string(),
@@ -177,7 +177,7 @@ void ServiceProcess::Restart() {
 }
 
 ServiceProcess::AdminResult ServiceProcess::Admin(const std::vector<std::string>& args) const {
-  std::vector<std::string> full = {ServiceBinary(), "admin", "--db", dbPath()};
+  std::vector<std::string> full = {ServiceBinary(), "admin", "--db", database()};
   full.insert(full.end(), args.begin(), args.end());
   AdminResult r;
   r.exitCode = Run(full, &r.out);

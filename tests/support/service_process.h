@@ -22,6 +22,7 @@ class ServiceProcess {
     std::size_t bodyLimit = 65536;   // --body-limit
     std::string bundlesFolder;       // --bundles; empty: bundles/ in the service's folder
     std::string timeZone = "Asia/Tehran";
+    std::string database;                // --db; empty: service.db in the service's folder
     std::vector<std::string> extraArgs;  // more "serve" options, as they are
   };
 
@@ -39,9 +40,12 @@ class ServiceProcess {
   // "127.0.0.1:PORT", as the game's --server takes it.
   std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   // The certificate to trust (the service's own, self-signed).
   std::string caFile() const;
   std::string dbPath() const { return (folder_ / "service.db").string(); }
+  // What --db names: Options::database, else dbPath().
+  std::string database() const { return options_.database.empty() ? dbPath() : options_.database; }
   const std::filesystem::path& folder() const { return folder_.path(); }
   std::string bundlesFolder() const;
 

@@ -2,6 +2,7 @@
 // sets here are drafts (--draft): the content rules of a whole set have tests of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "game/content/card_loader.h"
 #include "game/content/game_card_blank_word.h"
 #include "game/content/multi_lang_game_card.h"
+#include "game/content/utf16.h"
 #include "sdk/rtl/rtl_fix.h"
 #include "tests/support/temp_folder.h"
 
@@ -309,6 +311,76 @@ TEST_F(CardsToolTest, BlankWordPositionsThatDoNotFitFailWithTheCardsName) {
   const ToolRun r = Tool("build " + Path("bad.tsv") + " " + Path("written"));
   EXPECT_EQ(r.exit, 1);
   EXPECT_EQ(Lines(r.err), std::vector<std::string>{(dir / "bad.tsv").string() + ":2: card level_0001 has error."});
+}
+
+TEST_F(CardsToolTest, ABlankOnAnotherWordIsRefusedWithWhatTheCardWouldRead) {
+  // startIndex 23 is the word «گوش»; with the answer «موش» the saying would lose its ears.
+  Write("bad.tsv",
+        "level\tkind\tquestion\tanswer\tkeypad\tstartIndex\n"
+        "1\tGameCardBlankWord\tدیوار موش دارد، موش هم گوش دارد.\tموش\tموشب\t23\n"
+        "2\tGameCardBlankWord\tدیوار موش دارد، موش هم گوش دارد.\tگوش\tگوشب\t23\n");
+  const ToolRun r = Tool("build " + Path("bad.tsv") + " " + Path("written") + " --draft");
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(Lines(r.err),
+            std::vector<std::string>{(dir / "bad.tsv").string() +
+                                     ":2: level 1: the saying holds «گوش» at startIndex 23, not the answer "
+                                     "«موش»: the card would read «دیوار موش دارد، موش هم موش دارد.»"});
+  EXPECT_FALSE(fs::exists(dir / "written"));
+}
+
+TEST_F(CardsToolTest, StatsGiveEachFramesAndTheDescriptionsSharePerLanguageAndSeason) {
+  // One row a line, cells separated by |.
+  const std::vector<std::string> rows{
+      "level|kind|language|question|answer|keypad|reading|style",
+      "1|GameCard||آن چیست که دندان دارد ولی گاز "
+      "نمی‌گیرد؟|شانه|شانه||description",
+      "2|GameCard||چیست آن که هر چه بیشتر بشویی، کوچک‌تر "
+      "می‌شود؟|صابون|صابون||",
+      "3|GameCard||آن کدام است که فقط با چشم بسته دیده می‌شود؟|خواب|خواب||",
+      "4|GameCard||بیغی وار، کیشی دئییل. بو نه‌دیر؟|پیشیک|پیشیک|Bığı var, kişi deyil. Bu "
+      "nədir?|",
+      "5|MultiLangGameCard|faz|آغاجدان اوزون، اوتدان قیسا.|یول|یول||description",
+      "5|MultiLangGameCard|fa|از درخت درازتر و از علف کوتاه‌تر است.|راه|راه||",
+      "5|MultiLangGameCard|az|Ağacdan uzun, otdan qısa.|yol|yol||",
+      "5|MultiLangGameCard|tr|Ağaçtan uzun, ottan kısa.|yol|yol||",
+      "5|MultiLangGameCard|en|Longer than a tree, lower than the grass.|road|road||",
+      "6|GameCardBlankWord||یک دست صدا ندارد.|صدا|صدا||",
+      "7|GameCard||همیشه می‌آید ولی هرگز نمی‌رسد. حدس بزن!|فردا|فردا||",
+      "8|GameCard||قیش گئدر، او گلر. تاپ گؤرۆم!|یاز|یاز|Qış gedər, o gələr. Tap görüm!|"};
+  std::string table;
+  for (std::string row : rows) {
+    std::replace(row.begin(), row.end(), '|', '\t');
+    table += row + "\n";
+  }
+  Write("cards.tsv", table);
+  ASSERT_EQ(Tool("build " + Path("cards.tsv") + " " + Path("set") + " --draft").exit, 0);
+  const ToolRun r = Tool("stats " + Path("set"));
+  EXPECT_EQ(r.exit, 0) << r.err;
+  const std::string az =
+      "3; no question 1 (33 %); «بو نه‌دیر؟» 1 (33 %); «تاپ گؤرۆم!» 1 (33 %); descriptions 1 (33 "
+      "%)";
+  const std::string fa =
+      "5; «چیست» 2 (40 %); no question 1 (20 %); «بگو! حدس بزن!» 1 (20 %); «کدام» 1 (20 %); descriptions 2 (40 %)";
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{"Azerbaijani riddles, all seasons: " + az, "Azerbaijani riddles, season 1: " + az,
+                                      "Persian riddles, all seasons: " + fa, "Persian riddles, season 1: " + fa}));
+}
+
+TEST_F(CardsToolTest, AKeypadForALanguageHoldsItsAlphabetOnly) {
+  // With decoys to spare, the keypad holds the whole alphabet and nothing else.
+  const std::pair<const char*, std::u16string> cases[] = {{"daraq --language az", u"abcçdeəfgğhxıijkqlmnoöprsştuüvyz"},
+                                                          {"kar --language tr", u"abcçdefgğhıijklmnoöprsştuüvyz"},
+                                                          {"comb --language en", u"abcdefghijklmnopqrstuvwxyz"}};
+  for (const auto& [args, alphabet] : cases) {
+    const ToolRun r = Tool(std::string("keypad ") + args + " --decoys 60 --seed 5");
+    ASSERT_EQ(r.exit, 0) << r.err;
+    std::u16string keys = ToUtf16(r.out.substr(0, r.out.find('\n')));
+    std::sort(keys.begin(), keys.end());
+    std::u16string sorted = alphabet;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(keys, sorted) << args;
+  }
+  EXPECT_EQ(Tool("keypad abc --language xx").exit, 1);
 }
 
 TEST_F(CardsToolTest, HelpAndUsage) {

@@ -20,8 +20,9 @@
 namespace lumvero::tools {
 namespace {
 
-const std::set<std::string> kCommonColumns{"level", "kind", "question", "answer", "keypad",
-                                           "shortDescription", "clip", "clipLength"};
+const std::set<std::string> kCommonColumns{
+    "level", "kind",       "question",     "answer",    "keypad", "shortDescription",
+    "clip",  "clipLength", "alternatives", "repeatWhy", "style"};
 const std::map<std::string, std::set<std::string>> kKindColumns{
     {"muteStartTime", {"GameCardBlankWord"}},
     {"muteLength", {"GameCardBlankWord"}},
@@ -82,10 +83,26 @@ class Builder {
     if (!cell.empty()) Seconds(cell, row, column, out);
   }
 
-  std::vector<char16_t> Keypad(const TableRow& row, const std::vector<char16_t>& answer, int level, int languageIndex) {
+  std::vector<char16_t> Keypad(const TableRow& row, const std::vector<char16_t>& answer, int level, int languageIndex,
+                               std::optional<Alphabet> alphabet = std::nullopt) {
     const std::string cell = row.Get("keypad");
     if (!cell.empty() || !options_.makeKeypad) return ToChars(cell);
-    return MakeKeypad(answer, options_.decoys, KeypadSeed(options_.seed, level, languageIndex));
+    const std::uint32_t seed = KeypadSeed(options_.seed, level, languageIndex);
+    return alphabet ? MakeKeypad(answer, options_.decoys, seed, *alphabet) : MakeKeypad(answer, options_.decoys, seed);
+  }
+
+  // A saying's blank must stand on its answer: were it anywhere else, the answer would be
+  // written over another word and the saying would read wrong.
+  bool BlankOnItsWord(GameCardBlankWord& card, const TableRow& row, const std::u16string& answer) {
+    const std::u16string& q = card.text.question;
+    const auto start = static_cast<std::size_t>(std::max(0, card.extra.startIndex));
+    const auto length = static_cast<std::size_t>(std::max(0, card.extra.length));
+    if (answer.empty() || start + length > q.size() || q.compare(start, length, answer) == 0) return true;
+    const std::u16string read = q.substr(0, start) + answer + q.substr(start + length);
+    Problem(row, "level " + std::to_string(card.level) + ": the saying holds «" + ToUtf8(q.substr(start, length)) +
+                     "» at startIndex " + std::to_string(start) + ", not the answer «" + ToUtf8(answer) +
+                     "»: the card would read «" + ToUtf8(read) + "»");
+    return false;
   }
 
   void CheckColumns(const TableRow& row, const std::string& kind) {
@@ -124,6 +141,9 @@ class Builder {
       }
       card.extra.startIndex = static_cast<int>(at);
       if (!hasLength) card.extra.length = static_cast<int>(answer.size());
+    } else {
+      if (!hasLength) card.extra.length = static_cast<int>(answer.size());
+      if (!BlankOnItsWord(card, row, answer)) return;
     }
     try {
       card.FixProblems();
@@ -203,8 +223,8 @@ class Builder {
         else if (!row->Get("reading").empty()) Problem(*row, "a multi-language card gives its reading on its faz row");
         if (*language == Languages::az) azQuestion = row->Get("question");
         const std::vector<char16_t> answer = ToChars(row->Get("answer"));
-        multi->Import(*language, Keypad(*row, answer, level, static_cast<int>(*language)), ToUtf16(row->Get("question")),
-                      answer);
+        multi->Import(*language, Keypad(*row, answer, level, static_cast<int>(*language), AlphabetOf(*language)),
+                      ToUtf16(row->Get("question")), answer);
       }
       if (reading.empty()) reading = azQuestion;
       if (!reading.empty()) out_.readings[level] = reading;
@@ -217,11 +237,38 @@ class Builder {
       if (auto* extended = dynamic_cast<ExtendedGameCard*>(card.get())) FillSoundTimes(*extended, first);
       card->SetKeypad(Keypad(first, card->GetAnswer(), level, 0));
     }
+    ReadNotes(level, rows);
     card->RtlFix();
     return card;
   }
 
  private:
+  void ReadNotes(int level, const std::vector<const TableRow*>& rows) {
+    CardNotes notes;
+    for (const TableRow* row : rows) {
+      for (const std::u16string& word : SplitWords(ToUtf16(row->Get("alternatives"))))
+        notes.alternatives.push_back(ToUtf8(word));
+      if (const std::string why = row->Get("repeatWhy"); !why.empty()) notes.repeatWhy = why;
+      if (const std::string style = row->Get("style"); !style.empty()) notes.style = style;
+    }
+    if (!notes.alternatives.empty() || !notes.repeatWhy.empty() || !notes.style.empty())
+      out_.notes[level] = std::move(notes);
+  }
+
+  static std::vector<std::u16string> SplitWords(const std::u16string& cell) {
+    std::vector<std::u16string> words;
+    std::u16string word;
+    for (char16_t c : cell + u" ") {
+      if (c != u' ' && c != u',' && c != u'،') {
+        word.push_back(c);
+      } else if (!word.empty()) {
+        words.push_back(std::move(word));
+        word.clear();
+      }
+    }
+    return words;
+  }
+
   const std::string& tableName_;
   const BuildOptions& options_;
   BuiltSet& out_;

@@ -12,6 +12,9 @@
 //   reading: the Latin-script reading of an Azerbaijani question in Persian script, which the
 //     narrator speaks with the Azerbaijani voice (a blank word marked as [word]); a multi-language
 //     card gives it on its faz row, else its az question is the reading.
+//   alternatives: other good answers, one word each, separated by spaces (no keypad may type them
+//     in the answer's slots); repeatWhy: why the card may ask an answer another card asks; style:
+//     how a riddle is told ("description" for a plain one, counted by the variety report).
 // Each card then runs FixProblems and RtlFix.
 #include <cstdint>
 #include <map>
@@ -21,6 +24,7 @@
 
 #include "game/content/game_card.h"
 #include "tools/cards/card_table.h"
+#include "tools/cards/content_rules.h"
 
 namespace lumvero::tools {
 
@@ -34,6 +38,7 @@ struct BuiltSet {
   std::vector<std::unique_ptr<GameCard>> cards;  // in level order
   std::vector<std::string> problems;             // "<table>:<line>: <what>"
   std::map<int, std::string> readings;           // level -> reading, for the narrator
+  Notes notes;                                   // level -> alternatives and repeatWhy
 };
 
 BuiltSet BuildCards(const Table& table, const std::string& tableName, const BuildOptions& options);

@@ -8,9 +8,13 @@ namespace lumvero::tools {
 namespace {
 
 constexpr std::u16string_view kPersian = u"آابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهی";
-constexpr std::u16string_view kAzerbaijaniPersian = u"ۆۇؤئ";
+constexpr std::u16string_view kAzerbaijaniPersian = u"ۆؤئ";
 constexpr std::u16string_view kLatin = u"abcdefghijklmnopqrstuvwxyz";
 constexpr std::u16string_view kAzerbaijaniLatin = u"çəğıöşü";
+constexpr std::u16string_view kPersianAlphabet = kPersian;
+constexpr std::u16string_view kAzerbaijaniPersianAlphabet = u"آابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهیۆؤئ";
+constexpr std::u16string_view kAzerbaijaniLatinAlphabet = u"abcçdeəfgğhxıijkqlmnoöprsştuüvyz";
+constexpr std::u16string_view kTurkishAlphabet = u"abcçdefgğhıijklmnoöprsştuüvyz";
 
 bool Contains(std::u16string_view set, char16_t c) { return set.find(c) != std::u16string_view::npos; }
 
@@ -51,9 +55,8 @@ std::u16string AlphabetFor(const std::vector<char16_t>& answer) {
   return alphabet;
 }
 
-}  // namespace
-
-std::vector<char16_t> MakeKeypad(const std::vector<char16_t>& answer, int decoys, std::uint32_t seed) {
+std::vector<char16_t> MakeKeypadFrom(const std::vector<char16_t>& answer, int decoys, std::uint32_t seed,
+                                     std::u16string_view alphabet) {
   std::vector<char16_t> keypad;
   for (char16_t c : answer)
     if (std::find(keypad.begin(), keypad.end(), c) == keypad.end()) keypad.push_back(c);
@@ -65,7 +68,7 @@ std::vector<char16_t> MakeKeypad(const std::vector<char16_t>& answer, int decoys
   // come earlier, with the look-alikes).
   std::u16string looks, others, rare;
   bool rareLook = false;
-  for (char16_t c : AlphabetFor(answer)) {
+  for (char16_t c : alphabet) {
     if (std::find(keypad.begin(), keypad.end(), c) != keypad.end()) continue;
     const bool isRare = Contains(kRare, c);
     if (LooksLikeAnswer(c, keypad) && (!isRare || !rareLook)) {
@@ -84,6 +87,39 @@ std::vector<char16_t> MakeKeypad(const std::vector<char16_t>& answer, int decoys
   }
   for (std::size_t i = keypad.size(); i > 1; --i) std::swap(keypad[i - 1], keypad[rng() % i]);
   return keypad;
+}
+
+}  // namespace
+
+std::u16string_view LettersOf(Alphabet alphabet) {
+  switch (alphabet) {
+    case Alphabet::kPersian: return kPersianAlphabet;
+    case Alphabet::kAzerbaijaniPersian: return kAzerbaijaniPersianAlphabet;
+    case Alphabet::kAzerbaijaniLatin: return kAzerbaijaniLatinAlphabet;
+    case Alphabet::kTurkish: return kTurkishAlphabet;
+    case Alphabet::kEnglish: break;
+  }
+  return kLatin;
+}
+
+Alphabet AlphabetOf(Languages language) {
+  switch (language) {
+    case Languages::faz: return Alphabet::kAzerbaijaniPersian;
+    case Languages::fa: return Alphabet::kPersian;
+    case Languages::az: return Alphabet::kAzerbaijaniLatin;
+    case Languages::tr: return Alphabet::kTurkish;
+    case Languages::en: break;
+  }
+  return Alphabet::kEnglish;
+}
+
+std::vector<char16_t> MakeKeypad(const std::vector<char16_t>& answer, int decoys, std::uint32_t seed) {
+  return MakeKeypadFrom(answer, decoys, seed, AlphabetFor(answer));
+}
+
+std::vector<char16_t> MakeKeypad(const std::vector<char16_t>& answer, int decoys, std::uint32_t seed,
+                                 Alphabet alphabet) {
+  return MakeKeypadFrom(answer, decoys, seed, LettersOf(alphabet));
 }
 
 }  // namespace lumvero::tools

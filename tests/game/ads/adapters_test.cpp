@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "sdk/l10n/localization_manager.h"
 #include "tests/game/ads/ad_fixture.h"
 
 namespace lumvero::testing {
 namespace {
-
-constexpr const char* kNoAdToast = "در حال حاضر تبلیغی در تپسل وجود ندارد لطفا بعدا امتحان کنید";
 
 // What sets the two generations apart.
 struct Gen1 {
@@ -168,7 +167,9 @@ TYPED_TEST(AdapterTest, WithoutAPreloadTheTapRequestsAVideoAndShowsItWhenItComes
   this->network.fillRate = 0;  // the pre-load at scene start gets no ad
   auto& ads = this->BootPlay();
   EXPECT_EQ(this->RequestsFor(this->account.rewardBasedZoneId), 1);
-  EXPECT_EQ(this->Toasts(), G::kNoFillToast ? std::vector<std::string>{kNoAdToast} : std::vector<std::string>{})
+  EXPECT_EQ(this->Toasts(), G::kNoFillToast
+                                ? std::vector<std::string>{l10n::LocalizationManager::GetTranslation("ad_none")}
+                                : std::vector<std::string>{})
       << "no fill on the pre-load";
   if (G::kNoFillToast) {
     EXPECT_TRUE(this->log.Contains("no Ad Available"));

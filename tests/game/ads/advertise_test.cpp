@@ -151,6 +151,15 @@ TEST_F(BannerViewerTest, FillsTheCardInOneChain) {
   EXPECT_EQ(view.bannerIcon->color, engine::Color::white());
 }
 
+// A banner's Latin text runs left to right (its wrapped lines in reading order), a Persian one
+// right to left.
+TEST_F(BannerViewerTest, EachTextRunsInItsOwnDirection) {
+  BannerViewer& view = View();
+  view.SetTitle("Tell friends about Lumvero").SetDescription("لومورو را معرفی کن");
+  EXPECT_FALSE(view.title->rightToLeft);
+  EXPECT_TRUE(view.description->rightToLeft);
+}
+
 TEST_F(BannerViewerTest, ShowMakesTheBackgroundsOpaqueAndKeepsTheirColour) {
   View().Show();
   EXPECT_EQ(View().backgrounds[0]->color, (engine::Color{0.2f, 0.4f, 0.6f, 1}));

@@ -8,14 +8,33 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/web.h"
-#include "tests/support/scripted_server.h"
+#include "sdk/l10n/localization_manager.h"
 #include "tests/support/scene_fixture.h"
+#include "tests/support/scripted_server.h"
 
 namespace {
 
 using lumvero::DownloadProgressBar;
 
-TEST(DownloadProgressBarText, FractionAndCaptionFollowTheBytes) {
+class DownloadProgressBarTest : public testing_support::SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    engine::Application::SetDataFolder(dataFolder().string());
+    engine::Application::SetReachabilityOverride(true);
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    engine::AssetBundle::UnloadAllAssetBundles(true);  // the registry outlives the scene
+    engine::Application::ClearReachabilityOverride();
+    engine::PlayerPrefs::Close();
+    SceneFixture::TearDown();
+  }
+};
+
+// The caption speaks the player's language, with the digits of its script.
+TEST_F(DownloadProgressBarTest, FractionAndCaptionFollowTheBytes) {
+  ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage("Persian"));
   struct Case {
     std::size_t received;
     long long total;
@@ -33,21 +52,15 @@ TEST(DownloadProgressBarText, FractionAndCaptionFollowTheBytes) {
   }
 }
 
-class DownloadProgressBarTest : public testing_support::SceneFixture {
- protected:
-  void SetUp() override {
-    SceneFixture::SetUp();
-    engine::Application::SetDataFolder(dataFolder().string());
-    engine::Application::SetReachabilityOverride(true);
-  }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::AssetBundle::UnloadAllAssetBundles(true);  // the registry outlives the scene
-    engine::Application::ClearReachabilityOverride();
-    engine::PlayerPrefs::Close();
-    SceneFixture::TearDown();
-  }
-};
+TEST_F(DownloadProgressBarTest, CaptionFollowsTheLanguage) {
+  ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage("English"));
+  EXPECT_EQ(DownloadProgressBar::Caption(99, 200), "Downloading the season's music 49%");
+  EXPECT_EQ(DownloadProgressBar::Caption(1, -1), "Downloading the season's music…");
+  ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage("Turkish"));
+  EXPECT_EQ(DownloadProgressBar::Caption(200, 200), "Sezon müziği indiriliyor 100%");
+  ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage("Persian"));
+  EXPECT_EQ(DownloadProgressBar::Caption(0, 200), "دریافت موسیقی فصل ۰٪");
+}
 
 TEST_F(DownloadProgressBarTest, ShowsOnlyWhileABundleDownloadsAndFillsAsItArrives) {
   testing_support::ScriptedServer host;

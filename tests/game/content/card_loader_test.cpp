@@ -385,6 +385,26 @@ TEST_F(IndexedFolderTest, AProblemFoundAtFirstUseIsTheLoadersLine) {
   EXPECT_TRUE(indexed->FilesNotAsIndexed().empty()) << "of the same sizes";
 }
 
+// A broken line is named even when the files of the cards after it are there: the folder is
+// not read whole in its place.
+TEST_F(IndexedFolderTest, ABrokenLineIsNamedAndTheFolderNotReadInstead) {
+  std::string index = "# level\tfile\tkind\tbytes\n";
+  for (int level = 1; level <= 3; ++level) {
+    const std::string text = Valid("GameCard", level).dump();
+    Write(CardFileName(level), text);
+    index += level == 2 ? std::string("2\tlevel_0002.json GameCard\n")
+                        : std::to_string(level) + "\t" + CardFileName(level) + "\tGameCard\t" +
+                              std::to_string(text.size()) + "\n";
+  }
+  Write(kCardIndexFile, index);
+  auto indexed = IndexedCardFolder::Open(folder);
+  ASSERT_TRUE(indexed) << "the broken index stands";
+  const std::string path = (folder / kCardIndexFile).string();
+  ASSERT_FALSE(indexed->set.problems.empty());
+  EXPECT_EQ(indexed->set.problems.front(), path + ": line 3: not \"<level>\t<file>\t<kind>\t<bytes>\"");
+  EXPECT_FALSE(indexed->set.ok());
+}
+
 TEST_F(IndexedFolderTest, ABrokenIndexIsNamedLineByLine) {
   Write(CardFileName(1), Valid("GameCard", 1).dump());
   Write(kCardIndexFile,

@@ -18,6 +18,7 @@
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"
 #include "sdk/engine/text_bounds.h"
+#include "sdk/l10n/localization_manager.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -217,33 +218,21 @@ TEST_F(AndroidBridgeTest, NoToastObjectShowsAndReportsNothing) {
   EXPECT_TRUE(log.lines().empty());
 }
 
-struct LanguageCase {
-  const char* name;
-  const char* language;  // nullptr: none stored
-  const char* text;
-  friend void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
-};
+class NoInternetToastTest : public AndroidBridgeTest, public ::testing::WithParamInterface<const char*> {};
 
-class NoInternetToastTest : public AndroidBridgeTest, public ::testing::WithParamInterface<LanguageCase> {};
-
-TEST_P(NoInternetToastTest, TextFollowsTheStoredLanguage) {
-  if (GetParam().language) engine::PlayerPrefs::SetString("language", GetParam().language);
+// The toast speaks the player's language, whatever the card language preference holds.
+TEST_P(NoInternetToastTest, TextFollowsThePlayersLanguage) {
+  engine::PlayerPrefs::SetString("language", "az");
+  ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage(GetParam()));
   AndroidUtility::ShowNoInternetToast();
   auto made = android_->CallsTo("Toast.makeText");
   ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(made[0].args.at(1), GetParam().text);
+  EXPECT_EQ(made[0].args.at(1), l10n::LocalizationManager::GetTermText("no_internet", GetParam()));
+  EXPECT_FALSE(made[0].args.at(1).empty());
 }
 
-const char* const kAzerbaijani = "زحمت اولماسا اینترنت باغلانتیزی یوخلایین.";
 INSTANTIATE_TEST_SUITE_P(Languages, NoInternetToastTest,
-                         ::testing::Values(LanguageCase{"NoneStored", nullptr, kAzerbaijani},
-                                           LanguageCase{"Empty", "", kAzerbaijani},
-                                           LanguageCase{"Fazari", "faz", kAzerbaijani},
-                                           LanguageCase{"Persian", "fa", "لطفا اینترنت خود را چک نمایید."},
-                                           LanguageCase{"English", "en", "Please Check your internet connection."},
-                                           LanguageCase{"Turkish", "tr", kAzerbaijani},
-                                           LanguageCase{"LanguageName", "English", kAzerbaijani}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values("Persian", "Fazari", "Azerbaijani", "Turkish", "English"));
 
 struct InstallCase {
   const char* name;

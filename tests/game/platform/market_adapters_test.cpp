@@ -76,7 +76,7 @@ TEST_P(MarketAdapterTest, WithoutTheMarketsAppAToastSaysSoAndNothingOpens) {
   EXPECT_TRUE(android_->startedIntents().empty());
   EXPECT_TRUE(opened.empty());
   ASSERT_EQ(Toasts().size(), 1u);
-  EXPECT_EQ(Toasts().front(), std::string("استور ") + c.nameFa + " نصب نیست.");
+  EXPECT_EQ(Toasts().front(), std::string(c.nameEn) + " is not installed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Markets, MarketAdapterTest, ::testing::ValuesIn(kMarkets),
@@ -96,12 +96,14 @@ TEST_F(WalletWithoutAdapterTest, RateUsDoesNothingWhenTheWalletHasNoAdapterOrIsI
 }
 
 TEST_F(WalletWithoutAdapterTest, TheMarketsToastIsExactForMyketAndGooglePlay) {
+  // A language in Persian script names the market in Persian.
+  l10n::LocalizationManager::SetCurrentLanguage("Persian");
   BootMenu(nullptr, "Myket");
   Find("Store").GetComponent<Store>()->RateUs();
   engine::Engine::Reset();
   BootMenu(nullptr, "Zarinpal");
   Find("Store").GetComponent<Store>()->RateUs();
-  EXPECT_EQ(Toasts(), (std::vector<std::string>{"استور مایکت نصب نیست.", "استور گوگل پلی استور نصب نیست."}));
+  EXPECT_EQ(Toasts(), (std::vector<std::string>{"مایکت نصب نیست", "گوگل پلی استور نصب نیست"}));
 }
 
 TEST_F(WalletWithoutAdapterTest, AnAdapterAloneInItsSceneIsTheStore) {

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "game/platform/open_failure_toast.h"
+#include "sdk/engine/application.h"
 #include "sdk/engine/ui.h"
+#include "sdk/l10n/localization_manager.h"
 #include "tests/game/platform/outreach_fixture.h"
 
 namespace {
@@ -18,39 +22,6 @@ std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
   return n;
-}
-
-TEST(InviteMessage, CarriesTheCodeAndTheLinkOnceInEachText) {
-  const std::string link = "https://cafebazaar.ir/app/com.qelno.lumvero";
-  const std::string message = NativeShare::InviteMessage("K7QX2M", link);
-  EXPECT_EQ(Count(message, "K7QX2M"), 2u);
-  EXPECT_EQ(Count(message, link), 2u);
-  EXPECT_EQ(message.find("{0}"), std::string::npos);
-  EXPECT_EQ(message.find("{1}"), std::string::npos);
-  EXPECT_EQ(message.rfind("لومورو\nبو کددان K7QX2M استفاده", 0), 0u);
-  // The second text follows directly and begins with a line feed, a space and a line feed.
-  EXPECT_NE(message.find(link + "\n \nلومورو(چیستان ترکی)\nبا استفاده از کد K7QX2M میتونی"), std::string::npos);
-  EXPECT_EQ(message.substr(message.size() - link.size()), link);
-}
-
-TEST(InviteMessage, ACodeNeverStoredLeavesItsPlacesEmpty) {
-  const std::string message = NativeShare::InviteMessage("", "https://myket.ir/app/com.qelno.lumvero");
-  EXPECT_NE(message.find("بو کددان  استفاده"), std::string::npos);
-  EXPECT_NE(message.find("با استفاده از کد  میتونی"), std::string::npos);
-  EXPECT_EQ(message.find("{0}"), std::string::npos);
-}
-
-TEST(InviteMessage, TheValuesAreCopiedNotReadAsPlacesOrFormats) {
-  const std::string message = NativeShare::InviteMessage("{1}%s%n{0}", "https://qelno.com/x");
-  EXPECT_EQ(Count(message, "{1}%s%n{0}"), 2u);
-  EXPECT_EQ(Count(message, "https://qelno.com/x"), 2u);
-}
-
-TEST(InviteMessage, AnOddCodeAndLinkAreBoundedAndAnAddressThatIsNoWebPageIsLeftOut) {
-  const std::string message = NativeShare::InviteMessage(std::string(500, 'A') + "\nB", "javascript:alert(1)");
-  EXPECT_EQ(message.find(std::string(NativeShare::kLongestCode + 1, 'A')), std::string::npos);
-  EXPECT_EQ(message.find("javascript"), std::string::npos);
-  EXPECT_EQ(Count(message, "\n"), Count(NativeShare::InviteMessage("X", ""), "\n"));
 }
 
 class NativeShareTest : public outreach_testing::OutreachFixture {
@@ -76,6 +47,50 @@ class NativeShareTest : public outreach_testing::OutreachFixture {
   NativeShare& Button(const std::string& network) { return *Find(network + "Button").GetComponent<NativeShare>(); }
   bool BadgeShown(const std::string& network) { return Find(network + "Badge").activeSelf(); }
 };
+
+// The message carries the code, the gift and the link once, in the player's language; the
+// title names the same gift.
+TEST_F(NativeShareTest, TheInviteMessageCarriesTheCodeTheGiftAndTheLinkInEachLanguage) {
+  const std::string link = "https://cafebazaar.ir/app/com.qelno.lumvero";
+  const std::string gift = std::to_string(NativeShare::kInviteGift);
+  l10n::LocalizationManager::Unload();  // the game's own table
+  std::vector<std::string> messages;
+  for (const char* language : {"Persian", "Fazari", "Azerbaijani", "Turkish", "English"}) {
+    ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage(language));
+    const std::string message = NativeShare::InviteMessage("K7QX2M", link);
+    EXPECT_EQ(Count(message, "K7QX2M"), 1u) << language;
+    EXPECT_EQ(Count(message, link), 1u) << language;
+    EXPECT_EQ(Count(message, gift), 1u) << language;
+    EXPECT_EQ(message.find('{'), std::string::npos) << language;
+    EXPECT_EQ(message.substr(message.size() - link.size()), link) << "the link ends the message in " << language;
+    EXPECT_NE(NativeShare::ShareTitle().find(gift), std::string::npos) << language;
+    EXPECT_EQ(NativeShare::ShareTitle().find("200"), std::string::npos) << language;
+    EXPECT_EQ(std::find(messages.begin(), messages.end(), message), messages.end()) << language;
+    messages.push_back(message);
+  }
+}
+
+TEST_F(NativeShareTest, ACodeNeverStoredLeavesItsPlaceEmpty) {
+  l10n::LocalizationManager::Unload();
+  const std::string message = NativeShare::InviteMessage("", "https://myket.ir/app/com.qelno.lumvero");
+  EXPECT_EQ(message.find("{CODE}"), std::string::npos);
+  EXPECT_EQ(Count(message, "https://myket.ir/app/com.qelno.lumvero"), 1u);
+}
+
+TEST_F(NativeShareTest, TheValuesAreCopiedNotReadAsPlacesOrFormats) {
+  l10n::LocalizationManager::Unload();
+  const std::string message = NativeShare::InviteMessage("{LINK}%s%n{CODE}", "https://qelno.com/x");
+  EXPECT_EQ(Count(message, "{LINK}%s%n{CODE}"), 1u);
+  EXPECT_EQ(Count(message, "https://qelno.com/x"), 1u);
+}
+
+TEST_F(NativeShareTest, AnOddCodeAndLinkAreBoundedAndAnAddressThatIsNoWebPageIsLeftOut) {
+  l10n::LocalizationManager::Unload();
+  const std::string message = NativeShare::InviteMessage(std::string(500, 'A') + "\nB", "javascript:alert(1)");
+  EXPECT_EQ(message.find(std::string(NativeShare::kLongestCode + 1, 'A')), std::string::npos);
+  EXPECT_EQ(message.find("javascript"), std::string::npos);
+  EXPECT_EQ(Count(message, "\n"), Count(NativeShare::InviteMessage("X", ""), "\n"));
+}
 
 TEST_F(NativeShareTest, TheFirstInstagramTapOpensThePageAndPaysAHundredTwoSecondsLater) {
   BootSocial();
@@ -165,12 +180,27 @@ TEST_F(NativeShareTest, AGiftOwedByARunThatDiedDuringTheWaitIsPaidAtTheNextStart
   EXPECT_EQ(Money(), before + 100);
 }
 
+// A page that could not be opened (contact without a browser) is told in a toast, once.
+TEST_F(NativeShareTest, APageThatCannotBeOpenedIsTold) {
+  BootMenu([] {
+    engine::GameObject& contact = engine::GameObject::Create("Contact");
+    contact.AddComponent<NativeShare>();
+    contact.AddComponent<lumvero::OpenFailureToast>();
+  });
+  engine::Application::SetUrlOpener([](const std::string&) { engine::Application::ReportOpenFailure(); });
+  Find("Contact").GetComponent<NativeShare>()->OnClickContactUs();
+  Step(2);
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"could not open"});
+  Step(2);
+  EXPECT_EQ(Toasts().size(), 1u) << "told once";
+}
+
 TEST_F(NativeShareTest, InviteWithoutNetworkShowsTheNoInternetToast) {
   SetReachable(false);
   engine::PlayerPrefs::SetInt("is_registered", 1);
   BootMenu([] { engine::GameObject::Create("Invite").AddComponent<NativeShare>(); });
   Find("Invite").GetComponent<NativeShare>()->OnClickInviteFriend();
-  EXPECT_EQ(Toasts(), std::vector<std::string>{"زحمت اولماسا اینترنت باغلانتیزی یوخلایین."});
+  EXPECT_EQ(Toasts(), std::vector<std::string>{"check your internet"});
   EXPECT_TRUE(android_->startedIntents().empty());
 }
 
@@ -198,11 +228,11 @@ TEST_F(NativeShareTest, InviteOpensTheShareSheetWithTheMessage) {
   const android::Intent& intent = android_->startedIntents().front();
   EXPECT_EQ(intent.action, "android.intent.action.SEND");
   EXPECT_EQ(intent.type, "text/plain");
-  EXPECT_EQ(intent.chooserTitle, "200 سکه رایگان");
+  EXPECT_EQ(intent.chooserTitle, NativeShare::ShareTitle());
   const std::string expected = NativeShare::InviteMessage("HX4KRT", "https://myket.ir/app/com.qelno.lumvero");
-  EXPECT_EQ(intent.extras, (std::vector<std::pair<std::string, std::string>>{
-                               {"android.intent.extra.SUBJECT", "200 سکه رایگان"},
-                               {"android.intent.extra.TEXT", expected}}));
+  EXPECT_EQ(intent.extras,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"android.intent.extra.SUBJECT", NativeShare::ShareTitle()}, {"android.intent.extra.TEXT", expected}}));
 }
 
 TEST_F(NativeShareTest, RateAndContactGoToTheMarketAndTheContactPage) {

@@ -37,7 +37,10 @@ class OutreachFixture : public testing_support::SceneFixture {
         "validation_gender\tجنسیت\tgender please\n"
         "validation_age\tسن\tage please\n"
         "validation_alias_name\tنام\talias please\n"
-        "validation_phone_number\tتلفن\tphone please\n");
+        "validation_phone_number\tتلفن\tphone please\n"
+        "no_internet\tاینترنت را بررسی کنید\tcheck your internet\n"
+        "market_not_installed\t{MARKET} نصب نیست\t{MARKET} is not installed\n"
+        "open_failed\tباز نشد\tcould not open\n");
     l10n::LocalizationManager::SetCurrentLanguage("English");
   }
   void TearDown() override {

@@ -207,12 +207,18 @@ TEST_F(StateTest, EveryActiveWalletLabelCounts) {
     engine::GameObject::Create("Score").AddComponent<engine::Text>().text = "0";
   });
   Step();
-  StepSeconds(0.05);
-  EXPECT_EQ(Label(0).text, "30");
-  EXPECT_EQ(Label(1).text, "210");
-  StepSeconds(1.5);
+  // The scene opens with the balance as it is.
   EXPECT_EQ(Label(0).text, "300");
   EXPECT_EQ(Label(1).text, "300");
+  // A later change counts up.
+  PlayerPrefs::SetInt("CurrentMoney", 600);
+  State::UpdateWallet();
+  StepSeconds(0.05);
+  EXPECT_EQ(Label(0).text, "330");
+  EXPECT_EQ(Label(1).text, "330");
+  StepSeconds(1.5);
+  EXPECT_EQ(Label(0).text, "600");
+  EXPECT_EQ(Label(1).text, "600");
   EXPECT_EQ(Label(2).text, "0");
   EXPECT_EQ(Find("Score").GetComponent<engine::Text>()->text, "0");
 }

@@ -310,12 +310,13 @@ TEST_P(ButtonLookTest, ShowsLockedPassedOrCurrent) {
   EXPECT_FLOAT_EQ(button.text->transform().localScale.y, c.labelScale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, ButtonLookTest,
-                         ::testing::Values(LookCase{2, 1, "level_locked", 0.3f, false, {100, 100}, 1},
-                                           LookCase{1, 1, "level_current", 1, true, {250, 250}, 0.8f},
-                                           LookCase{3, 7, "level_passed", 1, true, {100, 100}, 1},
-                                           LookCase{7, 7, "level_current", 1, true, {250, 250}, 0.8f},
-                                           LookCase{8, 7, "level_locked", 0.3f, false, {100, 100}, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Looks, ButtonLookTest,
+    ::testing::Values(LookCase{2, 1, "level_locked", MyButton::kLockedLabelAlpha, false, {100, 100}, 1},
+                      LookCase{1, 1, "level_current", 1, true, {250, 250}, 0.8f},
+                      LookCase{3, 7, "level_passed", 1, true, {100, 100}, 1},
+                      LookCase{7, 7, "level_current", 1, true, {250, 250}, 0.8f},
+                      LookCase{8, 7, "level_locked", MyButton::kLockedLabelAlpha, false, {100, 100}, 1}));
 
 TEST_F(LevelMapTest, FreshInstallLevelOneIsCurrentAndTheRestLocked) {
   Boot(20, 0);
@@ -323,7 +324,7 @@ TEST_F(LevelMapTest, FreshInstallLevelOneIsCurrentAndTheRestLocked) {
   EXPECT_EQ(look(1)->image->sprite, "level_current");
   for (int level = 2; level <= 20; ++level) {
     EXPECT_EQ(look(level)->image->sprite, "level_locked") << level;
-    EXPECT_FLOAT_EQ(look(level)->text->color.a, 0.3f);
+    EXPECT_FLOAT_EQ(look(level)->text->color.a, MyButton::kLockedLabelAlpha);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/service/version_compare.h"
+#include "sdk/l10n/localization_manager.h"
 #include "tests/game/service/online_fixture.h"
 
 namespace service_testing {
@@ -57,8 +58,9 @@ TEST_P(ClaimTest, CreditsWhatTheServiceGrants) {
   EXPECT_FALSE(ClaimButton().interactable) << "disabled while the claim is in flight";
   Posted(2);
   Drain();
-  EXPECT_EQ(To("DailyReward").at(0).fields,
-            (std::vector<std::pair<std::string, std::string>>{{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}}));
+  EXPECT_EQ(To("DailyReward").at(0).fields, (std::vector<std::pair<std::string, std::string>>{
+                                                {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
+                                                {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(State::CurrentMoney, c.money);
   EXPECT_EQ(StoredMoney(), c.money);
   EXPECT_EQ(ClaimButton().interactable, c.clickable);
@@ -101,7 +103,7 @@ TEST_F(DailyRewardTest, WithoutNetworkOrRegistrationOnlyAToastIsShown) {
   SetOnline(false);
   Click(ClaimButton());
   ASSERT_EQ(Toasts().size(), 1u);
-  EXPECT_NE(Toasts()[0].find("اینترنت"), std::string::npos);
+  EXPECT_EQ(Toasts()[0], "check your internet");
   EXPECT_TRUE(log.Contains("no internet"));
   SetOnline(true);
   engine::PlayerPrefs::SetInt("is_registered", 0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/l10n/localization_manager.h"
 #include "tests/game/service/online_fixture.h"
 
 namespace service_testing {
@@ -57,7 +58,7 @@ TEST_F(InvitationSystemTest, RegistrationSendsTheDeviceFieldsInOrder) {
   Received r = To("Register").at(0);
   EXPECT_EQ(r.path, std::string(lumvero::Server::kServicePath) + "Register");
   EXPECT_EQ(r.names(), (std::vector<std::string>{"unique_id", "version_code", "device_model", "device_name", "os",
-                                                   "processor_type", "store"}));
+                                                 "processor_type", "store", "language"}));
   EXPECT_EQ(r.fields.at(0).second, engine::SystemInfo::deviceUniqueIdentifier());
   EXPECT_EQ(r.fields.at(1).second, "1.2");
 }
@@ -117,7 +118,9 @@ TEST_P(FriendCodeTest, CreditsAndClosesOnlyWhenAccepted) {
   Drain();
   Received r = To("NewInvitation").at(0);
   EXPECT_EQ(r.fields, (std::vector<std::pair<std::string, std::string>>{
-                          {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}, {"invitation_code", " ab12 "}}));
+                          {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
+                          {"invitation_code", " ab12 "},
+                          {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(State::CurrentMoney, c.money);
   EXPECT_EQ(StoredMoney(), c.money);
   EXPECT_EQ(Shown("FriendCodePage"), c.pageOpen);
@@ -144,7 +147,7 @@ TEST_F(InvitationSystemTest, AFriendsCodeWithoutNetworkShowsTheNoInternetToastAn
   Settle();
   EXPECT_EQ(server.endpoints(), std::vector<std::string>{"Synchronize"});
   ASSERT_EQ(Toasts().size(), 1u);
-  EXPECT_NE(Toasts()[0].find("اینترنت"), std::string::npos);
+  EXPECT_EQ(Toasts()[0], "check your internet");
 }
 
 // Synchronisation ------------------------------------------------------------------------------------
@@ -169,7 +172,8 @@ TEST_F(SyncTest, SendsTheProgressInOrder) {
                           {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
                           {"version_code", "1.2"},
                           {"money", "500"},
-                          {"level_reached", "5"}}));
+                          {"level_reached", "5"},
+                          {"language", l10n::LocalizationManager::CurrentLanguage()}}));
 }
 
 TEST_F(SyncTest, AReplyWithOnlyStatusAndMessageShowsTheMessageAndNothingElse) {
@@ -198,16 +202,26 @@ TEST_F(SyncTest, APrizeIsCreditedOnceTheServiceConfirmsIt) {
   server.Script("MarkAsUsed", {200, R"({"status":true,"message":""})"});
   SyncWith({{"check_prize_response", {{"status", true}, {"action_id", 7}, {"coins", 50}, {"message", "a gift"}}}});
   RecordingNotice& prize = notice("Prize");
-  EXPECT_EQ(prize.content, "a gift");
+  EXPECT_EQ(prize.content, "50 coins are yours.\na gift");
   EXPECT_EQ(prize.shown, 1);
   EXPECT_EQ(State::CurrentMoney, 500) << "nothing before the tap";
   prize.Tap();
   EXPECT_EQ(prize.closed, 1);
   Posted(2);
   Drain();
-  EXPECT_EQ(To("MarkAsUsed").at(0).fields, (std::vector<std::pair<std::string, std::string>>{{"action_id", "7"}}));
+  EXPECT_EQ(To("MarkAsUsed").at(0).fields,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"action_id", "7"}, {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(State::CurrentMoney, 550);
   EXPECT_EQ(StoredMoney(), 550);
+}
+
+// Without the operator's message the pages still say how much.
+TEST_F(SyncTest, APrizeOrPenaltyWithoutAMessageShowsItsAmount) {
+  SyncWith({{"check_prize_response", {{"status", true}, {"action_id", 7}, {"coins", 50}}},
+            {"check_reprimand_response", {{"status", true}, {"action_id", 8}, {"coins", 30}}}});
+  EXPECT_EQ(notice("Prize").content, "50 coins are yours.");
+  EXPECT_EQ(notice("Reprimand").content, "30 coins are taken.");
 }
 
 TEST_F(SyncTest, APrizeRefusedByTheServiceCreditsNothing) {
@@ -247,7 +261,7 @@ TEST_P(PenaltyTest, IsDeductedAfterTheConfirmationAndNeverBelowOneHundred) {
   server.Script("MarkAsUsed", {200, R"({"status":true,"message":""})"});
   SyncWith({{"check_reprimand_response", {{"status", true}, {"action_id", 3}, {"coins", 30}, {"message", "cheat"}}}}, 4,
            5, GetParam().money);
-  EXPECT_EQ(notice("Reprimand").content, "cheat");
+  EXPECT_EQ(notice("Reprimand").content, "30 coins are taken.\ncheat");
   EXPECT_EQ(State::CurrentMoney, GetParam().money) << "unchanged until confirmed";
   notice("Reprimand").Tap();
   Posted(2);
@@ -288,7 +302,9 @@ TEST_P(OfferTest, IsOfferedBeyondAFreshStartAndAppliedWholeAfterTheConfirmation)
   Posted(2);
   StepUntil([] { return engine::PlayerPrefs::GetInt("LevelReached", 1) != 5 || State::CurrentMoney != 500; });
   Settle(3);
-  EXPECT_EQ(To("MarkAsUsed").at(0).fields, (std::vector<std::pair<std::string, std::string>>{{"action_id", "11"}}));
+  EXPECT_EQ(To("MarkAsUsed").at(0).fields,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"action_id", "11"}, {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(PlayerPrefs::GetInt("LevelReached", 1), c.reached);
   EXPECT_EQ(PlayerPrefs::GetInt("LevelFinished", 0), c.finished);
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentMoney", 100), c.coins);
@@ -309,7 +325,9 @@ TEST_F(SyncTest, RefusingAnOfferPostsMarkAsCancelAndKeepsTheProgress) {
   system().OnClickCancelSyncButton();
   Posted(2);
   Drain();
-  EXPECT_EQ(To("MarkAsCancel").at(0).fields, (std::vector<std::pair<std::string, std::string>>{{"action_id", "12"}}));
+  EXPECT_EQ(To("MarkAsCancel").at(0).fields,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"action_id", "12"}, {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(To("MarkAsUsed").size(), 0u);
   EXPECT_EQ(State::CurrentLevelReached, 5);
   EXPECT_EQ(State::CurrentMoney, 500);
@@ -356,7 +374,7 @@ TEST_F(SyncTest, APayoutOfNoCoinsShowsThePageAndStillConfirms) {
   SyncWith({{"invite_response", {{"status", true}, {"coins", 0}, {"person_count", 1}}}});
   EXPECT_TRUE(Shown("PayoutPage"));
   EXPECT_EQ(Text("CoinCount"), "0 coins!");
-  EXPECT_EQ(Text("PlayerCount"), "1 friends");
+  EXPECT_EQ(Text("PlayerCount"), "1 friend");
   EXPECT_EQ(State::CurrentMoney, 500);
   EXPECT_EQ(congratulations, 1);
   EXPECT_EQ(Posted(2), (std::vector<std::string>{"Synchronize", "InvitationsPaid"}));
@@ -373,8 +391,9 @@ TEST_F(SyncTest, APayoutIsCreditedOnceEvenWhenItsReplyIsHandledTwice) {
   EXPECT_EQ(State::CurrentMoney, 540);
   server.Release();
   Drain();
-  EXPECT_EQ(To("InvitationsPaid").at(0).fields,
-            (std::vector<std::pair<std::string, std::string>>{{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}}));
+  EXPECT_EQ(To("InvitationsPaid").at(0).fields, (std::vector<std::pair<std::string, std::string>>{
+                                                    {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
+                                                    {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(PlayerPrefs::GetInt(lumvero::InvitationSystem::kPayoutUnconfirmed, 0), 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "game/text/custom_text.h"
 #include "sdk/engine/ui.h"
+#include "sdk/l10n/localization_manager.h"
 #include "sdk/rtl/unicode.h"
 #include "tests/game/service/service_fixture.h"
 
@@ -75,8 +76,9 @@ TEST_F(LeaderBoardTest, NothingIsAskedUntilThePageOpensThenOnlyTheDevice) {
   ASSERT_TRUE(StepUntil([&] { return Answered(); }));
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.received()[0].endpoint, "LeaderBoard");
-  EXPECT_EQ(server.received()[0].fields,
-            (std::vector<std::pair<std::string, std::string>>{{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}}));
+  EXPECT_EQ(server.received()[0].fields, (std::vector<std::pair<std::string, std::string>>{
+                                             {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
+                                             {"language", l10n::LocalizationManager::CurrentLanguage()}}));
 }
 
 TEST_F(LeaderBoardTest, EachListGetsItsRowsInTheServicesOrderShownAsSent) {

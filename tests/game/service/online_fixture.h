@@ -47,7 +47,11 @@ class OnlineFixture : public ServiceFixture {
         "Term\tPersian\tEnglish\n"
         "friend_invite_header\t{COIN_COUNT} coins!\t{COIN_COUNT} coins!\n"
         "friend_invite_text\t{PERSON_COUNT} friends\t{PERSON_COUNT} friends\n"
-        "sync_offer_text\t{LEVEL}/{COINS} {MY_LEVEL}/{MY_COINS}\t{LEVEL}/{COINS} {MY_LEVEL}/{MY_COINS}\n");
+        "friend_invite_text_one\t{PERSON_COUNT} friend\t{PERSON_COUNT} friend\n"
+        "sync_offer_text\t{LEVEL}/{COINS} {MY_LEVEL}/{MY_COINS}\t{LEVEL}/{COINS} {MY_LEVEL}/{MY_COINS}\n"
+        "no_internet\tاینترنت را بررسی کنید\tcheck your internet\n"
+        "prize_text\t{COINS} سکه\t{COINS} coins are yours.\n"
+        "penalty_text\t{COINS} سکه کم\t{COINS} coins are taken.\n");
     l10n::LocalizationManager::SetCurrentLanguage("English");
     lumvero::State::set_ActiveGameCard(nullptr);
     lumvero::State::LevelFinished = lumvero::State::CurrentLevelReached = lumvero::State::CurrentMoney = 0;

@@ -178,7 +178,8 @@ TEST_F(PersonalInformationTest, AnUnknownPlayerIsAskedThroughTheWindow) {
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
   Step(1);
   EXPECT_EQ(server.received()[0].endpoint, "GetUserInfo");
-  EXPECT_EQ(server.received()[0].fields, (Fields{{"unique_id", DeviceId()}}));
+  EXPECT_EQ(server.received()[0].fields,
+            (Fields{{"unique_id", DeviceId()}, {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(Window().shown, 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("dataGathered", 0), 0);
 }
@@ -235,8 +236,11 @@ TEST_F(PersonalInformationTest, AValidFormIsStoredClosedAndSentAndTheReplyToaste
   EXPECT_EQ(engine::PlayerPrefs::GetString("aliasName"), "نیلوفر");
   ASSERT_TRUE(StepUntil([&] { return !Toasts().empty(); }));
   EXPECT_EQ(server.received()[0].endpoint, "AddPersonalInformation");
-  EXPECT_EQ(server.received()[0].fields,
-            (Fields{{"aliasName", "نیلوفر"}, {"age", "27"}, {"gender", "Female"}, {"unique_id", DeviceId()}}));
+  EXPECT_EQ(server.received()[0].fields, (Fields{{"aliasName", "نیلوفر"},
+                                                 {"age", "27"},
+                                                 {"gender", "Female"},
+                                                 {"unique_id", DeviceId()},
+                                                 {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(Toasts(), std::vector<std::string>{"ممنون"});
 }
 
@@ -279,10 +283,27 @@ TEST_F(PersonalInformationTest, OfflineTheAnswersAreKeptAndTheRequestWaitsUnderI
   server.Script("AddPersonalInformation", {200, R"({"status":true,"message":"ممنون"})"});
   BootForm();
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
-  EXPECT_EQ(server.received()[0].fields,
-            (Fields{{"aliasName", "Rana2"}, {"age", "27"}, {"gender", "Female"}, {"unique_id", DeviceId()}}));
+  EXPECT_EQ(server.received()[0].fields, (Fields{{"aliasName", "Rana2"},
+                                                 {"age", "27"},
+                                                 {"gender", "Female"},
+                                                 {"unique_id", DeviceId()},
+                                                 {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   Settle(5);
   EXPECT_TRUE(Toasts().empty());
+}
+
+// A new player's profile shows no made-up age, and sending it untouched asks for one.
+TEST_F(PersonalInformationTest, ANewPlayersProfileHasAnEmptyAgeField) {
+  BootForm();
+  Page().LoadData();
+  EXPECT_EQ(Find("Age").GetComponent<engine::InputField>()->text(), "");
+  Find("Female").GetComponent<engine::Toggle>()->set_isOn(true);
+  Find("Alias").GetComponent<engine::InputField>()->set_text("Parisa");
+  Find("Phone").GetComponent<engine::InputField>()->set_text("09351112233");
+  EXPECT_FALSE(Page().Validate());
+  EXPECT_EQ(Page().ValidationMessage, "age 3 to 120");
+  Find("Age").GetComponent<engine::InputField>()->set_text("31");
+  EXPECT_TRUE(Page().Validate()) << Page().ValidationMessage;
 }
 
 TEST_F(PersonalInformationTest, TheProfilePageFillsFromThePreferencesAndSendsThePhoneToo) {
@@ -305,8 +326,12 @@ TEST_F(PersonalInformationTest, TheProfilePageFillsFromThePreferencesAndSendsThe
   Page().Send(client());
   EXPECT_TRUE(log.Contains("profile send called."));
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
-  EXPECT_EQ(server.received()[0].fields, (Fields{{"aliasName", "Kamran"}, {"age", "44"}, {"gender", "Male"},
-                                                 {"phoneNumber", "09359998877"}, {"unique_id", DeviceId()}}));
+  EXPECT_EQ(server.received()[0].fields, (Fields{{"aliasName", "Kamran"},
+                                                 {"age", "44"},
+                                                 {"gender", "Male"},
+                                                 {"phoneNumber", "09359998877"},
+                                                 {"unique_id", DeviceId()},
+                                                 {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(engine::PlayerPrefs::GetString("phoneNumber"), "09359998877");
 }
 
@@ -329,7 +354,7 @@ TEST_F(PersonalInformationTest, AFreshProfilePageShowsTheDefaults) {
   BootForm();
   Page().LoadData();
   EXPECT_EQ(Page().GenderType, Gender::Unknown);
-  EXPECT_EQ(Find("Age").GetComponent<engine::InputField>()->text(), "3");
+  EXPECT_EQ(Find("Age").GetComponent<engine::InputField>()->text(), "") << "no made-up age";
   EXPECT_EQ(Find("Alias").GetComponent<engine::InputField>()->text(), "");
   EXPECT_FALSE(Find("Male").GetComponent<engine::Toggle>()->isOn());
   EXPECT_FALSE(Find("Female").GetComponent<engine::Toggle>()->isOn());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/service/progress_transfer.h"
+#include "sdk/l10n/localization_manager.h"
 #include "tests/game/service/online_fixture.h"
 
 namespace service_testing {
@@ -47,7 +48,7 @@ TEST_F(ProgressTransferTest, TheCodeShowsOnThePageAndNowhereElse) {
   transfer.OnClickNewTransferCode();
   Posted(2);
   Drain();
-  EXPECT_EQ(To("NewTransferCode").at(0).names(), std::vector<std::string>{"unique_id"});
+  EXPECT_EQ(To("NewTransferCode").at(0).names(), (std::vector<std::string>{"unique_id", "language"}));
   EXPECT_EQ(Text("Code"), "K7QX-29PM");
   EXPECT_FALSE(log.Contains("K7QX")) << "the code is never logged";
   for (const char* key : {"requests", "invitation_code_1"})
@@ -84,7 +85,9 @@ TEST_P(UseCodeTest, TellsThePlayerAndSynchronisesWhenAccepted) {
   Drain();
   Received r = To("UseTransferCode").at(0);
   EXPECT_EQ(r.fields, (std::vector<std::pair<std::string, std::string>>{
-                          {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()}, {"code", "K7QX29PM"}}));
+                          {"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
+                          {"code", "K7QX29PM"},
+                          {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   EXPECT_EQ(Toasts(), c.toasts);
   EXPECT_EQ(To("Synchronize").size(), c.synchronises ? 2u : 1u);
 }

@@ -112,10 +112,12 @@ const Exchange kExchanges[] = {
     {"UseAdvertise", [](Server& s) { s.UseAdvertise(); }, "UseAdvertise", {{"unique_id", "<id>"}}, "notImportant"},
 };
 
+// The exchange's fields, then the player's language, in which the service writes its messages.
 std::vector<std::pair<std::string, std::string>> Expected(const Exchange& e) {
   auto fields = e.fields;
   for (auto& f : fields)
     if (f.second == "<id>") f.second = DeviceId();
+  fields.emplace_back("language", l10n::LocalizationManager::CurrentLanguage());
   return fields;
 }
 
@@ -130,6 +132,17 @@ TEST_P(ExchangeTest, OnlinePostsTheFieldsInOrder) {
   EXPECT_EQ(got.path, std::string(Server::kServicePath) + GetParam().endpoint);
   EXPECT_EQ(got.fields, Expected(GetParam()));
   EXPECT_EQ(Stored(), "{}");
+}
+
+TEST_P(ExchangeTest, TheLanguageFieldFollowsThePlayersChoice) {
+  BootService();
+  Step(1);
+  ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage("Azerbaijani"));
+  GetParam().call(client());
+  ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
+  const auto got = server.received()[0];
+  ASSERT_FALSE(got.fields.empty());
+  EXPECT_EQ(got.fields.back(), (std::pair<std::string, std::string>{"language", "Azerbaijani"}));
 }
 
 TEST_P(ExchangeTest, OfflineStoresUnderItsKeyUnlessNeverStored) {
@@ -444,7 +457,10 @@ TEST_F(ServerTest, StoredRequestSurvivesARestartAndIsDeliveredOnce) {
   restart(true);
   ASSERT_TRUE(StepUntil([&] { return server.count() == 1 && Idle(); }));
   EXPECT_EQ(server.received()[0].fields, (std::vector<std::pair<std::string, std::string>>{
-                                             {"level", "3"}, {"levelTimeLength", "4.25"}, {"unique_id", DeviceId()}}));
+                                             {"level", "3"},
+                                             {"levelTimeLength", "4.25"},
+                                             {"unique_id", DeviceId()},
+                                             {"language", l10n::LocalizationManager::CurrentLanguage()}}));
   restart(true);
   EXPECT_TRUE(Idle());
   Settle();

@@ -77,4 +77,62 @@ TEST_F(TermCoverageTest, TheScenesTermsAreInTheTable) {
     EXPECT_TRUE(LocalizationManager::HasTerm(term)) << term;
 }
 
+// What the platform shows goes through the table too: toasts, the report prompt and its answer,
+// the share sheet, the rewarded video, the music download card and the house ads.
+TEST_F(TermCoverageTest, ThePlatformsTermsAreInTheTable) {
+  for (const char* term : {"no_internet",
+                           "market_not_installed",
+                           "open_failed",
+                           "save_failed",
+                           "share_copied",
+                           "report_title",
+                           "report_message",
+                           "report_send",
+                           "report_cancel",
+                           "message_title",
+                           "share_title",
+                           "share_message",
+                           "ad_badge",
+                           "ad_reward_ahead",
+                           "ad_reward_earned",
+                           "ad_leave_question",
+                           "ad_stay",
+                           "ad_leave",
+                           "ad_none",
+                           "music_download",
+                           "prize_text",
+                           "penalty_text",
+                           "friend_invite_text",
+                           "friend_invite_text_one",
+                           "transfer_button",
+                           "rewarded_advertise_finished"})
+    EXPECT_TRUE(LocalizationManager::HasTerm(term)) << term;
+  // Every text a house ad names ("@term") is a term of the table.
+  const std::string path = engine::Application::assetsFolder() + "/ads/house_ads.json";
+  std::ifstream file(path, std::ios::binary);
+  ASSERT_TRUE(file) << path;
+  std::ostringstream text;
+  text << file.rdbuf();
+  const std::string ads = text.str();
+  int named = 0;
+  for (std::size_t at = ads.find("\"@"); at != std::string::npos; at = ads.find("\"@", at + 1)) {
+    const std::size_t end = ads.find('"', at + 1);
+    const std::string term = ads.substr(at + 2, end - at - 2);
+    EXPECT_TRUE(LocalizationManager::HasTerm(term)) << "house ad term " << term;
+    ++named;
+  }
+  EXPECT_GT(named, 10) << "the house ads name their texts";
+}
+
+// The game's name is spelt one way in Persian script, and the spaced «ملا نصرالدین».
+TEST_F(TermCoverageTest, TheGamesNameIsSpeltOneWay) {
+  for (const std::string& term : LocalizationManager::GetAllTerms())
+    for (const char* language : {"Persian", "Fazari"}) {
+      const std::string text = LocalizationManager::GetTermText(term, language);
+      EXPECT_EQ(text.find("لوم‌ور"), std::string::npos)
+          << term << " in " << language << " spells the name apart";
+      EXPECT_EQ(text.find("ملانصرالدین"), std::string::npos) << term << " in " << language;
+    }
+}
+
 }  // namespace

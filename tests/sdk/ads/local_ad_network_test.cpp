@@ -10,6 +10,7 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/audio.h"
 #include "sdk/engine/engine.h"
+#include "sdk/l10n/localization_manager.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -173,6 +174,36 @@ TEST_F(AdNetworkTest, AVideoCountsDownPaysOnceAndShowsItsCloseButtonOnlyWhenEarn
   EXPECT_FALSE(Net().video());
   EXPECT_FALSE(sound.isPlaying());
   EXPECT_EQ(Net().Find(id), nullptr) << "a finished ad is gone";
+}
+
+// A house ad may name terms of the game's table: its texts come in the player's language; a
+// name the table lacks, and plain text, are shown as they are.
+TEST_F(AdNetworkTest, HouseAdsNamingTermsSpeakThePlayersLanguage) {
+  l10n::LocalizationManager::LoadTableText("Term\tPersian\tEnglish\nad_title\tتبلیغ\tAn ad\nad_go\tبرو\tGo\n");
+  ASSERT_TRUE(l10n::LocalizationManager::SetCurrentLanguage("English"));
+  ads::Inventory inventory;
+  inventory.videos.push_back({"v", "@ad_title", "@no_such_term", "@ad_go", "ui/coin", 4, 3, ""});
+  inventory.natives.push_back({"n", "@ad_title", "plain words", "@ad_go", "ui/banner", "ui/coin", ""});
+  Net().SetInventory(inventory);
+  int filled = 0;
+  auto& requester = *Find("Requester").GetComponent<engine::Component>();
+  tapsell::Tapsell::RequestNativeBannerAd(requester, "zone",
+                                          {[&](const tapsell::TapsellNativeBannerAd& ad) {
+                                             EXPECT_EQ(ad.title, "An ad");
+                                             EXPECT_EQ(ad.description, "plain words");
+                                             EXPECT_EQ(ad.callToActionText, "Go");
+                                             ++filled;
+                                           },
+                                           nullptr, nullptr, nullptr});
+  StepSeconds(1);
+  EXPECT_EQ(filled, 1);
+  Heard h;
+  Net().Show(ReadyVideo(), {}, Record(h));
+  ASSERT_TRUE(Net().video());
+  EXPECT_EQ(Net().video()->title, "An ad");
+  EXPECT_EQ(Net().video()->description, "@no_such_term");
+  EXPECT_EQ(Net().video()->callToAction, "Go");
+  l10n::LocalizationManager::Unload();
 }
 
 TEST_F(AdNetworkTest, TheBackKeyFollowsTheShowOptions) {

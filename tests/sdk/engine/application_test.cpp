@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include "sdk/engine/application.h"
 #include "sdk/engine/engine.h"
@@ -137,6 +139,31 @@ TEST_F(ApplicationTest, OpenURLOpensOnlyWebAndMarketAddresses) {
       }
     }
   }
+}
+
+// The desktop's opener that cannot start, or that ends in failure (no browser), is told once.
+TEST_F(ApplicationTest, AnOpenerThatFailsIsToldOnce) {
+  Application::SetUrlOpener(nullptr);  // the desktop's own
+  Application::TakeOpenFailure();
+  {
+    ScopedEnv path("PATH", (dataFolder() / "nowhere").c_str());
+    Application::OpenURL("https://qelno.com/contact-us/");
+  }
+  EXPECT_TRUE(Application::TakeOpenFailure()) << "no opener to start";
+  EXPECT_FALSE(Application::TakeOpenFailure()) << "told once";
+
+  const fs::path bin = dataFolder() / "bin";
+  fs::create_directories(bin);
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 3\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  ScopedEnv path("PATH", bin.c_str());
+  Application::OpenURL("https://qelno.com/donate");
+  bool told = false;
+  for (int i = 0; i < 1000 && !told; ++i) {
+    told = Application::TakeOpenFailure();
+    if (!told) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(told) << "an opener that ends in failure";
 }
 
 TEST_F(ApplicationTest, ReachabilityFollowsTheOverride) {

@@ -1,0 +1,17 @@
+#pragma once
+// The day, week and month leaderboards, kept as the reports arrive rather than recounted.
+// A board orders its players by wins (levels first reported in the period), then the highest
+// of those levels, then unique_id.
+#include <cstdint>
+#include <string>
+
+#include "server/core/clock.h"
+#include "server/storage/database.h"
+
+namespace service {
+
+// Counts a level the device reported for the first time, on the boards of the periods of keys;
+// call in the transaction that stores the report.
+void CountWin(Connection& c, const std::string& uniqueId, std::int64_t level, const CalendarKeys& keys);
+
+}  // namespace service
