@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "sdk/engine/application.h"
+#include "sdk/engine/asset_files.h"
 #include "sdk/engine/data_path.h"
 
 namespace app {
@@ -67,11 +68,7 @@ std::string ResolveAsset(const std::string& assetsFolder, const std::string& rel
 }
 
 std::string ReadAsset(const std::string& assetsFolder, const std::string& relative) {
-  std::ifstream in(ResolveAsset(assetsFolder, relative), std::ios::binary);
-  if (!in) return "";
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return engine::ReadAssetFile(ResolveAsset(assetsFolder, relative)).value_or("");
 }
 
 }  // namespace app

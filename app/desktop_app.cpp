@@ -451,6 +451,17 @@ bool DesktopApp::WindowPointOf(engine::GameObject& target, engine::Vector2* poin
   return true;
 }
 
+bool DesktopApp::WouldTap(engine::GameObject& target) const {
+  if (overlays_->modal() || adOverlay_.active()) return false;
+  const auto items = LayoutLoadedScenes();
+  for (const DrawItem& item : items)
+    if (item.object == &target) {
+      const Hit hit = HitTest(items, item.toCanvas.Apply(item.size * 0.5f));
+      return hit.target && &hit.target->gameObject() == &target && hit.target->IsInteractable();
+    }
+  return false;
+}
+
 // ---- loops ----
 
 bool DesktopApp::Frame(double dt) {

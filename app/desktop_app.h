@@ -52,6 +52,8 @@ class DesktopApp {
   // false when no active object has the name.
   bool WindowPointOf(const std::string& objectName, engine::Vector2* point) const;
   bool WindowPointOf(engine::GameObject& target, engine::Vector2* point) const;
+  // Whether a tap at the object's drawn centre would reach it now (it is drawn, on top, and takes taps).
+  bool WouldTap(engine::GameObject& target) const;
   // Draws at the screen's pixel density rather than the window's units (the browser's
   // devicePixelRatio); set before Open.
   void UseScreenDensity() { screenDensity_ = true; }

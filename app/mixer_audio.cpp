@@ -40,6 +40,14 @@ bool NothingToPlayOn() {
   return true;
 }
 
+// A clip whose file is not there yet (the browser's later package still on its way) is looked
+// for again when it is next played; one that is there but cannot be read is not.
+template <class Map>
+void ForgetIfMissing(Map& loaded, typename Map::iterator entry, const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) loaded.erase(entry);
+}
+
 }  // namespace
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(std::string assetsFolder) {
@@ -84,7 +92,11 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& path) {
       return nullptr;
     }
     it->second = Mix_LoadWAV(file.c_str());
-    if (!it->second) engine::Debug::LogWarning("Sound " + file + " could not be read: " + Mix_GetError());
+    if (!it->second) {
+      engine::Debug::LogWarning("Sound " + file + " could not be read: " + Mix_GetError());
+      ForgetIfMissing(chunks_, it, file);
+      return nullptr;
+    }
   }
   return it->second;
 }
@@ -117,6 +129,10 @@ Mix_Music* MixerAudio::Music(const engine::AudioClip& clip) {
   } else {
     const std::string file = clip.path.front() == '/' ? clip.path : ResolveAsset(assetsFolder_, clip.path);
     it->second = file.empty() ? nullptr : Mix_LoadMUS(file.c_str());
+    if (!it->second && !file.empty()) {
+      ForgetIfMissing(musics_, it, file);
+      return nullptr;
+    }
   }
   return it->second;
 }

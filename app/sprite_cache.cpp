@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/texture_size.h"
+#include "sdk/engine/asset_files.h"
 #include "sdk/engine/log.h"
 
 namespace app {
@@ -93,13 +94,7 @@ int Bucket(float pixels) {
   return std::min(p, kMaxRaster);
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::optional<std::string> ReadFile(const std::string& path) { return engine::ReadAssetFile(path); }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/prefs.h"
+#include "sdk/engine/scene.h"
 #include "sdk/engine/saves.h"
 #include "sdk/engine/ui.h"
 
@@ -60,8 +61,23 @@ void Turn(void*) try {
 
 }  // namespace
 
-// Hooks for the page's tests. Where a named object is drawn, or the keypad's button of a letter
-// ("letter:چ"): "x,y" in CSS pixels, "" when none is active.
+namespace {
+// The active object a test names: "Name", or a path below one ("FriendCodePage/Frame/CloseButton").
+engine::GameObject* Named(const std::string& path) {
+  std::size_t at = path.find('/');
+  engine::GameObject* object = engine::FindGameObject(path.substr(0, at));
+  while (object && at != std::string::npos) {
+    const std::size_t next = path.find('/', at + 1);
+    object = object->FindChild(path.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+    if (object && !object->activeInHierarchy()) object = nullptr;
+    at = next;
+  }
+  return object;
+}
+}  // namespace
+
+// Hooks for the page's tests. Where a named object is drawn (see Named), or the keypad's button
+// of a letter ("letter:چ"): "x,y" in CSS pixels, "" when none is active.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* lumvero_locate(const char* name) {
   static std::string answer;
   answer.clear();
@@ -74,11 +90,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lumvero_locate(const char* name) {
     const std::u32string letter = app::DecodeUtf8(wanted.substr(sizeof kLetter - 1));
     engine::Button* button = letter.size() == 1 ? app::FindKeypadButton(letter[0]) : nullptr;
     found = button && g_loop.game->WindowPointOf(button->gameObject(), &p);
-  } else {
-    found = g_loop.game->WindowPointOf(wanted, &p);
+  } else if (engine::GameObject* object = Named(wanted)) {
+    found = g_loop.game->WindowPointOf(*object, &p);
   }
   if (found) answer = std::to_string(p.x) + "," + std::to_string(p.y);
   return answer.c_str();
+}
+
+// Whether a tap on the named object (see Named) would reach it now: 1 or 0.
+extern "C" EMSCRIPTEN_KEEPALIVE int lumvero_tappable(const char* name) {
+  engine::GameObject* object = g_loop.game ? Named(name) : nullptr;
+  return object && g_loop.game->WouldTap(*object) ? 1 : 0;
 }
 
 // A saved integer preference, as the game reads it.
@@ -105,6 +127,9 @@ int main(int argc, char** argv) try {
   }
   g_loop.game = game;
   g_loop.dt = game->FrameSeconds();
+  // The first frame now, not an animation frame or two later.
+  Turn(nullptr);
+  if (!g_loop.shown) return 0;  // it ended the game already
   emscripten_set_main_loop_arg(Turn, nullptr, 0, 0);
   // One frame in every 60 / rate animation frames (a 60 Hz screen at 30 frames a second: every second).
   const int every = std::max(1, static_cast<int>(60 * game->FrameSeconds() + 0.5));

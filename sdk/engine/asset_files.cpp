@@ -20,10 +20,19 @@ std::optional<std::string> ReadAssetFile(const fs::path& path) {
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
+  // One read of the file's size (a stream copied through rdbuf goes a character at a time in
+  // the browser's C++ library), then whatever a file that grew meanwhile has more.
+  std::string text(static_cast<std::size_t>(fs::file_size(path, ec)), '\0');
+  if (ec) text.clear();
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  char more[1 << 14];
+  while (in && !in.eof()) {
+    in.read(more, sizeof more);
+    text.append(more, static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) return std::nullopt;
-  return std::move(text).str();
+  return text;
 }
 
 bool IsAssetFolder(const fs::path& path) {

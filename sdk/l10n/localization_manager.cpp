@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "sdk/engine/application.h"
+#include "sdk/engine/asset_files.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/rtl/rtl_fix.h"
@@ -126,16 +127,14 @@ std::vector<std::string> LocalizationManager::LoadTableText(std::string_view tsv
 }
 
 bool LocalizationManager::LoadTable(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  const std::optional<std::string> text = engine::ReadAssetFile(path);
+  if (!text) {
     engine::Debug::LogError("l10n: cannot read the term table " + path);
     table() = Table{};
     table().loaded = true;
     return false;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  LoadTableText(text.str(), path);
+  LoadTableText(*text, path);
   return true;
 }
 

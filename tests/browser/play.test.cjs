@@ -22,6 +22,7 @@ test('the first level is played from the page to the win page and the progress i
     await g.startGame(page);
     await g.shot(page, 'first-visit-menu');
     assert.equal(await g.prefInt(page, 'LevelReached'), -1, 'a new player has reached no level yet');
+    assert.ok(!page.logs.some((l) => l.includes('no narration')), 'the narration is known from the start');
     await g.winFirstLevel(page, 'first-visit');
     assert.equal(await g.prefInt(page, 'LevelReached'), 2);
     await b.waitForSavesWritten(page);

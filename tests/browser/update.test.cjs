@@ -24,14 +24,17 @@ function deployNextVersion(folder) {
   fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-two'"));
 }
 
-// Waits, from a page of the origin outside the site, until no new worker waits or installs.
+// From a page of the origin outside the site: looks for an update of the worker as the browser
+// does at a start (it may not have yet), and waits until no new worker waits or installs.
 async function workerSettled(context, siteUrl) {
   const observer = await context.newPage();
   await observer.goto(new URL('/', siteUrl).href);
-  await observer.waitForFunction(async (scope) => {
-    const r = await navigator.serviceWorker.getRegistration(scope);
+  const scope = new URL(siteUrl).pathname;
+  await observer.evaluate(async (s) => { const r = await navigator.serviceWorker.getRegistration(s); if (r) await r.update(); }, scope);
+  await observer.waitForFunction(async (s) => {
+    const r = await navigator.serviceWorker.getRegistration(s);
     return !r || (!r.waiting && !r.installing);
-  }, new URL(siteUrl).pathname, { timeout: b.kWait, polling: 100 });
+  }, scope, { timeout: b.kWait, polling: 100 });
   await observer.close();
 }
 

@@ -17,13 +17,17 @@ function chromiumPath() {
 
 function newProfile() { return fs.mkdtempSync(path.join(os.tmpdir(), 'lumvero-browser-')); }
 
-async function launch(profile, { viewport = { width: 405, height: 720 }, scale = 2, locale = 'en-US', touch = false } = {}) {
+// acceptCertificate: the page's https server has a certificate of its own (a test's service).
+async function launch(profile, { viewport = { width: 405, height: 720 }, scale = 2, locale = 'en-US', touch = false,
+  acceptCertificate = false } = {}) {
   const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
     '--autoplay-policy=user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  if (acceptCertificate) args.push('--ignore-certificate-errors');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath(), headless: true, viewport, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch, locale, args,
+    ignoreHTTPSErrors: acceptCertificate,
   });
   return context;
 }
@@ -76,8 +80,15 @@ async function settle(page, name, frames = 8) {
   return last;
 }
 
-// Taps an object where it is drawn, once it stands still.
+// Waits until a tap on the object would reach it (drawn, on top, taking taps).
+async function waitForTappable(page, name) {
+  await page.waitForFunction((n) => window.Module.ccall('lumvero_tappable', 'number', ['string'], [n]) === 1, name,
+    { timeout: kWait, polling: 50 });
+}
+
+// Taps an object where it is drawn, once it stands still and nothing covers it.
 async function tap(page, name) {
+  if (!name.startsWith('letter:')) await waitForTappable(page, name);
   const at = await settle(page, name);
   await page.mouse.click(at.x, at.y);
 }
@@ -106,5 +117,5 @@ async function waitForSavesWritten(page) {
     null, { timeout: kWait });
 }
 
-module.exports = { launch, open, newProfile, pageState, waitForState, locate, waitForObject, settle, nextFrames, tap, typeKey, waitForLog,
+module.exports = { launch, open, newProfile, pageState, waitForState, locate, waitForObject, settle, nextFrames, waitForTappable, tap, typeKey, waitForLog,
   waitForSavesWritten, kWait };

@@ -51,7 +51,8 @@ async function winFirstLevel(page, name) {
   if (name) await shot(page, name + '-won');
 }
 
-const prefInt = (page, key) => page.evaluate((k) => window.Module.ccall('lumvero_pref_int', 'number',
-  ['string', 'number'], [k, -1]), key);
+// A saved integer, or fallback when it is not saved.
+const prefInt = (page, key, fallback = -1) => page.evaluate(([k, f]) => window.Module.ccall('lumvero_pref_int', 'number',
+  ['string', 'number'], [k, f]), [key, fallback]);
 
 module.exports = { site, shots, firstAnswer, shot, startGame, winFirstLevel, prefInt };
