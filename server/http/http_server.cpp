@@ -176,6 +176,21 @@ int IoThreads(const HttpOptions& o) {
   return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 
+// A listener beside the players' one (metrics, console) on address "ADDR:PORT", its port written
+// to portFile; nullptr, logged, when it cannot listen.
+std::shared_ptr<Listener> OpenBeside(ServerState& state, asio::ssl::context* tls, Door door, const std::string& address,
+                                     const std::string& portFile, const std::string& scheme, const std::string& path) {
+  std::string host, why;
+  int port = 0;
+  SplitHostPort(address, host, port);
+  auto listener = std::make_shared<Listener>(state, tls, door);
+  port = listener->Bind(host, port, why);
+  if (port < 0) return Log("cannot listen on " + address + ": " + why), nullptr;
+  if (!WritePortFile(portFile, port)) return Log("cannot write the port file " + portFile), nullptr;
+  Log(scheme + host + ":" + std::to_string(port) + path);
+  return listener;
+}
+
 // Listens, runs the event loop until a stop has drained, and returns the exit code.
 int Run(ServerState& state, asio::ssl::context* tls) {
   const HttpOptions& o = state.options;
@@ -185,28 +200,13 @@ int Run(ServerState& state, asio::ssl::context* tls) {
   auto main = std::make_shared<Listener>(state, tls, Door::Players);
   const int port = main->Bind(o.host, o.port, why);
   if (port < 0) return Log("cannot listen on " + o.host + ":" + std::to_string(o.port) + ": " + why), 1;
-  std::shared_ptr<Listener> metricsListener;
-  if (!o.metricsListen.empty()) {
-    std::string host;
-    int mport = 0;
-    SplitHostPort(o.metricsListen, host, mport);
-    metricsListener = std::make_shared<Listener>(state, nullptr, Door::Metrics);
-    mport = metricsListener->Bind(host, mport, why);
-    if (mport < 0) return Log("cannot listen on " + o.metricsListen + ": " + why), 1;
-    if (!WritePortFile(o.metricsPortFile, mport)) return Log("cannot write the port file " + o.metricsPortFile), 1;
-    Log("metrics on http://" + host + ":" + std::to_string(mport) + "/metrics");
-  }
-  std::shared_ptr<Listener> consoleListener;
-  if (state.console) {
-    std::string host;
-    int cport = 0;
-    SplitHostPort(o.consoleListen, host, cport);
-    consoleListener = std::make_shared<Listener>(state, tls, Door::Console);
-    cport = consoleListener->Bind(host, cport, why);
-    if (cport < 0) return Log("cannot listen on " + o.consoleListen + ": " + why), 1;
-    if (!WritePortFile(o.consolePortFile, cport)) return Log("cannot write the port file " + o.consolePortFile), 1;
-    Log("console on https://" + host + ":" + std::to_string(cport) + "/");
-  }
+  std::shared_ptr<Listener> metricsListener, consoleListener;
+  if (!o.metricsListen.empty() &&
+      !(metricsListener = OpenBeside(state, nullptr, Door::Metrics, o.metricsListen, o.metricsPortFile, "metrics on http://", "/metrics")))
+    return 1;
+  if (state.console &&
+      !(consoleListener = OpenBeside(state, tls, Door::Console, o.consoleListen, o.consolePortFile, "console on https://", "/")))
+    return 1;
   if (!WritePortFile(o.portFile, port)) return Log("cannot write the port file " + o.portFile), 1;
 
   asio::steady_timer drainDeadline(io);
