@@ -113,7 +113,7 @@ void AddStoreVideoOffer(Alert& storeHelp, Advertise& advertise, int multiplier) 
   offer.window = &storeHelp;
   offer.multiplier = multiplier;
   GameObject& frame = storeHelp.gameObject().Child("Frame");
-  engine::Button& watch = TermButton("StoreHelpVideo", frame, At(0, -170, 480, 120), "store_help_video",
+  engine::Button& watch = TermButton("StoreHelpVideo", frame, At(0, -170, 640, 120), "store_help_video",
                                      engine::Bind(offer, &StoreVideoOffer::OnWatch));
   offer.button = &watch.gameObject();
   watch.gameObject().SetActive(false);

@@ -1,7 +1,8 @@
 // The advertising screens as the program draws them, each kept under the build folder
 // (e2e-shots/ads_*.png) to be looked at: the menu's icon banner, the exit dialog with its banner
-// and shrunk without one, the win page's "x5" button, and the rewarded video over the game
-// before and after its reward, which pays into the saves.
+// and shrunk without one, the win page's "x5" button, the rewarded video over the game
+// before and after its reward, which pays into the saves, and the store's help window offering
+// a video when a hint costs more coins than the player has.
 #include <array>
 #include <cmath>
 #include <string>
@@ -151,6 +152,36 @@ TEST_F(AdsScreensTest, TheX5ButtonPlaysTheHouseVideoAndPaysOnce) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("LevelFinished", -1), 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentMoney", -1), 100 + 10 + 40) << run.output;
   engine::PlayerPrefs::Close();
+}
+
+// The store's help window, 900 x 1000 in the middle of the canvas: its video button, 640 x 120
+// at (0, -170) from the middle, and the paper to the left of it.
+constexpr std::array<double, 3> kGold{245, 180, 50}, kPaper{252, 245, 224};
+constexpr engine::Rect kStoreVideoButtonEnd{230, 760, 30, 60};
+constexpr engine::Rect kStoreVideoCaptionLine{330, 787, 420, 6};  // a line through the caption's letters
+constexpr engine::Rect kPaperBesideTheButton{170, 740, 40, 100};
+
+TEST_F(AdsScreensTest, TheStoreHelpOffersAVideoWhenAHintCostsMoreThanTheCoins) {
+  testing_support::ServiceProcess service;
+  for (const std::string language : {"Persian", "English"}) {
+    SCOPED_TRACE(language);
+    const fs::path data = folder / ("data-" + language);
+    fs::copy(folder / "data", data, fs::copy_options::recursive);
+    // A new player's 100 coins do not cover the whole answer (200): the store's help opens, and
+    // offers the video once the network has filled one.
+    const fs::path shot = Shot("store_help_video_" + language);
+    ProgramRun run = RunLumvero(LUMVERO_PROGRAM, data,
+                                {"--server", service.host(), "--ca-file", service.caFile(), "--language", language,
+                                 "--scene", "Choose Mission", "--screenshot", shot.string(), "--script",
+                                 "wait 30; tap Level_1; wait 75; settle; tap RevealAnswerButton; wait 60; settle"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Says("Request Filled")) << run.output;
+    Picture shown = Picture::Load(shot);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LT(ColourDistance(shown, kStoreVideoButtonEnd, kGold), 120) << "the button's gold at its left end";
+    EXPECT_GT(Ink(shown, kStoreVideoCaptionLine), 0.05) << "its caption";
+    EXPECT_LT(ColourDistance(shown, kPaperBesideTheButton, kPaper), 60) << "the button stays on the paper";
+  }
 }
 
 }  // namespace
