@@ -132,18 +132,16 @@ std::string GrantForms(const Visit& v, const std::string& id) {
   const std::string device = HiddenField("id", id);
   const std::string message = "<label>Message <input name=\"message\" maxlength=\"1000\"></label>";
   std::string out = "<h2>Grant</h2>";
-  out += PostForm("/player/action", v.session.csrf,
-                  device + HiddenField("kind", "prize") +
-                      "<strong>Prize</strong><label>Coins <input name=\"coins\" type=\"number\" min=\"1\" required>"
-                      "</label>" +
-                      message + "<button type=\"submit\" id=\"grant-prize\">Grant the prize</button>",
-                  "grant");
-  out += PostForm("/player/action", v.session.csrf,
-                  device + HiddenField("kind", "penalty") +
-                      "<strong>Penalty</strong><label>Coins <input name=\"coins\" type=\"number\" min=\"1\" required>"
-                      "</label>" +
-                      message + "<button type=\"submit\" id=\"grant-penalty\">Take the coins</button>",
-                  "grant");
+  // A prize or a penalty: an amount of coins and a message.
+  const auto coinsForm = [&](const std::string& kind, const std::string& title, const std::string& button) {
+    return PostForm("/player/action", v.session.csrf,
+                    device + HiddenField("kind", kind) + "<strong>" + title +
+                        "</strong><label>Coins <input name=\"coins\" type=\"number\" min=\"1\" required></label>" +
+                        message + "<button type=\"submit\" id=\"grant-" + kind + "\">" + button + "</button>",
+                    "grant");
+  };
+  out += coinsForm("prize", "Prize", "Grant the prize");
+  out += coinsForm("penalty", "Penalty", "Take the coins");
   out += PostForm("/player/action", v.session.csrf,
                   device + HiddenField("kind", "offer") +
                       "<strong>Progress offer</strong><label>Level <input name=\"level\" type=\"number\" min=\"1\""

@@ -20,12 +20,6 @@ using namespace e2e;
 constexpr std::int64_t kNow = 1799060000;
 constexpr int kFrames = 40;
 
-fs::path ShotsFolder() {
-  fs::path folder = fs::path(LUMVERO_BUILD_DIR) / "e2e-shots";
-  fs::create_directories(folder);
-  return folder;
-}
-
 // A returning player with 500 coins, past the menu's tour; solvedToday: today's riddle solved
 // with a streak of three days.
 void Store(const fs::path& data, const std::string& language, bool solvedToday) {

@@ -22,12 +22,6 @@ constexpr int kFrames = 40;
 const char* const kLanguages[] = {"Persian", "Fazari", "Azerbaijani", "Turkish", "English"};
 const char* const kScenes[] = {"Main Menu", "Choose Mission", "Game Scene"};
 
-fs::path ShotsFolder() {
-  fs::path folder = fs::path(LUMVERO_BUILD_DIR) / "e2e-shots";
-  fs::create_directories(folder);
-  return folder;
-}
-
 std::string FileName(std::string text) {
   std::string out;
   for (char c : text)

@@ -33,6 +33,13 @@ namespace fs = std::filesystem;
 
 using TempFolder = testing_support::TempFolder;
 
+// The folder where the e2e tests keep their pictures for a look (e2e-shots/ in the build).
+inline fs::path ShotsFolder() {
+  fs::path folder = fs::path(LUMVERO_BUILD_DIR) / "e2e-shots";
+  fs::create_directories(folder);
+  return folder;
+}
+
 inline std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);

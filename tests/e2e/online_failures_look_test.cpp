@@ -9,29 +9,16 @@
 #include "scenes/main_menu.h"
 #include "sdk/engine/prefs.h"
 #include "tests/e2e/lumvero_program.h"
+#include "tests/e2e/returning_player.h"
 #include "tests/support/service_process.h"
 
 namespace {
 
 using namespace e2e;
 
-fs::path ShotsFolder() {
-  fs::path folder = fs::path(LUMVERO_BUILD_DIR) / "e2e-shots";
-  fs::create_directories(folder);
-  return folder;
-}
-
 // A registered player past the tutorial, with a profile filled in.
 void StoreProgress(const fs::path& data) {
-  fs::create_directories(data);
-  engine::Application::SetDataFolder(data.string());
-  engine::PlayerPrefs::SetInt("LevelFinished", 3);
-  engine::PlayerPrefs::SetInt("LevelReached", 4);
-  engine::PlayerPrefs::SetInt("CurrentMoney", 250);
-  engine::PlayerPrefs::SetInt("IsFirstTimeStartGame", 1);
-  engine::PlayerPrefs::SetInt(std::string("Tutorial") + lumvero::scenes::kMenuTutorialGroup, 1);
-  engine::PlayerPrefs::SetInt("RateUsShow", 1);
-  engine::PlayerPrefs::SetInt("dataGathered", 1);
+  StoreReturningPlayer(data, 3, 250);
   engine::PlayerPrefs::SetInt("is_registered", 1);
   engine::PlayerPrefs::SetString("aliasName", "Kamran");
   engine::PlayerPrefs::SetString("phoneNumber", "09121234567");

@@ -20,12 +20,6 @@ namespace {
 
 using namespace e2e;
 
-fs::path ShotsFolder() {
-  fs::path folder = fs::path(LUMVERO_BUILD_DIR) / "e2e-shots";
-  fs::create_directories(folder);
-  return folder;
-}
-
 // Preferences stored in a data folder before the program starts there.
 struct Stored {
   int levelReached = 2;

@@ -8,27 +8,14 @@
 #include "scenes/main_menu.h"
 #include "sdk/engine/prefs.h"
 #include "tests/e2e/lumvero_program.h"
+#include "tests/e2e/returning_player.h"
 
 namespace {
 
 using namespace e2e;
 
-fs::path ShotsFolder() {
-  fs::path folder = fs::path(LUMVERO_BUILD_DIR) / "e2e-shots";
-  fs::create_directories(folder);
-  return folder;
-}
-
 void StoreProgress(const fs::path& data) {
-  fs::create_directories(data);
-  engine::Application::SetDataFolder(data.string());
-  engine::PlayerPrefs::SetInt("LevelFinished", 11);
-  engine::PlayerPrefs::SetInt("LevelReached", 12);
-  engine::PlayerPrefs::SetInt("CurrentMoney", 400);
-  engine::PlayerPrefs::SetInt("IsFirstTimeStartGame", 1);
-  engine::PlayerPrefs::SetInt(std::string("Tutorial") + lumvero::scenes::kMenuTutorialGroup, 1);
-  engine::PlayerPrefs::SetInt("RateUsShow", 1);
-  engine::PlayerPrefs::SetInt("dataGathered", 1);
+  StoreReturningPlayer(data, 11, 400);
   engine::PlayerPrefs::Close();
 }
 

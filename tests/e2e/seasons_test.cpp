@@ -18,12 +18,6 @@ using namespace e2e;
 constexpr int kFrames = 40;
 constexpr int kSeasons = 4;
 
-fs::path ShotsFolder() {
-  fs::path folder = fs::path(LUMVERO_BUILD_DIR) / "e2e-shots";
-  fs::create_directories(folder);
-  return folder;
-}
-
 // A player due to play `level`, every level before it won.
 void StoreProgress(const fs::path& data, int level) {
   fs::create_directories(data);

@@ -37,6 +37,7 @@
 #include "sdk/engine/scene.h"
 #include "sdk/engine/ui.h"
 #include "sdk/engine/web.h"
+#include "tests/reliability/one_letter_cards.h"
 
 namespace {
 
@@ -197,21 +198,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   std::vector<std::unique_ptr<GameCard>> owned;
-  scenes::GameContent content;
-  content.sounds = scenes::DefaultPlaySounds();
-  const std::u16string alphabet = u"abcdefgh";
-  for (int level = 1; level <= kLevels; ++level) {
-    auto card = std::make_unique<GameCard>();
-    card->level = level;
-    card->name = "level_" + std::to_string(level);
-    card->text.question = u"question";
-    const char16_t answer = alphabet[static_cast<std::size_t>(level) % alphabet.size()];
-    card->text.answer = {answer};
-    card->text.keypad = {answer, u'x', u'z'};
-    card->clip = std::make_shared<const engine::AudioClip>(engine::AudioClip{card->name, 1.0f, ""});
-    content.cards.push_back(card.get());
-    owned.push_back(std::move(card));
-  }
+  const scenes::GameContent content = reliability::OneLetterCards(kLevels, owned);
   engine::SceneManager::SetBuildList(scenes::BuildList(content));
 
   int result = 2;

@@ -21,6 +21,7 @@
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/scene.h"
 #include "sdk/engine/ui.h"
+#include "tests/reliability/one_letter_cards.h"
 
 namespace {
 
@@ -76,23 +77,8 @@ int main(int argc, char** argv) {
   recording->sdkInt = 19;
   android::SetBackend(std::move(recording));
 
-  // Level L's answer is one letter, cycling through a small alphabet.
   std::vector<std::unique_ptr<GameCard>> owned;
-  scenes::GameContent content;
-  content.sounds = scenes::DefaultPlaySounds();
-  const std::u16string alphabet = u"abcdefgh";
-  for (int level = 1; level <= kLevels; ++level) {
-    auto card = std::make_unique<GameCard>();
-    card->level = level;
-    card->name = "level_" + std::to_string(level);
-    card->text.question = u"question";
-    const char16_t answer = alphabet[static_cast<std::size_t>(level) % alphabet.size()];
-    card->text.answer = {answer};
-    card->text.keypad = {answer, u'x', u'z'};
-    card->clip = std::make_shared<const engine::AudioClip>(engine::AudioClip{card->name, 1.0f, ""});
-    content.cards.push_back(card.get());
-    owned.push_back(std::move(card));
-  }
+  const scenes::GameContent content = reliability::OneLetterCards(kLevels, owned);
   engine::SceneManager::SetBuildList(scenes::BuildList(content));
   engine::Engine::Get().Boot(scenes::kGameSceneIndex);
   StepFrames(1);
