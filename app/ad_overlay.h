@@ -4,7 +4,7 @@
 // button; the closing dialog when the player asks to leave early. While a video plays it takes
 // every tap and key.
 #include "sdk/engine/input.h"
-#include "sdk/engine/math.h"
+#include "sdk/engine/core/math.h"
 #include "sdk/engine/ui.h"
 
 namespace app {

@@ -10,7 +10,7 @@
 #include "scenes/build_list.h"
 #include "scenes/season_downloads.h"
 #include "sdk/engine/application.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 
 namespace app {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 
 namespace app {
 

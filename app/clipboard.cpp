@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sdk/android/backend.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace app {
 

@@ -16,8 +16,8 @@
 #include "app/script.h"
 #include "app/ui_layout.h"
 #include "sdk/engine/input.h"
-#include "sdk/engine/object.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/object.h"
+#include "sdk/engine/core/scene.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

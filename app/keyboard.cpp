@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/ui_layout.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 
 namespace app {
 

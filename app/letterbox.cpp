@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/rect_transform.h"
 
 namespace app {
 

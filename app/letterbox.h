@@ -1,7 +1,7 @@
 #pragma once
 // Letterbox: the 1080 x 1920 canvas scaled to fit a window and centred, with bars on the sides
 // that do not match its shape. Window points have y down; canvas points y up.
-#include "sdk/engine/math.h"
+#include "sdk/engine/core/math.h"
 
 namespace app {
 

@@ -11,7 +11,7 @@
 
 #include "app/asset_path.h"
 #include "sdk/engine/data_path.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace app {
 

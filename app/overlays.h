@@ -8,7 +8,7 @@
 #include "app/overlay_model.h"
 #include "app/text_wrap.h"
 #include "sdk/engine/input.h"
-#include "sdk/engine/math.h"
+#include "sdk/engine/core/math.h"
 
 namespace app {
 

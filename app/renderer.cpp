@@ -13,7 +13,7 @@
 #include "app/texture_size.h"
 #include "game/text/display_settings.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/rect_transform.h"
 #include "sdk/engine/text_bounds.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "sdk/engine/input.h"
-#include "sdk/engine/math.h"
+#include "sdk/engine/core/math.h"
 
 namespace app {
 

@@ -25,7 +25,7 @@
 
 #include "app/texture_size.h"
 #include "sdk/engine/asset_files.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace app {
 

@@ -12,7 +12,7 @@
 #include "app/keyboard.h"
 #include "app/text_wrap.h"
 #include "app/texture_size.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/text_bounds.h"
 
 namespace app {

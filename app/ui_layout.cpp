@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "sdk/engine/engine.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/rect_transform.h"
 
 namespace app {
 

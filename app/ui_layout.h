@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sdk/engine/animator.h"
-#include "sdk/engine/math.h"
+#include "sdk/engine/core/math.h"
 #include "sdk/engine/ui.h"
 
 namespace app {

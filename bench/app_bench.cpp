@@ -48,9 +48,9 @@
 #include "game/progress/state.h"
 #include "game/screens/window.h"
 #include "sdk/engine/application.h"
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 #include "sdk/engine/input.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/ui.h"
 

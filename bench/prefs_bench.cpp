@@ -10,7 +10,7 @@
 #include <string>
 
 #include "sdk/engine/application.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 
 namespace {

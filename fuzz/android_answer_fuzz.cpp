@@ -8,7 +8,7 @@
 
 #include "game/platform/android_receiver.h"
 #include "sdk/android/backend.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace {
 int heard = 0;

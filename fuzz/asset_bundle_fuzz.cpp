@@ -7,7 +7,7 @@
 #include <string>
 
 #include "sdk/engine/asset_bundle.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::Debug::SetEcho(false);

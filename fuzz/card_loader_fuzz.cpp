@@ -13,7 +13,7 @@
 #include "game/content/game_card_blank_word.h"
 #include "game/content/multi_lang_game_card.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/rtl/rtl_fix.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "tools/cards/card_table.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

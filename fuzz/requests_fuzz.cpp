@@ -7,7 +7,7 @@
 
 #include "game/service/requests.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::Debug::SetEcho(false);

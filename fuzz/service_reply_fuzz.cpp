@@ -14,7 +14,7 @@
 #include "game/service/server.h"
 #include "game/service/server_response.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace {
 

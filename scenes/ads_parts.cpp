@@ -6,7 +6,7 @@
 #include "game/ads/tapsell_advertise.h"
 #include "game/ads/tapsell_plus_advertise.h"
 #include "sdk/engine/bind.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 #ifndef LUMVERO_ADS_ADAPTER
 #define LUMVERO_ADS_ADAPTER "tapsell_plus"

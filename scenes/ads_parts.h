@@ -4,9 +4,9 @@
 #include "game/ads/advertise.h"
 #include "game/ads/banner_viewer.h"
 #include "sdk/engine/animator.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
+#include "sdk/engine/core/rect_transform.h"
 #include "sdk/engine/ui.h"
 
 #include <vector>

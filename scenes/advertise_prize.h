@@ -3,8 +3,8 @@
 // component.
 #include "game/ads/advertise.h"
 #include "game/play/i_prize_multiplier.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero::scenes {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for the animation events an editor would put on the play scene's animations.
 #include "sdk/engine/animator.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 class FunctionHandler;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "scenes/game_scene.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero::scenes {
 

@@ -7,7 +7,7 @@
 
 #include "game/screens/layout_positions.h"
 #include "scenes/game_scene.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero::scenes {
 

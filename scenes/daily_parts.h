@@ -2,7 +2,7 @@
 // The daily riddle's pieces of the scenes: the menu's entry with its badge and the streak's
 // flame, the calendar page, and the play scene's hint bar.
 #include "scenes/game_scene.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 class Advertise;

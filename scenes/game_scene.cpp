@@ -39,8 +39,8 @@
 #include "scenes/season_downloads.h"
 #include "sdk/engine/audio.h"
 #include "sdk/engine/bind.h"
-#include "sdk/engine/log.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/rect_transform.h"
 
 namespace lumvero::scenes {
 

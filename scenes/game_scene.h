@@ -9,7 +9,7 @@
 
 #include "game/progress/daily_streak.h"
 #include "sdk/engine/audio.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "scenes/play_sounds.h"
 
 namespace lumvero {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "sdk/engine/animator.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/math.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/math.h"
+#include "sdk/engine/core/rect_transform.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

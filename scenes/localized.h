@@ -8,7 +8,7 @@
 #include "game/screens/menu_tutorial.h"
 #include "scenes/layout.h"
 #include "sdk/engine/event.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

@@ -4,7 +4,7 @@
 // controls, the exit dialog with its banner view, the back key, the fader and the advertising
 // component.
 #include "scenes/game_scene.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero::scenes {
 

@@ -11,8 +11,8 @@
 #include "game/screens/alert.h"
 #include "game/service/i_notice.h"
 #include "game/service/invitation_system.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero::scenes {
 

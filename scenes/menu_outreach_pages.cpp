@@ -23,9 +23,9 @@
 #include "scenes/localized.h"
 #include "scenes/popup_queue.h"
 #include "sdk/engine/bind.h"
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 #include "sdk/engine/input.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 
 namespace lumvero::scenes {

@@ -5,8 +5,8 @@
 #include "game/service/server.h"
 #include "scenes/layout.h"
 #include "sdk/engine/animator.h"
-#include "sdk/engine/engine.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero::scenes {
 

@@ -7,7 +7,7 @@
 
 #include "game/progress/i_window.h"
 #include "game/screens/alert.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero::scenes {
 

@@ -9,7 +9,7 @@
 #include "scenes/localized.h"
 #include "sdk/engine/audio.h"
 #include "sdk/engine/bind.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/rect_transform.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 
 namespace lumvero::scenes {

@@ -21,7 +21,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/layout.h"
 #include "sdk/engine/animator.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero::scenes {
 

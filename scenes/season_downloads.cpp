@@ -2,7 +2,7 @@
 
 #include "game/service/http_post.h"
 #include "game/service/server.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/engine/ui.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 

@@ -6,7 +6,7 @@
 #include "game/screens/season_changer.h"
 #include "scenes/game_scene.h"
 #include "scenes/layout.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero::scenes {
 

@@ -19,7 +19,7 @@
 #include "game/content/game_card_equivalent.h"
 #include "game/content/multi_lang_game_card.h"
 #include "sdk/engine/application.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/text_bounds.h"
 #include "sdk/l10n/localization_manager.h"

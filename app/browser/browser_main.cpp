@@ -16,7 +16,7 @@
 #include "app/options.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/engine/saves.h"
 #include "sdk/engine/ui.h"
 

@@ -4,8 +4,8 @@
 #include "game/platform/android_utility.h"
 #include "game/service/server_response.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace lumvero::ad_flows {

@@ -8,7 +8,7 @@
 #include "game/ads/ads_config.h"
 #include "game/ads/banner_viewer.h"
 #include "game/service/server.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 class Advertise;

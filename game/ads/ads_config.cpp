@@ -6,7 +6,7 @@
 
 #include "sdk/ads/local_ad_network.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace lumvero {
 

@@ -7,8 +7,8 @@
 #include "game/ads/banner_viewer.h"
 #include "game/ads/i_advertise.h"
 #include "sdk/engine/animator.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

@@ -5,7 +5,7 @@
 #include "game/platform/android_utility.h"
 #include "game/progress/state.h"
 #include "sdk/engine/bind.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {

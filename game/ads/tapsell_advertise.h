@@ -9,7 +9,7 @@
 #include "game/ads/advertise.h"
 #include "game/service/server.h"
 #include "sdk/ads/tapsell.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

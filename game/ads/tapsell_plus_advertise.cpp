@@ -6,7 +6,7 @@
 #include "game/ads/ad_flows.h"
 #include "sdk/ads/tapsell_plus.h"
 #include "sdk/engine/bind.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace lumvero {
 

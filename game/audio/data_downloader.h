@@ -13,10 +13,10 @@
 #include "game/service/server.h"
 #include "sdk/engine/asset_bundle.h"
 #include "sdk/engine/audio.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 #include "sdk/engine/json_fwd.h"
-#include "sdk/engine/object.h"
-#include "sdk/engine/routine.h"
+#include "sdk/engine/core/object.h"
+#include "sdk/engine/core/routine.h"
 
 namespace engine {
 class WebRequest;

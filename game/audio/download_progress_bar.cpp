@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/text/text_direction.h"
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/audio/data_downloader.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "game/progress/utility.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero {
 namespace {

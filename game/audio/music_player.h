@@ -7,8 +7,8 @@
 #include "game/progress/i_music_player.h"
 #include "game/progress/random.h"
 #include "sdk/engine/audio.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

@@ -1,8 +1,8 @@
 #pragma once
 // OnClickPlay: lets a button play the click sounds of the surviving music player.
 #include "game/audio/music_player.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

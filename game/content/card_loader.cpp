@@ -16,7 +16,7 @@
 #include "sdk/engine/asset_files.h"
 #include "sdk/engine/data_path.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace lumvero {
 namespace {

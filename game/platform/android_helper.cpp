@@ -1,9 +1,9 @@
 #include "game/platform/android_helper.h"
 
 #include "game/platform/android_receiver.h"
-#include "sdk/engine/engine.h"
-#include "sdk/engine/log.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/engine/text_bounds.h"
 
 namespace lumvero {

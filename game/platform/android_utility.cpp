@@ -1,7 +1,7 @@
 #include "game/platform/android_utility.h"
 
 #include "sdk/android/backend.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/text_bounds.h"
 #include "sdk/l10n/localization_manager.h"

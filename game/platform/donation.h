@@ -1,7 +1,7 @@
 #pragma once
 // Donation: the donation button, shown only while the game service has switched it on; a tap
 // opens the stored donation link.
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

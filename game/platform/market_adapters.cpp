@@ -4,7 +4,7 @@
 #include "game/platform/web_address.h"
 #include "game/text/text_direction.h"
 #include "sdk/android/backend.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {

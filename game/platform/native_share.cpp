@@ -10,7 +10,7 @@
 #include "game/progress/store.h"
 #include "game/progress/utility.h"
 #include "sdk/android/backend.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/ui.h"
 #include "sdk/l10n/localization_manager.h"

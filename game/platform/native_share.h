@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/routine.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/routine.h"
 
 namespace lumvero {
 

@@ -3,7 +3,7 @@
 #include "game/progress/i_window.h"
 #include "game/progress/state.h"
 #include "sdk/engine/bind.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 
 namespace lumvero {

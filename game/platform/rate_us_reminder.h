@@ -2,7 +2,7 @@
 // RateUsReminder: on the object of the rate-us alert. Once per device, on the first visit of its
 // scene after the player has reached level 4, the alert opens 5 seconds into the visit.
 #include "game/progress/i_window.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

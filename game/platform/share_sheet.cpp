@@ -3,7 +3,7 @@
 #include "game/platform/android_utility.h"
 #include "game/platform/bounded_text.h"
 #include "sdk/android/desktop_backend.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/text_bounds.h"
 #include "sdk/l10n/localization_manager.h"
 

@@ -7,8 +7,8 @@
 
 #include "game/progress/i_window.h"
 #include "game/text/custom_text.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

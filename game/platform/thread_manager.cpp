@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace lumvero {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

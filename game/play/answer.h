@@ -2,8 +2,8 @@
 // Answer: the answer display of the win pages, with the level header.
 #include <string>
 
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/rect_transform.h"
 
 namespace lumvero {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/math.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/math.h"
 
 namespace lumvero {
 

@@ -1,8 +1,8 @@
 #pragma once
 // CharManager: one keypad button or one answer slot: a button with a one-letter label and,
 // optionally, an animator with the triggers "error" and "success".
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

@@ -8,7 +8,7 @@
 #include "game/service/server.h"
 #include "game/text/custom_text.h"
 #include "sdk/engine/bind.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

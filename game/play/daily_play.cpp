@@ -7,7 +7,7 @@
 #include "game/progress/state.h"
 #include "game/service/server.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/wall_clock.h"
 
 namespace lumvero {

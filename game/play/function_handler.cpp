@@ -5,8 +5,8 @@
 #include "game/play/scene_change.h"
 #include "game/progress/state.h"
 #include "game/service/invitation_system.h"
-#include "sdk/engine/log.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero {
 

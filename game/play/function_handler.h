@@ -2,7 +2,7 @@
 // FunctionHandler: stateless handlers for the buttons and animation events of the scenes. Each
 // finds what it needs when it runs.
 #include "sdk/engine/audio.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

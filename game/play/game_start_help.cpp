@@ -5,8 +5,8 @@
 #include "game/screens/alert.h"
 #include "game/screens/close_button.h"
 #include "sdk/engine/bind.h"
-#include "sdk/engine/log.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero {
 

@@ -1,8 +1,8 @@
 #pragma once
 // GameStartHelp: a one-time start help for a player who has never finished a level and has not
 // found the way in 20 s after the play scene starts.
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

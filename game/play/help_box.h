@@ -3,8 +3,8 @@
 // right-to-left language; in a left-to-right one when it holds right-to-left letters).
 #include <string>
 
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

@@ -5,8 +5,8 @@
 #include "game/progress/utility.h"
 #include "game/screens/alert.h"
 #include "game/screens/close_button.h"
-#include "sdk/engine/log.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/rect_transform.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

@@ -4,8 +4,8 @@
 // sound while the question is open.
 #include "sdk/engine/animator.h"
 #include "sdk/engine/audio.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

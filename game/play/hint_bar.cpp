@@ -12,7 +12,7 @@
 #include "game/play/questioner.h"
 #include "game/progress/state.h"
 #include "game/progress/store.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace lumvero {
 namespace {

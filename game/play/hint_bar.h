@@ -2,8 +2,8 @@
 // HintBar: the hints beside the letter hint of the level controller, each sold at its price
 // through the wallet: three keypad letters that are not in the answer taken off the keypad, and
 // the whole answer put in its slots (which wins the level).
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

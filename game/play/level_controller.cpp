@@ -26,10 +26,10 @@
 #include "game/service/server.h"
 #include "game/text/custom_text.h"
 #include "sdk/engine/bind.h"
-#include "sdk/engine/engine.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {

@@ -9,9 +9,9 @@
 
 #include "game/play/game_logic.h"
 #include "sdk/engine/animator.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
-#include "sdk/engine/routine.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
+#include "sdk/engine/core/routine.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

@@ -6,7 +6,7 @@
 #include "game/content/game_card.h"
 #include "game/play/level_controller.h"
 #include "game/progress/state.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace lumvero {
 

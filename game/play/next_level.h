@@ -1,7 +1,7 @@
 #pragma once
 // NextLevel: a developer shortcut for checking card content: starts the card after the active
 // one in place and types all of its answer but the last letter.
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "sdk/engine/animator.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
+#include "sdk/engine/core/rect_transform.h"
 
 namespace lumvero {
 

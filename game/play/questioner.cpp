@@ -17,7 +17,7 @@
 #include "game/screens/animation_helper.h"
 #include "game/text/custom_text.h"
 #include "sdk/engine/bind.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/ui.h"
 #include "sdk/l10n/localization_manager.h"
 #include "sdk/rtl/rtl_fix.h"

@@ -8,10 +8,10 @@
 
 #include "game/progress/random.h"
 #include "sdk/engine/animator.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/math.h"
-#include "sdk/engine/object.h"
-#include "sdk/engine/routine.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/math.h"
+#include "sdk/engine/core/object.h"
+#include "sdk/engine/core/routine.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

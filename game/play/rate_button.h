@@ -1,8 +1,8 @@
 #pragma once
 // RateButton: one star of the question rating, shown as rated or unrated by two images.
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/math.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/math.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

@@ -5,7 +5,7 @@
 #include "game/platform/android_utility.h"
 #include "game/progress/utility.h"
 #include "game/service/server.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/ui.h"
 

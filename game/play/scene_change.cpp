@@ -1,8 +1,8 @@
 #include "game/play/scene_change.h"
 
 #include "game/screens/scene_fader.h"
-#include "sdk/engine/log.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero {
 

@@ -3,8 +3,8 @@
 // rewarded video for coins, shown while one is ready.
 #include "game/ads/advertise.h"
 #include "game/screens/alert.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

@@ -3,8 +3,8 @@
 // celebration animation; and the remark about a level that the player may send from it.
 #include <string>
 
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "sdk/engine/animator.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero {
 

@@ -1,6 +1,6 @@
 #pragma once
 // CoinCollectAnimator: plays the coin animation of the active scene through the animator beside it.
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

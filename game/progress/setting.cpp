@@ -2,7 +2,7 @@
 
 #include "game/progress/i_music_player.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero {
 namespace {

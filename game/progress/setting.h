@@ -3,8 +3,8 @@
 // preferences, shown by icons and applied to the music player's channels.
 #include <string>
 
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

@@ -10,7 +10,7 @@
 #include "game/content/game_card.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

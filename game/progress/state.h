@@ -7,9 +7,9 @@
 
 #include "game/content/game_card.h"
 #include "game/content/i_game_card.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
-#include "sdk/engine/routine.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
+#include "sdk/engine/core/routine.h"
 
 namespace engine {
 class Text;

@@ -6,7 +6,7 @@
 
 #include "game/progress/i_music_player.h"
 #include "game/progress/state.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 
 namespace lumvero {

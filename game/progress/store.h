@@ -5,9 +5,9 @@
 
 #include "game/progress/coin_collect_animator.h"
 #include "game/progress/i_window.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero {
 

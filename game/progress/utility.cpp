@@ -4,7 +4,7 @@
 
 #include "game/content/languages.h"
 #include "sdk/engine/application.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/l10n/localization_manager.h"
 

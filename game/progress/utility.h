@@ -8,7 +8,7 @@
 
 #include "game/content/languages.h"
 #include "game/progress/random.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/rect_transform.h"
 
 namespace lumvero {
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "game/screens/alert.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

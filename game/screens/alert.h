@@ -4,7 +4,7 @@
 
 #include "game/screens/window.h"
 #include "game/text/custom_text.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

@@ -1,6 +1,6 @@
 #include "game/screens/animation_helper.h"
 
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace lumvero {
 

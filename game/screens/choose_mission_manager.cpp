@@ -8,7 +8,7 @@
 #include "game/progress/state.h"
 #include "game/screens/choose_mission_season_changer.h"
 #include "game/screens/switch_session.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace lumvero {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/progress/state.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/l10n/localize.h"
 
 namespace lumvero {

@@ -1,7 +1,7 @@
 #include "game/screens/close_button.h"
 
 #include "sdk/engine/bind.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

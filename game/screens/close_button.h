@@ -1,7 +1,7 @@
 #pragma once
 // CloseButton: on a popup's close button; its `closed` flag is the one record of whether the
 // popup is open. Every click of the button flips it.
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

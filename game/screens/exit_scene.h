@@ -1,7 +1,7 @@
 #pragma once
 // ExitScene: the root of the exit dialog; shows it and marks it open on its close button.
 #include "game/screens/close_button.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

@@ -6,7 +6,7 @@
 #include "game/content/game_card_blank_word.h"
 #include "game/content/game_card_equivalent.h"
 #include "game/progress/state.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace lumvero {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/screens/season_changer.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

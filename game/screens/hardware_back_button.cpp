@@ -7,8 +7,8 @@
 #include "game/screens/scene_fader.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/input.h"
-#include "sdk/engine/log.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero {
 

@@ -1,7 +1,7 @@
 #pragma once
 // IsFirstTime: marks an object shown only in the game's first run; elsewhere it removes its
 // object when the scene starts.
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

@@ -2,7 +2,7 @@
 // LayoutPositions: a level map layout, authored data: where each slot of a page puts its button.
 #include <vector>
 
-#include "sdk/engine/math.h"
+#include "sdk/engine/core/math.h"
 
 namespace lumvero {
 

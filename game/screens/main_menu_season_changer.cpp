@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 
 namespace lumvero {

@@ -6,8 +6,8 @@
 #include "game/ads/advertise.h"
 #include "game/ads/banner_viewer.h"
 #include "game/screens/season_changer.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

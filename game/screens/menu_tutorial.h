@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
+#include "sdk/engine/core/rect_transform.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

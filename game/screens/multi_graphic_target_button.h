@@ -2,8 +2,8 @@
 // MultiGraphicTargetButton: tints several images with the normal or disabled colour of a button.
 #include <vector>
 
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

@@ -3,8 +3,8 @@
 #include "game/content/game_card.h"
 #include "game/progress/state.h"
 #include "game/screens/scene_fader.h"
-#include "sdk/engine/log.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/rect_transform.h"
 
 namespace lumvero {
 

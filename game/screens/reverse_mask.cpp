@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "sdk/engine/engine.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/number_text.h"
 
 namespace lumvero {

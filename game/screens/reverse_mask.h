@@ -5,10 +5,10 @@
 #include <string>
 
 #include "game/screens/menu_tutorial.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
-#include "sdk/engine/rect_transform.h"
-#include "sdk/engine/routine.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
+#include "sdk/engine/core/rect_transform.h"
+#include "sdk/engine/core/routine.h"
 
 namespace lumvero {
 

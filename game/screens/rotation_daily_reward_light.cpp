@@ -1,6 +1,6 @@
 #include "game/screens/rotation_daily_reward_light.h"
 
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/rect_transform.h"
 
 namespace lumvero {
 

@@ -1,7 +1,7 @@
 #pragma once
 // RotationDailyRewardLight: turns its rectangle by a fixed step every frame (15 degrees a second
 // at 30 frames a second).
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

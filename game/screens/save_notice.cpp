@@ -1,7 +1,7 @@
 #include "game/screens/save_notice.h"
 
 #include "sdk/engine/application.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 
 namespace lumvero {

@@ -3,8 +3,8 @@
 // be saved (a dialog: play without saving, or quit), or that a damaged saved game was put aside
 // and a new one started (a notice).
 #include "game/screens/alert.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

@@ -1,6 +1,6 @@
 #include "game/screens/scene_fader.h"
 
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero {
 

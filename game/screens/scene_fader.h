@@ -4,9 +4,9 @@
 #include <string>
 
 #include "sdk/engine/animator.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
+#include "sdk/engine/core/rect_transform.h"
 
 namespace lumvero {
 

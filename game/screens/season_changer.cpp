@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/audio/music_player.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace lumvero {
 

@@ -6,7 +6,7 @@
 
 #include "game/audio/data_downloader.h"
 #include "sdk/engine/audio.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

@@ -4,9 +4,9 @@
 
 #include "game/content/game_card.h"
 #include "game/screens/my_button.h"
-#include "sdk/engine/engine.h"
-#include "sdk/engine/log.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/rect_transform.h"
 
 namespace lumvero {
 

@@ -1,7 +1,7 @@
 #include "game/screens/window.h"
 
 #include "sdk/engine/animator.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace lumvero {
 

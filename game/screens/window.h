@@ -3,8 +3,8 @@
 // closed through its close button.
 #include "game/progress/i_window.h"
 #include "game/screens/close_button.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

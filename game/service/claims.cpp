@@ -7,9 +7,9 @@
 #include "game/service/invitation_system.h"
 #include "game/service/server_response.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 
 namespace lumvero::claims {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/service/i_daily_reward.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

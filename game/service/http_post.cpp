@@ -10,7 +10,7 @@
 #include "game/service/requests.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/web.h"
 
 namespace lumvero {

@@ -13,8 +13,8 @@
 #include "game/service/online_failure.h"
 #include "game/service/pair.h"
 #include "game/service/requests.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/routine.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/routine.h"
 
 namespace lumvero {
 

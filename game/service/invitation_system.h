@@ -13,8 +13,8 @@
 #include "game/service/server.h"
 #include "game/service/server_response.h"
 #include "game/text/custom_text.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 #include "sdk/l10n/localize.h"
 

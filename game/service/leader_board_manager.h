@@ -7,8 +7,8 @@
 #include "game/service/base_response.h"
 #include "game/service/server.h"
 #include "game/text/custom_text.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

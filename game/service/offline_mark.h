@@ -1,8 +1,8 @@
 #pragma once
 // OfflineMark: shows its mark while the device has no network or the game service could not be
 // reached by the last exchange, and hides it once an exchange is answered again.
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

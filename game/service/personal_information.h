@@ -6,8 +6,8 @@
 
 #include "game/progress/i_window.h"
 #include "game/service/server.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

@@ -6,7 +6,7 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/bind.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/l10n/localization_manager.h"
 

@@ -8,8 +8,8 @@
 
 #include "game/service/base_response.h"
 #include "game/service/http_post.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace lumvero {
 

@@ -4,7 +4,7 @@
 // left-to-right language), a plain label shows it as it stands.
 #include <string>
 
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

@@ -3,7 +3,7 @@
 // language name; RTLFontHandler on a right-to-left text mesh follows the "language" preference.
 #include <string>
 
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 #include "sdk/engine/ui.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 

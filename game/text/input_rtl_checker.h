@@ -3,7 +3,7 @@
 // shaped when the typing is in Persian script. The field keeps the raw text.
 #include <array>
 
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

@@ -2,8 +2,8 @@
 
 #include "game/text/font_handler.h"
 #include "sdk/engine/animator.h"
-#include "sdk/engine/log.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/l10n/localize.h"
 
 namespace lumvero {

@@ -2,7 +2,7 @@
 // LanguageChooser: beside a set-language component of the localisation service. When it starts
 // it plays the "Action" trigger of the animators on and below its object and applies the
 // configured language; OnChangeLanguage brings every active FontHandler to the current language.
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero {
 

@@ -3,7 +3,7 @@
 // frame (the engine's pass for immediate-mode interfaces).
 #include <string>
 
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {

@@ -10,9 +10,9 @@
 #include "sdk/ads/tapsell.h"
 #include "sdk/ads/tapsell_plus.h"
 #include "sdk/engine/application.h"
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace ads {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "sdk/engine/audio.h"
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/object.h"
 
 namespace ads {
 

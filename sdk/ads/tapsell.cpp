@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/object.h"
 
 namespace tapsell {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sdk/ads/local_ad_network.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace tapsell {
 

@@ -3,8 +3,8 @@
 #include <map>
 #include <memory>
 
-#include "sdk/engine/log.h"
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/object.h"
 
 namespace tapsell_plus {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "sdk/android/desktop_backend.h"
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 
 namespace android {
 

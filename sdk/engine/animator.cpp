@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 
 namespace engine {
 

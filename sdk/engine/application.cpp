@@ -16,8 +16,8 @@
 #include <optional>
 #include <thread>
 
-#include "sdk/engine/engine.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/reachability.h"
 #include "sdk/engine/text_bounds.h"

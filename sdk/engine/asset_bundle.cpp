@@ -10,7 +10,7 @@
 #include <set>
 
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/sha256.h"
 
 namespace engine {

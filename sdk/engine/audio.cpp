@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sdk/engine/engine.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/log.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/object.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include <random>
 
 #include "sdk/engine/application.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace engine {
 namespace {

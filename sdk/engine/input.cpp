@@ -3,7 +3,7 @@
 #include <array>
 #include <bitset>
 
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 
 namespace engine {
 

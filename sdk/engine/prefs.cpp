@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "sdk/engine/application.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace engine {
 namespace {

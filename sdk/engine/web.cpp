@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "sdk/engine/application.h"
-#include "sdk/engine/engine.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/web_transport.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "sdk/engine/routine.h"
+#include "sdk/engine/core/routine.h"
 
 namespace engine {
 

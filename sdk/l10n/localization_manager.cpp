@@ -8,7 +8,7 @@
 
 #include "sdk/engine/application.h"
 #include "sdk/engine/asset_files.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/rtl/rtl_fix.h"
 

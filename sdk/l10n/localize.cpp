@@ -1,6 +1,6 @@
 #include "sdk/l10n/localize.h"
 
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/ui.h"
 #include "sdk/rtl/rtl_fix.h"
 #include "sdk/rtl/rtl_text_mesh.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sdk/engine/event.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace l10n {

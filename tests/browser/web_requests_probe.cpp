@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/web.h"
 

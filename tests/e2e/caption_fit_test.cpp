@@ -15,7 +15,7 @@
 #include "game/service/server.h"
 #include "game/text/display_settings.h"
 #include "game/text/font_handler.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/l10n/localization_manager.h"
 #include "sdk/l10n/localize.h"
 #include "sdk/rtl/rtl_fix.h"

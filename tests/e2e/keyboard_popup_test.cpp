@@ -6,7 +6,7 @@
 #include "game/content/card_loader.h"
 #include "game/content/utf16.h"
 #include "game/screens/alert.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "tests/e2e/lumvero_program.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include "app/letterbox.h"
 #include "app/ui_layout.h"
 #include "sdk/engine/application.h"
-#include "sdk/engine/engine.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/rect_transform.h"
 #include "tests/support/temp_folder.h"
 
 namespace e2e {

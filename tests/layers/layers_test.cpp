@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RuleCase{"SameFolder", "game/play/a.cpp", "game/play/b.h", ""},
         RuleCase{"FolderBelow", "game/play/a.cpp", "game/content/card.h", ""},
-        RuleCase{"SdkFromApp", "app/main.cpp", "sdk/engine/engine.h", ""},
+        RuleCase{"SdkFromApp", "app/main.cpp", "sdk/engine/core/engine.h", ""},
         RuleCase{"FolderAbove", "game/content/a.cpp", "game/play/level.h",
                  "game/content is below game/play in the folder order"},
         RuleCase{"SdkReachingTheGame", "sdk/engine/a.cpp", "game/content/card.h",
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IncludeRules, AFileOutsideEveryLayerIsNamed) {
-  SourceTree tree = OneInclude("game/lost/a.cpp", "sdk/engine/engine.h");
+  SourceTree tree = OneInclude("game/lost/a.cpp", "sdk/engine/core/engine.h");
   const std::vector<std::string> problems = Problems(tree);
   ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
   EXPECT_EQ(problems[0], "game/lost/a.cpp: in no folder of the build's layer list (LUMVERO_FOLDERS)");

@@ -23,7 +23,7 @@
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/engine/ui.h"
 #include "sdk/engine/web.h"
 #include "sdk/l10n/localization_manager.h"

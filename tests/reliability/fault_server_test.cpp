@@ -25,7 +25,7 @@
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/engine/web.h"
 #include "tests/reliability/fault_server.h"
 #include "tests/reliability/test_certificate.h"

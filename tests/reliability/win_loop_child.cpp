@@ -16,10 +16,10 @@
 #include "scenes/build_list.h"
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
-#include "sdk/engine/engine.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/engine/ui.h"
 #include "tests/reliability/one_letter_cards.h"
 

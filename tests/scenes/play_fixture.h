@@ -24,10 +24,10 @@
 #include "scenes/build_list.h"
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 #include "sdk/engine/input.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "tests/support/scene_fixture.h"
 
 namespace lumvero::testing {

@@ -2,7 +2,7 @@
 
 #include "scenes/game_scene.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 namespace {
 

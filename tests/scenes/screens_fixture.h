@@ -8,7 +8,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/main_menu.h"
 #include "sdk/engine/input.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "tests/scenes/play_fixture.h"
 
 namespace lumvero::testing {

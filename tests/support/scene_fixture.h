@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "sdk/engine/engine.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/ui.h"
 #include "tests/support/temp_folder.h"
 

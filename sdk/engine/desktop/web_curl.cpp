@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "sdk/engine/application.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "sdk/engine/web_transport.h"
 
 // The desktop's transport: libcurl's multi interface, polled once per frame.

@@ -12,7 +12,7 @@
 #include "sdk/engine/animator.h"
 #include "sdk/engine/audio.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "tests/support/scene_fixture.h"
 
 namespace lumvero {

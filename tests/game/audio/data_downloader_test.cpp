@@ -16,7 +16,7 @@
 #include "sdk/engine/asset_bundle.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/engine/web.h"
 #include "tests/support/online/online_client.h"
 #include "tests/support/scene_fixture.h"

@@ -14,7 +14,7 @@
 #include "game/content/game_card_equivalent.h"
 #include "game/content/multi_lang_game_card.h"
 #include "sdk/engine/json.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

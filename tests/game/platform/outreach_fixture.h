@@ -14,9 +14,9 @@
 #include "game/progress/store.h"
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/l10n/localization_manager.h"
 #include "tests/support/scene_fixture.h"
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/progress/i_music_player.h"
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace lumvero::testing {
 

@@ -10,7 +10,7 @@
 #include "game/screens/scene_fader.h"
 #include "game/screens/switch_session.h"
 #include "sdk/engine/animator.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "tests/game/screens/screens_fixture.h"
 
 namespace lumvero::testing {

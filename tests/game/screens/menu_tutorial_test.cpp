@@ -5,7 +5,7 @@
 
 #include "game/screens/menu_tutorial.h"
 #include "game/screens/reverse_mask.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "tests/game/screens/screens_fixture.h"
 
 namespace lumvero::testing {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sdk/engine/animator.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "tests/game/screens/screens_fixture.h"
 
 namespace lumvero::testing {

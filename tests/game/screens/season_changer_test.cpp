@@ -12,7 +12,7 @@
 #include "game/screens/choose_mission_season_changer.h"
 #include "game/screens/game_season_changer.h"
 #include "game/screens/main_menu_season_changer.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/l10n/localize.h"
 #include "tests/game/screens/screens_fixture.h"
 

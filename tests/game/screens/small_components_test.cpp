@@ -6,7 +6,7 @@
 #include "game/screens/multi_graphic_target_button.h"
 #include "game/screens/rotation_daily_reward_light.h"
 #include "sdk/engine/animator.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/engine/ui.h"
 #include "tests/game/screens/screens_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/engine/web.h"
 #include "tests/support/online/online_client.h"
 #include "tests/support/scene_fixture.h"

@@ -9,7 +9,7 @@
 #include "sdk/ads/tapsell_plus.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/audio.h"
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 #include "sdk/l10n/localization_manager.h"
 #include "tests/support/scene_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sdk/android/recording_backend.h"
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {

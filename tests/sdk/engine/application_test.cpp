@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "sdk/engine/application.h"
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 #include "sdk/engine/prefs.h"
 #include "tests/support/scene_fixture.h"
 

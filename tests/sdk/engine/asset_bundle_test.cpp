@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

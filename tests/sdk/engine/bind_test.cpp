@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 #include "tests/support/scene_fixture.h"
 
 using namespace engine;

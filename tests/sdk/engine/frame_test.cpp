@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 #include "sdk/engine/event.h"
 #include "tests/support/scene_fixture.h"
 

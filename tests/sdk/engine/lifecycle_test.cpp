@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "sdk/engine/engine.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/rect_transform.h"
 #include "tests/support/scene_fixture.h"
 
 using namespace engine;

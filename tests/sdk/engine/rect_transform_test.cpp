@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/rect_transform.h"
 #include "tests/support/scene_fixture.h"
 
 using namespace engine;

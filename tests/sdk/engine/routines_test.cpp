@@ -1,4 +1,4 @@
-#include "sdk/engine/routines.h"
+#include "sdk/engine/core/routines.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "sdk/engine/timers.h"
+#include "sdk/engine/core/timers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "game/service/server.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 
 namespace testing_support {
 

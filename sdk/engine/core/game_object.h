@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "sdk/engine/object.h"
-#include "sdk/engine/routine.h"
+#include "sdk/engine/core/object.h"
+#include "sdk/engine/core/routine.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "sdk/engine/object.h"
+#include "sdk/engine/core/object.h"
 
 #include <cxxabi.h>
 

@@ -1,4 +1,4 @@
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/rect_transform.h"
 
 namespace engine {
 

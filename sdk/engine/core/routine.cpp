@@ -1,7 +1,7 @@
-#include "sdk/engine/routine.h"
+#include "sdk/engine/core/routine.h"
 
-#include "sdk/engine/engine.h"
-#include "sdk/engine/routines.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/routines.h"
 
 namespace engine {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/routines.h"
-#include "sdk/engine/scene.h"
-#include "sdk/engine/timers.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/routines.h"
+#include "sdk/engine/core/scene.h"
+#include "sdk/engine/core/timers.h"
 
 namespace engine {
 

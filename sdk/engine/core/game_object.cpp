@@ -1,12 +1,12 @@
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "sdk/engine/engine.h"
-#include "sdk/engine/hook_guard.h"
-#include "sdk/engine/log.h"
-#include "sdk/engine/rect_transform.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/hook_guard.h"
+#include "sdk/engine/core/log.h"
+#include "sdk/engine/core/rect_transform.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/routine.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/routine.h"
 
 namespace engine {
 

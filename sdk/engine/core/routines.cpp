@@ -1,10 +1,10 @@
-#include "sdk/engine/routines.h"
+#include "sdk/engine/core/routines.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "sdk/engine/engine.h"
-#include "sdk/engine/hook_guard.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/hook_guard.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/log.h"
 
 #include <algorithm>
 #include <cstdio>

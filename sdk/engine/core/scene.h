@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/engine/game_object.h"
+#include "sdk/engine/core/game_object.h"
 
 namespace engine {
 

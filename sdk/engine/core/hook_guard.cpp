@@ -1,10 +1,10 @@
-#include "sdk/engine/hook_guard.h"
+#include "sdk/engine/core/hook_guard.h"
 
 #include <exception>
 #include <typeinfo>
 
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/log.h"
 
 namespace engine::detail {
 

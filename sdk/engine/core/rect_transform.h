@@ -1,8 +1,8 @@
 #pragma once
 // RectTransform: every object's place on the 1080 x 1920 portrait reference canvas, with the
 // anchor, pivot and offset arithmetic of UI layout. Canvas y grows upwards.
-#include "sdk/engine/game_object.h"
-#include "sdk/engine/math.h"
+#include "sdk/engine/core/game_object.h"
+#include "sdk/engine/core/math.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "sdk/engine/scene.h"
+#include "sdk/engine/core/scene.h"
 
-#include "sdk/engine/engine.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/log.h"
 
 namespace engine {
 

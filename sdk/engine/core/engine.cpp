@@ -1,10 +1,10 @@
-#include "sdk/engine/engine.h"
+#include "sdk/engine/core/engine.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "sdk/engine/hook_guard.h"
-#include "sdk/engine/log.h"
+#include "sdk/engine/core/hook_guard.h"
+#include "sdk/engine/core/log.h"
 
 namespace engine {
 

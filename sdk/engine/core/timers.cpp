@@ -1,9 +1,9 @@
-#include "sdk/engine/timers.h"
+#include "sdk/engine/core/timers.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "sdk/engine/hook_guard.h"
+#include "sdk/engine/core/hook_guard.h"
 
 namespace engine {
 namespace {
