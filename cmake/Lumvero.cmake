@@ -9,10 +9,16 @@ function(lumvero_platform_sources list)
   set(${list} ${${list}} PARENT_SCOPE)
 endfunction()
 
-# lumvero_library(NAME folder-target DEPS ...): one static library per folder, from every .cpp in it.
+# lumvero_library(NAME folder-target DEPS ...): one static library per folder, from every .cpp in it
+# but those of a subfolder with a CMakeLists.txt of its own (a folder of the build in itself).
 function(lumvero_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_folders CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(folder_list IN LISTS own_folders)
+    get_filename_component(folder ${folder_list} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${folder}/")
+  endforeach()
   lumvero_platform_sources(sources)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

@@ -18,11 +18,15 @@ bool Under(const std::string& path, const std::string& folder) {
 
 std::string Top(const std::string& path) { return path.substr(0, path.find('/')); }
 
-// The index of the layer that holds path, -1 when none does.
+// The index of the layer that holds path, -1 when none does; of a folder and a folder within it
+// (sdk/engine and sdk/engine/core), the inner one.
 int LayerOf(const SourceTree& tree, const std::string& path) {
+  int found = -1;
   for (std::size_t i = 0; i < tree.layers.size(); ++i)
-    if (Under(path, tree.layers[i])) return static_cast<int>(i);
-  return -1;
+    if (Under(path, tree.layers[i]) &&
+        (found < 0 || tree.layers[i].size() > tree.layers[static_cast<std::size_t>(found)].size()))
+      found = static_cast<int>(i);
+  return found;
 }
 
 // The system headers of files and sockets, which game/ reaches only through the engine.

@@ -20,7 +20,7 @@ std::vector<std::string> BuildLayers() {
 // A tree of one including file (with the included file present when it is in the tree).
 SourceTree OneInclude(const std::string& file, const std::string& target) {
   SourceTree tree;
-  tree.layers = {"sdk/engine", "sdk/rtl", "game/content", "game/play", "scenes", "app"};
+  tree.layers = {"sdk/engine/core", "sdk/engine", "sdk/rtl", "game/content", "game/play", "scenes", "app"};
   tree.files = {file};
   if (target.front() != '<') tree.files.push_back(target);
   tree.includes = {{file, 3, target}};
@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "game/content is below game/play in the folder order"},
         RuleCase{"SdkReachingTheGame", "sdk/engine/a.cpp", "game/content/card.h",
                  "sdk/engine is below game/content in the folder order"},
+        RuleCase{"EngineOnItsCore", "sdk/engine/web.cpp", "sdk/engine/core/routine.h", ""},
+        RuleCase{"CoreWithin", "sdk/engine/core/engine.cpp", "sdk/engine/core/scene.h", ""},
+        RuleCase{"CoreReachingTheEngine", "sdk/engine/core/engine.cpp", "sdk/engine/web.h",
+                 "sdk/engine/core is below sdk/engine in the folder order"},
         RuleCase{"SdkSideways", "sdk/engine/a.cpp", "sdk/rtl/rtl.h", "sdk/engine is below sdk/rtl in the folder order"},
         RuleCase{"ScenesFromApp", "scenes/a.cpp", "app/window.h", "scenes is below app in the folder order"},
         RuleCase{"GameIncludesServer", "game/play/a.cpp", "server/core/service.h", "game/ includes nothing of server/"},
@@ -103,7 +107,7 @@ TEST(IncludeRules, AnIncludeBesideTheFileIsJudgedWhereItIs) {
 TEST(IncludeRules, TheSourceTreeKeepsThem) {
   const std::vector<std::string> layers = BuildLayers();
   ASSERT_GE(layers.size(), 3u);
-  EXPECT_EQ(layers.front(), "sdk/engine");
+  EXPECT_EQ(layers.front(), "sdk/engine/core");
   EXPECT_EQ(layers.back(), "app");
   const SourceTree tree = ReadTree(LUMVERO_SOURCE_ROOT, layers);
   // The walk saw the tree: sources in every layer, and their includes.
