@@ -42,11 +42,6 @@ constexpr double kTeasingInterval = 40;
 constexpr int kRemindEvery = 5;        // wrong answers
 constexpr int kPassedLevelHintPrice = 10;
 
-engine::Routine WaitThenRun(std::function<void()> action, double delay) {
-  co_await engine::WaitForSeconds(delay);
-  action();
-}
-
 std::string GeneralFormat(double value) {
   std::ostringstream out;
   out << value;
@@ -413,7 +408,7 @@ void Lumvero::SetQuestioner(IQuestioner* q) { questioner = q; }
 void Lumvero::SetWinPage(WinPage& winPage) { winPageObject = &winPage.gameObject(); }
 
 engine::Coroutine Lumvero::DelayedActionCall(std::function<void()> action, double delay) {
-  return StartCoroutine(WaitThenRun(std::move(action), delay));
+  return StartCoroutine(engine::After(delay, std::move(action)));
 }
 
 Questioner& Lumvero::ConcreteQuestioner() const {

@@ -26,11 +26,6 @@ namespace lumvero {
 
 namespace {
 
-engine::Routine WaitThenRun(std::function<void()> action, double delay) {
-  co_await engine::WaitForSeconds(delay);
-  action();
-}
-
 float ClipLength(const engine::ClipRef& clip) { return clip && clip->length > 0 ? clip->length : 0.0f; }
 
 void PlayClick() {
@@ -303,7 +298,7 @@ void Questioner::ShowHelpReminder() {
 }
 
 engine::Coroutine Questioner::DelayedActionCall(std::function<void()> action, double delay) {
-  return StartCoroutine(WaitThenRun(std::move(action), delay));
+  return StartCoroutine(engine::After(delay, std::move(action)));
 }
 
 CharManager* Questioner::Slot(int index) const {

@@ -104,8 +104,7 @@ engine::Routine State::CountWallet(engine::Ref<engine::Text> label) {
 }
 
 engine::Routine State::DelayedActionCall(std::function<void()> action, double delay) {
-  co_await engine::WaitForSeconds(delay);
-  if (action) action();
+  return engine::After(delay, std::move(action));
 }
 
 void State::Awake() { engine::Application::targetFrameRate = 30; }

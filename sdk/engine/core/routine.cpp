@@ -23,6 +23,11 @@ void WaitUntil::await_suspend(Routine::Handle h) const {
   detail::SetWait(h, RoutineWait{WaitKind::Condition, 0, Time::frameCount, predicate});
 }
 
+Routine After(double seconds, std::function<void()> action) {
+  co_await WaitForSeconds(seconds);
+  if (action) action();
+}
+
 void WaitWhile::await_suspend(Routine::Handle h) const {
   auto p = predicate;
   detail::SetWait(h, RoutineWait{WaitKind::Condition, 0, Time::frameCount, [p] { return !p(); }});

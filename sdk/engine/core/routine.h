@@ -123,6 +123,10 @@ struct WaitWhile {
   void await_resume() const noexcept {}
 };
 
+// A routine that waits this many game seconds, then runs action once; start it on a component
+// (its end ends the wait).
+Routine After(double seconds, std::function<void()> action);
+
 struct Routine::Awaiter {
   Routine child;
   Coroutine started;
