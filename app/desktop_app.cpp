@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <thread>
 
@@ -24,10 +23,12 @@
 #include "app/sprite_cache.h"
 #include "game/service/server.h"
 #include "sdk/engine/application.h"
+#include "sdk/engine/asset_files.h"
 #include "sdk/engine/core/engine.h"
 #include "sdk/engine/core/log.h"
-#include "sdk/engine/prefs.h"
 #include "sdk/engine/core/rect_transform.h"
+#include "sdk/engine/prefs.h"
+#include "sdk/engine/runtime.h"
 #include "sdk/engine/threads.h"
 #include "sdk/engine/web.h"
 #include "sdk/l10n/localization_manager.h"
@@ -82,18 +83,17 @@ void DesktopApp::EndProcess(int exitCode) {
     SDL_Delay(10);
   }
   engine::Engine::Reset();
-  engine::PlayerPrefs::Close();
+  engine::Runtime::Shutdown();
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(exitCode);
 }
 
 void DesktopApp::SetIcon() {
-  std::ifstream in(engine::Application::assetsFolder() + "/art/icon.svg", std::ios::binary);
-  if (!in) return;
-  std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto svg = engine::ReadAssetFile(engine::Application::assetsFolder() + "/art/icon.svg");
+  if (!svg) return;
   // Rasterised once and kept with the sprites' rasters.
-  if (SDL_Surface* icon = RasteriseSvg(svg, 128, 128, DefaultSpriteCacheFolder())) {
+  if (SDL_Surface* icon = RasteriseSvg(*svg, 128, 128, DefaultSpriteCacheFolder())) {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,9 +19,9 @@
 
 #include "sdk/engine/core/engine.h"
 #include "sdk/engine/core/log.h"
-#include "sdk/engine/prefs.h"
 #include "sdk/engine/reachability.h"
 #include "sdk/engine/text_bounds.h"
+#include "sdk/engine/threads.h"
 
 extern char** environ;
 
@@ -165,13 +166,18 @@ void OpenWithDesktop(const std::string& url) {
     Application::ReportOpenFailure();
     return;
   }
-  std::thread([pid] {
+  RunWorker([pid] {
+    // Checked now and then rather than awaited, so that an engine that is leaving need not wait
+    // for an opener that stays (the child is then left to the system).
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 || (ended < 0 && errno == EINTR)) {
+      if (WorkersStopping()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     // xdg-open without a browser (or any other failure of it) ends with a status other than 0.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Application::ReportOpenFailure();
-  }).detach();
+    if (ended < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Application::ReportOpenFailure();
+  });
 }
 
 }  // namespace
@@ -189,10 +195,19 @@ std::string Application::dataFolder() {
   return folder;
 }
 
+namespace {
+std::vector<std::function<void()>>& FolderLeavers() {
+  static std::vector<std::function<void()>> leavers;
+  return leavers;
+}
+}  // namespace
+
 void Application::SetDataFolder(const std::string& folder) {
-  PlayerPrefs::Close();
+  for (const auto& leave : FolderLeavers()) leave();
   g_dataFolder = folder;
 }
+
+void Application::OnLeavingDataFolder(std::function<void()> leave) { FolderLeavers().push_back(std::move(leave)); }
 
 std::string Application::assetsFolder() {
   if (!g_assetsFolder.empty()) return g_assetsFolder;

@@ -17,6 +17,8 @@ class Application {
   // unless set.
   static std::string dataFolder();
   static void SetDataFolder(const std::string& folder);  // closes open stores
+  // leave runs whenever the data folder is about to change (a store closes its files there).
+  static void OnLeavingDataFolder(std::function<void()> leave);
 
   // The "assets" folder that holds cards, art and sound.
   static std::string assetsFolder();

@@ -353,6 +353,8 @@ std::string InUseMessage(const std::string& file) {
 
 Store& Opened() {
   if (g_store.open()) return g_store;
+  static const bool closesWithItsFolder = (Application::OnLeavingDataFolder([] { PlayerPrefs::Close(); }), true);
+  (void)closesWithItsFolder;
   const std::string file = PlayerPrefs::path();
   g_lockedOut.clear();
   g_state = PlayerPrefs::StoreState::Kept;

@@ -23,8 +23,9 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/core/engine.h"
 #include "sdk/engine/core/log.h"
-#include "sdk/engine/prefs.h"
 #include "sdk/engine/core/rect_transform.h"
+#include "sdk/engine/prefs.h"
+#include "sdk/engine/runtime.h"
 #include "tests/support/temp_folder.h"
 
 namespace e2e {
@@ -203,16 +204,11 @@ class SceneProbe {
  public:
   explicit SceneProbe(const fs::path& dataFolder) {
     engine::Debug::SetEcho(false);
-    engine::Engine::Reset();
+    engine::Runtime::Reset();
     engine::Application::SetDataFolder(dataFolder.string());
     engine::Application::SetReachabilityOverride(false);
-    engine::Camera::SetScreenSize(static_cast<int>(engine::kCanvasWidth), static_cast<int>(engine::kCanvasHeight));
   }
-  ~SceneProbe() {
-    engine::Engine::Reset();
-    engine::Application::ClearReachabilityOverride();
-    engine::PlayerPrefs::Close();
-  }
+  ~SceneProbe() { engine::Runtime::Reset(); }
   SceneProbe(const SceneProbe&) = delete;
   SceneProbe& operator=(const SceneProbe&) = delete;
 

@@ -25,9 +25,10 @@
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/core/engine.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/engine/input.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/core/scene.h"
+#include "sdk/engine/runtime.h"
 #include "tests/support/scene_fixture.h"
 
 namespace lumvero::testing {
@@ -50,11 +51,9 @@ class PlayFixture : public testing_support::SceneFixture {
   }
 
   void TearDown() override {
-    engine::Input::Clear();
-    engine::Engine::Reset();
+    engine::Runtime::Reset();
     AndroidHelper::DestroyInstance();
     android::SetBackend(nullptr);
-    engine::PlayerPrefs::Close();
     Server::SetServiceHost(Server::kDefaultServiceHost);
     SceneFixture::TearDown();
   }

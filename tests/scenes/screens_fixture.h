@@ -15,17 +15,6 @@ namespace lumvero::testing {
 
 class ScreensRun : public PlayFixture {
  protected:
-  void SetUp() override {
-    PlayFixture::SetUp();
-    engine::Application::ResetQuit();
-    engine::Input::Clear();
-  }
-  void TearDown() override {
-    engine::Input::Clear();
-    engine::Application::ResetQuit();
-    PlayFixture::TearDown();
-  }
-
   // Cards whose answers are a letter and "bc": "abc", "bbc", "cbc", ...
   void AddLevels(int count) {
     for (int i = 0; i < count; ++i) AddCard(std::string(1, static_cast<char>('a' + i % 20)) + "bc");

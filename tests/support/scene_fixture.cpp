@@ -8,22 +8,19 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/audio.h"
 #include "sdk/engine/prefs.h"
+#include "sdk/engine/runtime.h"
 
 namespace testing_support {
 
 void SceneFixture::SetUp() {
   engine::Debug::SetEcho(false);
-  engine::Engine::Reset();
-  engine::Camera::SetScreenSize(static_cast<int>(engine::kCanvasWidth), static_cast<int>(engine::kCanvasHeight));
+  engine::Runtime::Reset();
   dataFolder_ = std::make_unique<TempFolder>("lumvero-test");
   engine::Application::SetDataFolder(dataFolder_->string());  // never the user's own saves
 }
 
 void SceneFixture::TearDown() {
-  engine::Engine::Reset();
-  engine::SetAudioBackend(nullptr);
-  engine::Application::ClearReachabilityOverride();
-  engine::PlayerPrefs::Close();
+  engine::Runtime::Reset();
   dataFolder_.reset();
 }
 

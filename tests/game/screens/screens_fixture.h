@@ -21,17 +21,12 @@ class ScreensFixture : public testing_support::SceneFixture {
   void SetUp() override {
     SceneFixture::SetUp();
     engine::Application::SetDataFolder(dataFolder().string());
-    engine::Application::ResetQuit();
-    engine::Input::Clear();
     ClearProgress();
   }
 
   void TearDown() override {
     SceneFixture::TearDown();
     ClearProgress();
-    engine::Input::Clear();
-    engine::Application::ResetQuit();
-    engine::PlayerPrefs::Close();
   }
 
   static void ClearProgress() {
