@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "sdk/ads/tapsell.h"
 #include "sdk/ads/tapsell_plus.h"
 #include "sdk/engine/application.h"
+#include "sdk/engine/asset_files.h"
 #include "sdk/engine/core/engine.h"
-#include "sdk/engine/json.h"
 #include "sdk/engine/core/log.h"
+#include "sdk/engine/json.h"
 #include "sdk/l10n/localization_manager.h"
 
 namespace ads {
@@ -75,9 +75,7 @@ bool ArtExists(const std::string& sprite) {
 }
 
 std::optional<std::string> ReadAssetText(const std::string& relativePath) {
-  std::ifstream in(engine::Application::assetsFolder() + "/" + relativePath, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return engine::ReadAssetFile(engine::Application::assetsFolder() + "/" + relativePath);
 }
 
 Inventory Inventory::Parse(const std::string& text, std::vector<std::string>* problems) {

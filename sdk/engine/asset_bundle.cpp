@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
-#include "sdk/engine/json.h"
+#include "sdk/engine/asset_files.h"
 #include "sdk/engine/core/log.h"
+#include "sdk/engine/json.h"
 #include "sdk/engine/sha256.h"
 
 namespace engine {
@@ -374,16 +374,7 @@ bool BundleFiles::Exists(const std::string& path) {
 }
 
 std::optional<std::string> BundleFiles::Read(const std::string& path, std::size_t maxBytes) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  const auto size = fs::file_size(path, ec);
-  if (ec || size > maxBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string out(static_cast<std::size_t>(size), '\0');
-  in.read(out.data(), static_cast<std::streamsize>(out.size()));
-  if (static_cast<std::size_t>(in.gcount()) != out.size()) return std::nullopt;
-  return out;
+  return ReadAssetFile(path, maxBytes);
 }
 
 bool BundleFiles::WriteWhole(const std::string& path, std::string_view bytes) {

@@ -15,21 +15,23 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> ReadAssetFile(const fs::path& path) {
+std::optional<std::string> ReadAssetFile(const fs::path& path, std::uintmax_t maxBytes) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > maxBytes) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   // One read of the file's size (a stream copied through rdbuf goes a character at a time in
   // the browser's C++ library), then whatever a file that grew meanwhile has more.
-  std::string text(static_cast<std::size_t>(fs::file_size(path, ec)), '\0');
-  if (ec) text.clear();
+  std::string text(ec ? 0 : static_cast<std::size_t>(size), '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
   char more[1 << 14];
   while (in && !in.eof()) {
     in.read(more, sizeof more);
     text.append(more, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > maxBytes) return std::nullopt;
   }
   if (in.bad()) return std::nullopt;
   return text;

@@ -9,8 +9,9 @@
 
 namespace engine {
 
-// The file's bytes; nullopt when it is not a plain file or cannot be read.
-std::optional<std::string> ReadAssetFile(const std::filesystem::path& path);
+// The file's bytes; nullopt when it is not a plain file, cannot be read or holds more than maxBytes.
+std::optional<std::string> ReadAssetFile(const std::filesystem::path& path,
+                                         std::uintmax_t maxBytes = static_cast<std::uintmax_t>(-1));
 bool IsAssetFolder(const std::filesystem::path& path);
 bool AssetExists(const std::filesystem::path& path);
 // The names of the folder's entries whose extension is extension (".json"), in no set order;
