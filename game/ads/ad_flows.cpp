@@ -43,9 +43,8 @@ void AskForVideo(const engine::Ref<Server>& server,
                  std::function<void(bool allowed, const std::string& message)> onAnswer) {
   Server* s = FindServer(server);
   if (!s) return;
-  s->HasVideo([onAnswer = std::move(onAnswer)](const std::string& reply) {
-    if (auto videoAds = engine::ReadRecord<ServerResponse::VideoAds>(reply))
-      onAnswer(videoAds->status, videoAds->message);
+  s->HasVideo([onAnswer = std::move(onAnswer)](const ServiceReply& reply) {
+    if (auto videoAds = reply.Record<ServerResponse::VideoAds>()) onAnswer(videoAds->status, videoAds->message);
   });
 }
 

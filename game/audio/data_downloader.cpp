@@ -138,20 +138,22 @@ void DataDownloader::RequestList(std::function<void(const Assets&)> onList, Fail
   const int id = ++nextListId_;
   unanswered_.emplace_back(id, std::move(failed));
   post->Send(server->BaseUrl() + "GetBundleList", std::nullopt,
-             engine::Bind(*this, [id, onList = std::move(onList)](DataDownloader& self, const std::string& reply) {
-               auto& waiting = self.unanswered_;
-               auto it = std::find_if(waiting.begin(), waiting.end(), [id](auto& w) { return w.first == id; });
-               if (it == waiting.end()) return;
-               Failed failed = std::move(it->second);
-               waiting.erase(it);
-               auto list = Assets::Parse(reply);
-               if (!list) {
-                 engine::Debug::LogWarning("the bundle list is not a JSON object");
-                 if (failed) failed();
-                 return;
-               }
-               onList(*list);
-             }),
+             engine::Bind(*this,
+                          [id, onList = std::move(onList)](DataDownloader& self, const ServiceReply& reply) {
+                            auto& waiting = self.unanswered_;
+                            auto it =
+                                std::find_if(waiting.begin(), waiting.end(), [id](auto& w) { return w.first == id; });
+                            if (it == waiting.end()) return;
+                            Failed failed = std::move(it->second);
+                            waiting.erase(it);
+                            auto list = engine::ReadRecord<Assets>(reply.Document());
+                            if (!list) {
+                              engine::Debug::LogWarning("the bundle list is not a JSON object");
+                              if (failed) failed();
+                              return;
+                            }
+                            onList(*list);
+                          }),
              HttpPost::kNotImportant);
 }
 

@@ -34,7 +34,7 @@ void DailyMenuEntry::Start() {
   // The service's riddle of the day and this device's streak there.
   Server* server = engine::FindObjectOfType<Server>();
   if (!server || !Utility::HasInternet()) return;
-  server->GetDailyRiddle(engine::Bind(*this, [](DailyMenuEntry& entry, const std::string& reply) {
+  server->GetDailyRiddle(engine::Bind(*this, [](DailyMenuEntry& entry, const ServiceReply& reply) {
     if (DailyPlay::TakeServiceReply(reply)) entry.Refresh();
   }));
 }

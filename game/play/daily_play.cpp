@@ -47,8 +47,10 @@ const GameCard* DailyPlay::RiddleOf(std::int64_t day) {
   return Current().pool ? PickDailyRiddle(*Current().pool, day) : nullptr;
 }
 
-bool DailyPlay::TakeServiceReply(const std::string& reply) {
-  const engine::Json j = engine::Json::parse(reply, nullptr, false);
+bool DailyPlay::TakeServiceReply(const ServiceReply& reply) {
+  const engine::Json* document = reply.Document();
+  if (!document) return false;
+  const engine::Json& j = *document;
   if (!j.is_object() || !j.value("status", false) || !j.contains("day") || !j["day"].is_number_integer()) return false;
   const std::int64_t day = j["day"].get<std::int64_t>();
   const int streak = j.value("streak", 0);

@@ -9,6 +9,7 @@
 
 #include "game/content/card_loader.h"
 #include "game/progress/daily_streak.h"
+#include "game/service/http_post.h"
 
 namespace lumvero {
 
@@ -29,7 +30,7 @@ class DailyPlay {
   // The service's reply of "GetDailyRiddle": its riddle becomes the day's (when it is another
   // than the pool's, as an operator may schedule), and its streak is taken when it is newer
   // than this device's (a restore or a move to this device). False for a reply not usable.
-  static bool TakeServiceReply(const std::string& reply);
+  static bool TakeServiceReply(const ServiceReply& reply);
 
   // Makes the riddle of day (today, or a past day of today's month) the active card; false when
   // there is none or the day cannot be played.

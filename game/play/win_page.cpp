@@ -47,8 +47,8 @@ void WinPage::ReportLevel() {
                                  {"message", remark}};
         server->SendReport(
             std::move(fields),
-            [](const std::string& reply) {
-              auto response = engine::ReadRecord<BaseResponse>(reply);
+            [](const ServiceReply& reply) {
+              auto response = reply.Record<BaseResponse>();
               if (response && !response->message.empty())
                 AndroidHelper::Instance().ShowAlert(LocalizationManager::GetTranslation("message_title"),
                                                     response->message);

@@ -104,15 +104,15 @@ void Send(HttpPost& post, const std::string& url, std::vector<Pair> fields, cons
       HttpPost::kNotImportant, url, *Server::InPlayersLanguage(std::move(fields)), terms.dump());
   post.Keep(
       entry,
-      [entry, live = std::move(live)](const std::string& reply) {
+      [entry, live = std::move(live)](const ServiceReply& reply) {
         const bool settled = Settle(entry, reply);
         if (live) live(reply, settled);
       },
       std::move(failed));
 }
 
-bool Settle(const Requests::Request& entry, const std::string& reply) {
-  auto parsed = engine::ParseJson(reply);
+bool Settle(const Requests::Request& entry, const ServiceReply& reply) {
+  const engine::Json* parsed = reply.Document();
   if (!parsed || !parsed->is_object()) {
     engine::Debug::LogWarning("the answer of a claim is not readable; it is asked again at the next start");
     return false;

@@ -32,7 +32,7 @@ void Send(HttpPost& post, const std::string& url, std::vector<Pair> fields, cons
           Live live = nullptr, FailAction failed = nullptr);
 // Credits a stored claim's answer and forgets the claim, in one commit. False when the reply is
 // not readable (the claim stays, to be asked again) or the claim was settled already.
-bool Settle(const Requests::Request& entry, const std::string& reply);
+bool Settle(const Requests::Request& entry, const ServiceReply& reply);
 // True while a claim of this kind waits for its answer; with an action id, a claim for that action.
 bool IsPending(const std::string& kind, int actionId = 0);
 // Credits coins through the scene's wallet (which plays the coin animation), with record in the

@@ -43,6 +43,14 @@ std::optional<OnlineFailure> FailureOf(const engine::WebRequest& request, bool r
 }
 }  // namespace
 
+const engine::Json* ServiceReply::Document() const {
+  if (!parsed_) {
+    document_ = engine::ParseJson(text_);
+    parsed_ = true;
+  }
+  return document_ ? &*document_ : nullptr;
+}
+
 bool HttpPost::IsReadableReply(std::string_view text) {
   int depth = 0;
   long values = 0;
@@ -181,31 +189,32 @@ engine::Routine HttpPost::Transfer(Request r, FinishAction onFinished) {
   online::ReportReached(result != engine::WebRequest::Result::ConnectionError);
   if (!success) engine::Debug::LogWarning("request to " + r.Url() + " failed: " + request->error());
   bool readable = true;
-  std::optional<engine::PreparsedJson> preparsed;
+  std::optional<ServiceReply> reply;
   if (success && r.Action()) {
     const std::string& body = request->text();
     if (body.size() <= kForegroundReplyBytes) {
       readable = IsReadableReply(body);
+      reply.emplace(body);
     } else {
-      // Judged and parsed on a worker; the handler then reads the ready document.
+      // Judged and parsed on a worker; the handler is given the ready document.
       engine::BackgroundParse parse(body, &HttpPost::IsReadableReply);
       co_await engine::WaitUntil([&parse] { return parse.ready(); });
       readable = parse.admitted();
-      if (readable) preparsed.emplace(body, parse.Take());
+      if (readable) reply.emplace(body, parse.Take());
     }
     if (!readable)
       engine::Debug::LogWarning("the reply of " + r.Url() + " is nested too deeply or holds too many values; ignored");
   }
   if (success && r.Action() && readable) {
     try {
-      r.Action()(request->text());
+      r.Action()(*reply);
     } catch (const std::exception& ex) {
       engine::Debug::LogWarning("The reply handler of " + r.Url() + " failed: " + ex.what());
     } catch (...) {
       engine::Debug::LogWarning("The reply handler of " + r.Url() + " failed");
     }
   }
-  preparsed.reset();
+  reply.reset();
   if (r.Failed()) {
     if (const auto failure = FailureOf(*request, readable)) r.Failed()(*failure);
   }

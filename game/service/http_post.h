@@ -15,12 +15,37 @@
 #include "game/service/requests.h"
 #include "sdk/engine/core/game_object.h"
 #include "sdk/engine/core/routine.h"
+#include "sdk/engine/json.h"
 
 namespace lumvero {
 
 // Form fields in order; nullopt is an absent list (an empty form).
 using DataList = std::optional<std::vector<Pair>>;
-using ReplyAction = std::function<void(const std::string&)>;
+// A reply as its handler is given it: the text and, for a large one parsed on a worker, that
+// parse. A handler that only needs the text may take a `const std::string&`.
+class ServiceReply {
+ public:
+  ServiceReply(const std::string& text) : text_(text) {}  // NOLINT: a reply of text alone
+  ServiceReply(const std::string& text, std::optional<engine::Json> document)
+      : text_(text), document_(std::move(document)), parsed_(true), preparsed_(true) {}
+  const std::string& text() const { return text_; }
+  operator const std::string&() const { return text_; }
+  // The parsed text (the worker's parse when there was one); null when it is not JSON.
+  const engine::Json* Document() const;
+  template <class R>
+  std::optional<R> Record() const {
+    return engine::ReadRecord<R>(Document());
+  }
+  // Whether the document came with the reply rather than from a parse here.
+  bool preparsed() const { return preparsed_; }
+
+ private:
+  const std::string& text_;
+  mutable std::optional<engine::Json> document_;
+  mutable bool parsed_ = false;
+  bool preparsed_ = false;
+};
+using ReplyAction = std::function<void(const ServiceReply&)>;
 using FinishAction = std::function<void(bool)>;
 // Hears the HTTP status a post was answered with, 0 when there was no answer.
 using AnswerAction = std::function<void(long)>;

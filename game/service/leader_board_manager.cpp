@@ -50,7 +50,7 @@ void LeaderBoardManager::Load() {
   server->LoadLeaderBoard(
       std::vector<Pair>{Pair("unique_id", engine::SystemInfo::deviceUniqueIdentifier())},
       engine::Bind(*this,
-                   [ask](LeaderBoardManager& manager, const std::string& reply) { manager.OnReply(reply, ask); }),
+                   [ask](LeaderBoardManager& manager, const ServiceReply& reply) { manager.OnReply(reply, ask); }),
       engine::Bind(*this, [ask](LeaderBoardManager& manager, OnlineFailure) { manager.OnFailed(ask); }));
 }
 
@@ -61,9 +61,9 @@ void LeaderBoardManager::Reload() {
   Load();
 }
 
-void LeaderBoardManager::OnReply(const std::string& reply, int ask) {
+void LeaderBoardManager::OnReply(const ServiceReply& reply, int ask) {
   if (ask != ask_) return;  // an earlier ask; a newer one is on its way
-  std::optional<LeaderBoardResponse> response = engine::ReadRecord<LeaderBoardResponse>(reply);
+  std::optional<LeaderBoardResponse> response = reply.Record<LeaderBoardResponse>();
   if (!response) return;
   LoadPlayers(response->dayTopPlayers, dayTopPlayersHolder.get());
   LoadPlayers(response->weekTopPlayers, weekTopPlayersHolder.get());

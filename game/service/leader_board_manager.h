@@ -67,7 +67,7 @@ class LeaderBoardManager : public engine::Component {
   void Start() override { Load(); }
 
  private:
-  void OnReply(const std::string& reply, int ask);
+  void OnReply(const ServiceReply& reply, int ask);
   void OnFailed(int ask);
   int ask_ = 0;
 };

@@ -23,8 +23,8 @@ std::size_t Utf16Length(const std::string& text) { return rtl::Utf8ToUtf16(text)
 std::string Reason(const char* term) { return l10n::LocalizationManager::GetTranslation(term); }
 
 // The toast of a reply's message, bounded to a few lines' worth.
-void ToastReply(const std::string& reply) {
-  std::optional<BaseResponse> response = engine::ReadRecord<BaseResponse>(reply);
+void ToastReply(const ServiceReply& reply) {
+  std::optional<BaseResponse> response = reply.Record<BaseResponse>();
   if (response && !response->message.empty()) AndroidUtility::ShowToast(BoundedLine(response->message, 200));
 }
 
@@ -48,10 +48,10 @@ void PersonalInformation::Start() {
   server->GetUserInfo(engine::Bind(*this, &PersonalInformation::OnUserInfo));
 }
 
-void PersonalInformation::OnUserInfo(const std::string& reply) {
-  if (reply.empty()) return;
-  engine::Debug::Log(BoundedLine(reply, 500));
-  std::optional<Server::PersonalInformation> info = engine::ReadRecord<Server::PersonalInformation>(reply);
+void PersonalInformation::OnUserInfo(const ServiceReply& reply) {
+  if (reply.text().empty()) return;
+  engine::Debug::Log(BoundedLine(reply.text(), 500));
+  std::optional<Server::PersonalInformation> info = reply.Record<Server::PersonalInformation>();
   if (!info) return;
   if (info->gender.empty()) {
     if (window) window->Show();
@@ -122,7 +122,7 @@ std::vector<Pair> PersonalInformation::FormFields() const {
 
 void PersonalInformation::SendTo(Server& server, std::vector<Pair>& fields, FailAction failed) {
   server.SendPersonalInformation(
-      fields, [](const std::string& reply) { ToastReply(reply); }, std::move(failed));
+      fields, [](const ServiceReply& reply) { ToastReply(reply); }, std::move(failed));
 }
 
 void PersonalInformation::Send(Server& server) {

@@ -48,7 +48,7 @@ class PersonalInformation : public engine::Component {
   bool ValidateBase();
   std::vector<Pair> FormFields() const;
   static void SendTo(Server& server, std::vector<Pair>& fields, FailAction failed);
-  void OnUserInfo(const std::string& reply);
+  void OnUserInfo(const ServiceReply& reply);
 };
 
 // The profile page: the same form with a phone number, filled from the preferences.

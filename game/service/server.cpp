@@ -78,9 +78,9 @@ void Server::SendQuestionRate(int level, int rate) {
        engine::Bind(*this, &Server::QuestionRateResponse), "level_rate_" + std::to_string(level));
 }
 
-void Server::QuestionRateResponse(const std::string& response) {
+void Server::QuestionRateResponse(const ServiceReply& response) {
   // Only the message is read, which every reply record shares.
-  auto reply = engine::ReadRecord<BaseResponse>(response);
+  auto reply = response.Record<BaseResponse>();
   if (reply && !reply->message.empty()) AndroidUtility::ShowToast(reply->message);
 }
 
@@ -160,7 +160,7 @@ void Server::Start() {
   }
   for (const Requests::Request& r : stored.requests) {
     ReplyAction settle;
-    if (!r.claim.empty()) settle = [entry = r](const std::string& reply) { claims::Settle(entry, reply); };
+    if (!r.claim.empty()) settle = [entry = r](const ServiceReply& reply) { claims::Settle(entry, reply); };
     if (!post->Resend(CurrentAddress(r.url), r.data, std::move(settle), HttpPost::Delivered(r))) break;
   }
 }

@@ -44,7 +44,7 @@ class Server : public engine::Component {
   void AddUserActivity(std::vector<Pair>& data, const std::string& requestKey);
   void SendQuestionRate(int level, int rate);
   // Shows the reply's message in a toast when there is one.
-  void QuestionRateResponse(const std::string& response);
+  void QuestionRateResponse(const ServiceReply& response);
   // Never stored: goes out at once through a drain of its own.
   void LoadLeaderBoard(DataList dataList, ReplyAction action, FailAction failed = nullptr);
   // Appends "unique_id" to the caller's list.

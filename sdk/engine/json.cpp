@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <limits>
-#include <thread>
 
 #include "sdk/engine/threads.h"
 
@@ -44,23 +43,10 @@ bool ReadReal(const Json& j, const char* key, Real& out) {
 
 }  // namespace
 
-namespace {
-thread_local PreparsedJson* t_preparsed = nullptr;
-
-std::optional<Json> Parse(const std::string& text) {
+std::optional<Json> ParseJson(const std::string& text) {
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded()) return std::nullopt;
   return j;
-}
-}  // namespace
-
-std::optional<Json> ParseJson(const std::string& text) {
-  for (PreparsedJson* p = t_preparsed; p; p = p->outer_) {
-    if (p->taken_ || (p->text_ != &text && *p->text_ != text)) continue;
-    p->taken_ = true;
-    return std::move(p->document_);
-  }
-  return Parse(text);
 }
 
 struct BackgroundParse::Job {
@@ -77,15 +63,12 @@ BackgroundParse::BackgroundParse(std::string text, std::function<bool(std::strin
   job_->admit = std::move(admit);
   auto work = [job = job_] {
     job->admitted = !job->admit || job->admit(job->text);
-    if (job->admitted) job->document = Parse(job->text);
+    if (job->admitted) job->document = ParseJson(job->text);
     job->done.store(true, std::memory_order_release);
   };
   // The worker keeps the job alive, so the parse may outlive whoever started it. Without
   // threads the parse is done here and ready at once.
-  if (ThreadsAvailable())
-    std::thread(std::move(work)).detach();
-  else
-    work();
+  RunWorker(std::move(work));
 }
 
 bool BackgroundParse::ready() const { return job_->done.load(std::memory_order_acquire); }
@@ -94,15 +77,10 @@ bool BackgroundParse::admitted() const { return ready() && job_->admitted; }
 
 std::optional<Json> BackgroundParse::Take() {
   if (!ready()) return std::nullopt;
-  return std::move(job_->document);
+  std::optional<Json> out = std::move(job_->document);
+  job_->document.reset();
+  return out;
 }
-
-PreparsedJson::PreparsedJson(const std::string& text, std::optional<Json> document)
-    : text_(&text), document_(std::move(document)), outer_(t_preparsed) {
-  t_preparsed = this;
-}
-
-PreparsedJson::~PreparsedJson() { t_preparsed = outer_; }
 
 bool ReadField(const Json& j, const char* key, int& out) { return ReadInteger(j, key, out); }
 bool ReadField(const Json& j, const char* key, long long& out) { return ReadInteger(j, key, out); }

@@ -34,23 +34,6 @@ class BackgroundParse {
   std::shared_ptr<Job> job_;
 };
 
-// While alive on a thread, ParseJson of that same text there takes this document instead of
-// parsing again (once), so a handler that reads its reply text gets the worker's parse.
-class PreparsedJson {
- public:
-  PreparsedJson(const std::string& text, std::optional<Json> document);
-  ~PreparsedJson();
-  PreparsedJson(const PreparsedJson&) = delete;
-  PreparsedJson& operator=(const PreparsedJson&) = delete;
-
- private:
-  const std::string* text_;
-  std::optional<Json> document_;
-  bool taken_ = false;
-  PreparsedJson* outer_;
-  friend std::optional<Json> ParseJson(const std::string& text);
-};
-
 // ReadField of plain values is declared in json_fwd.h.
 // A record: a type with `void Read(const engine::Json&)`.
 template <class R>
@@ -74,14 +57,20 @@ bool ReadField(const Json& j, const char* key, std::vector<T>& out) {
   return true;
 }
 
+// Reads a whole record from a parsed document; nullopt when there is none or it is not a JSON object.
+template <class R>
+std::optional<R> ReadRecord(const Json* document) {
+  if (!document || !document->is_object()) return std::nullopt;
+  R r{};
+  r.Read(*document);
+  return r;
+}
+
 // Reads a whole record from reply text; nullopt when the text is not a JSON object.
 template <class R>
 std::optional<R> ReadRecord(const std::string& text) {
-  auto j = ParseJson(text);
-  if (!j || !j->is_object()) return std::nullopt;
-  R r{};
-  r.Read(*j);
-  return r;
+  const auto j = ParseJson(text);
+  return ReadRecord<R>(j ? &*j : nullptr);
 }
 
 }  // namespace engine

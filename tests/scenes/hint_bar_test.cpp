@@ -163,8 +163,8 @@ TEST_F(DailyRiddlePlay, TheServicesRiddleAndStreakAreTaken) {
   EXPECT_EQ(DailyPlay::RiddleOf(today)->level, 10001);
   EXPECT_EQ(DailyPlay::RiddleOf(today + 1)->level, 1);  // other days: the pool
   EXPECT_EQ(DailyStreak::Current(today), 4);
-  EXPECT_FALSE(DailyPlay::TakeServiceReply(R"({"status":false})"));
-  EXPECT_FALSE(DailyPlay::TakeServiceReply("not json"));
+  EXPECT_FALSE(DailyPlay::TakeServiceReply(std::string(R"({"status":false})")));
+  EXPECT_FALSE(DailyPlay::TakeServiceReply(std::string("not json")));
 }
 
 }  // namespace

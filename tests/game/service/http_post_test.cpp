@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <stdexcept>
+#include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -330,3 +331,41 @@ TEST_F(HttpPostTest, LargeRepliesReachTheHandlerParsedOffTheFrame) {
   EXPECT_EQ(read, message);
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "nested too deeply"));
 }
+
+struct ReplySizeCase {
+  const char* name;
+  std::size_t messageBytes;
+  bool preparsed;  // the handler is given the worker's document
+  friend void PrintTo(const ReplySizeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReplySizeTest : public HttpPostTest, public ::testing::WithParamInterface<ReplySizeCase> {};
+
+// Below the foreground size the handler parses the text itself; above it the worker's document
+// comes with the reply, and the handler reads the same record either way.
+TEST_P(ReplySizeTest, TheHandlerIsGivenItsReplyAndItsDocument) {
+  const std::string message(GetParam().messageBytes, 'm');
+  const std::string body = R"({"status":true,"message":")" + message + "\"}";
+  server.Script("sized", {200, body});
+  std::optional<bool> preparsed;
+  std::string read, text;
+  post().Send(
+      server.Url("sized"), std::nullopt,
+      [&](const lumvero::ServiceReply& reply) {
+        preparsed = reply.preparsed();
+        text = reply.text();
+        if (auto r = reply.Record<lumvero::BaseResponse>()) read = r->message;
+      },
+      "k");
+  ASSERT_TRUE(StepUntil([&] { return preparsed.has_value() && Idle(); }));
+  EXPECT_EQ(*preparsed, GetParam().preparsed);
+  EXPECT_EQ(text, body);
+  EXPECT_EQ(read, message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReplySizeTest,
+                         ::testing::Values(ReplySizeCase{"Small", 100, false},
+                                           ReplySizeCase{"JustUnderTheForegroundSize",
+                                                         HttpPost::kForegroundReplyBytes - 40, false},
+                                           ReplySizeCase{"Large", HttpPost::kForegroundReplyBytes * 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });

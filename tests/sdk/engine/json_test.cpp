@@ -127,22 +127,26 @@ TEST(JsonTest, ParseKeepsMemberOrder) {
   EXPECT_FALSE(ParseJson("{,}"));
 }
 
-TEST(BackgroundParseTest, AWorkersDocumentIsTakenOnceByTheSameText) {
+TEST(BackgroundParseTest, AWorkersDocumentIsTakenOnce) {
   const std::string text = R"({"status":true,"message":"from the worker"})";
   engine::BackgroundParse parse(text);
   while (!parse.ready()) std::this_thread::yield();
   ASSERT_TRUE(parse.admitted());
   auto document = parse.Take();
   ASSERT_TRUE(document);
-  (*document)["message"] = "preparsed";  // tells the taken document from a fresh parse
-  {
-    engine::PreparsedJson scope(text, std::move(document));
-    EXPECT_EQ(engine::ParseJson(R"({"message":"other"})")->at("message"), "other");
-    const std::string copy = text;
-    EXPECT_EQ(engine::ParseJson(copy)->at("message"), "preparsed") << "matched by content";
-    EXPECT_EQ(engine::ParseJson(text)->at("message"), "from the worker") << "taken once";
-  }
-  EXPECT_EQ(engine::ParseJson(text)->at("message"), "from the worker");
+  EXPECT_EQ(document->at("message"), "from the worker");
+  EXPECT_FALSE(parse.Take()) << "taken once";
+
+  struct Message {
+    std::string message;
+    void Read(const engine::Json& j) { engine::ReadField(j, "message", message); }
+  };
+  const auto record = engine::ReadRecord<Message>(&*document);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->message, "from the worker");
+  EXPECT_FALSE(engine::ReadRecord<Message>(nullptr));
+  const engine::Json list = engine::Json::array({1, 2});
+  EXPECT_FALSE(engine::ReadRecord<Message>(&list)) << "a document that is not an object gives no record";
 
   engine::BackgroundParse refused("[1,2]", [](std::string_view) { return false; });
   engine::BackgroundParse broken("{not json");
