@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "tests/support/temp_folder.h"
 
@@ -26,6 +29,21 @@ TEST_F(AssetFilesTest, AFileIsReadWholeWithItsBytes) {
   Write("empty.json", "");
   EXPECT_EQ(engine::ReadAssetFile(folder / "a.bin"), bytes);
   EXPECT_EQ(engine::ReadAssetFile(folder / "empty.json"), std::string());
+}
+
+// A bound refuses a file larger than it, never a part of one.
+TEST_F(AssetFilesTest, ABoundRefusesALargerFileWhole) {
+  Write("ten.bin", "0123456789");
+  const struct {
+    std::uintmax_t bound;
+    std::optional<std::string> read;
+  } cases[] = {{9, std::nullopt}, {10, "0123456789"}, {11, "0123456789"}, {0, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bound);
+    EXPECT_EQ(engine::ReadAssetFile(folder / "ten.bin", c.bound), c.read);
+  }
+  Write("empty.json", "");
+  EXPECT_EQ(engine::ReadAssetFile(folder / "empty.json", 0), std::string());
 }
 
 TEST_F(AssetFilesTest, WhatIsNoPlainFileReadsAsNothing) {
