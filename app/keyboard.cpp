@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "app/ui_layout.h"
 #include "sdk/engine/key_letter.h"
+#include "sdk/engine/object.h"
 
 namespace app {
 
@@ -66,16 +70,81 @@ std::vector<char32_t> Readings(char32_t typed) {
   return readings;
 }
 
-// The key or slot button that a graphic belongs to, if any.
+// The key or slot button that a tap on a graphic of this object goes to, if any: taps go to
+// the nearest selectable at or above the graphic.
 engine::Button* KeyboardButtonOf(engine::GameObject* g) {
   for (; g; g = g->parent())
-    if (g->GetComponent<engine::KeyLetter>() || g->GetComponent<engine::LetterSlot>())
-      return g->GetComponent<engine::Button>();
+    if (auto* selectable = g->GetComponent<engine::Selectable>()) {
+      if (!g->GetComponent<engine::KeyLetter>() && !g->GetComponent<engine::LetterSlot>()) return nullptr;
+      return dynamic_cast<engine::Button*>(selectable);
+    }
   return nullptr;
 }
 
-bool Usable(const engine::Button* button) {
-  return button && button->IsInteractable() && button->gameObject().activeInHierarchy();
+// The keys and slots of one layout of the screen, for the handling of one input: the layout
+// points at objects that the end of a frame may destroy. Whether a button is interactable, and a
+// slot filled, is read when asked; whether a tap could reach it, once.
+class Targets {
+ public:
+  Targets();
+  engine::Button* Key(char32_t typed);
+  engine::Button* LastFilledSlot();
+
+ private:
+  struct Target {
+    engine::Ref<engine::Button> button;
+    std::vector<std::size_t> graphics;  // its own graphics that take taps, in the layout
+    std::optional<bool> reachable;
+  };
+  engine::Button* Usable(Target& target);
+
+  std::vector<DrawItem> items_;
+  std::vector<Target> keys_, slots_;  // in tree order
+};
+
+Targets::Targets() : items_(LayoutLoadedScenes()) {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (!items_[i].graphic || !items_[i].graphic->raycastTarget) continue;
+    engine::Button* button = KeyboardButtonOf(items_[i].object);
+    if (!button) continue;
+    auto& list = button->GetComponent<engine::LetterSlot>() ? slots_ : keys_;
+    // A button's graphics come together in the layout: the last target is the likely one.
+    auto it = std::find_if(list.rbegin(), list.rend(), [&](const Target& t) { return t.button.get() == button; });
+    if (it == list.rend())
+      list.push_back({button, {i}, std::nullopt});
+    else
+      it->graphics.push_back(i);
+  }
+}
+
+// The target's button when it is active and interactable and a tap on the middle of one of its
+// graphics lands on it, not on a window drawn over it.
+engine::Button* Targets::Usable(Target& target) {
+  engine::Button* button = target.button.get();
+  if (!button || !button->IsInteractable() || !button->gameObject().activeInHierarchy()) return nullptr;
+  if (!target.reachable) {
+    target.reachable = std::any_of(target.graphics.begin(), target.graphics.end(), [&](std::size_t i) {
+      return HitTest(items_, items_[i].toCanvas.Apply(items_[i].size * 0.5f)).target == button;
+    });
+  }
+  return *target.reachable ? button : nullptr;
+}
+
+engine::Button* Targets::Key(char32_t typed) {
+  for (char32_t letter : Readings(typed))
+    for (Target& key : keys_)
+      if (const auto* types = key.button ? key.button->GetComponent<engine::KeyLetter>() : nullptr;
+          types && types->letter == letter && Usable(key))
+        return key.button.get();
+  return nullptr;
+}
+
+engine::Button* Targets::LastFilledSlot() {
+  for (auto it = slots_.rbegin(); it != slots_.rend(); ++it)
+    if (const auto* slot = it->button ? it->button->GetComponent<engine::LetterSlot>() : nullptr;
+        slot && slot->filled && Usable(*it))
+      return it->button.get();
+  return nullptr;
 }
 
 }  // namespace
@@ -88,46 +157,14 @@ char32_t PersianLetterForKey(char32_t latin) {
   return 0;
 }
 
-KeyboardTargets KeyboardTargets::OfLoadedScenes() { return KeyboardTargets(LayoutLoadedScenes()); }
+engine::Button* FindKeypadButton(char32_t typed) { return Targets().Key(typed); }
 
-KeyboardTargets::KeyboardTargets(const std::vector<DrawItem>& items) {
-  // A button is reachable when a tap on the middle of one of its graphics lands on it, not on a
-  // window drawn over it. Items come in tree order, so the lists do too.
-  std::vector<const engine::Button*> seen;
-  for (const DrawItem& item : items) {
-    if (!item.graphic || !item.graphic->raycastTarget) continue;
-    engine::Button* button = KeyboardButtonOf(item.object);
-    if (!button || std::find(seen.begin(), seen.end(), button) != seen.end()) continue;
-    if (HitTest(items, item.toCanvas.Apply(item.size * 0.5f)).target != button) continue;
-    seen.push_back(button);
-    (button->GetComponent<engine::LetterSlot>() ? slots_ : keys_).emplace_back(button);
-  }
-}
-
-engine::Button* KeyboardTargets::Key(char32_t typed) const {
-  for (char32_t letter : Readings(typed))
-    for (const auto& key : keys_)
-      if (engine::Button* button = key.get();
-          Usable(button) && button->GetComponent<engine::KeyLetter>()->letter == letter)
-        return button;
-  return nullptr;
-}
-
-engine::Button* KeyboardTargets::LastFilledSlot() const {
-  for (auto it = slots_.rbegin(); it != slots_.rend(); ++it)
-    if (engine::Button* button = it->get(); Usable(button) && button->GetComponent<engine::LetterSlot>()->filled)
-      return button;
-  return nullptr;
-}
-
-engine::Button* FindKeypadButton(char32_t typed) { return KeyboardTargets::OfLoadedScenes().Key(typed); }
-
-engine::Button* FindLastFilledSlot() { return KeyboardTargets::OfLoadedScenes().LastFilledSlot(); }
+engine::Button* FindLastFilledSlot() { return Targets().LastFilledSlot(); }
 
 int PressKeypadLetters(const std::string& utf8) {
   const std::u32string letters = DecodeUtf8(utf8);
   if (std::all_of(letters.begin(), letters.end(), IsSpace)) return 0;
-  const KeyboardTargets targets = KeyboardTargets::OfLoadedScenes();
+  Targets targets;  // one layout for the whole text
   int pressed = 0;
   for (char32_t c : letters) {
     if (IsSpace(c)) continue;

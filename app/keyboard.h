@@ -4,10 +4,7 @@
 // that is filled). Keys go where taps go: a button that an open window covers (a tap on it would
 // land on the window) is never pressed by a key.
 #include <string>
-#include <vector>
 
-#include "app/ui_layout.h"
-#include "sdk/engine/object.h"
 #include "sdk/engine/ui.h"
 #include "sdk/rtl/unicode.h"
 
@@ -16,26 +13,10 @@ namespace app {
 // The letter a Latin key types on the standard Persian (ISIRI 9147) layout, U+0000 for none.
 char32_t PersianLetterForKey(char32_t latin);
 
-// The keys and slots a tap could reach, from one layout of the screen; whether they are
-// interactable, and slots filled, is read when asked.
-class KeyboardTargets {
- public:
-  static KeyboardTargets OfLoadedScenes();
-  explicit KeyboardTargets(const std::vector<DrawItem>& items);
-
-  // The first interactable key, in tree order, that types this letter: as typed, then in the
-  // other case, then as the Persian layout reads the key.
-  engine::Button* Key(char32_t typed) const;
-  // The interactable filled slot that comes last in tree order.
-  engine::Button* LastFilledSlot() const;
-
- private:
-  std::vector<engine::Ref<engine::Button>> keys_;
-  std::vector<engine::Ref<engine::Button>> slots_;
-};
-
-// The same, on a fresh layout of the loaded scenes.
+// The first interactable key, in tree order, that a tap could reach and that types this letter:
+// as typed, then in the other case, then as the Persian layout reads the key.
 engine::Button* FindKeypadButton(char32_t typed);
+// The interactable filled slot, that a tap could reach, that comes last in tree order.
 engine::Button* FindLastFilledSlot();
 
 // Presses the matching key for every letter of the text, from one layout; returns how many
