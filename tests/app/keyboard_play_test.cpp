@@ -83,5 +83,16 @@ TEST_F(KeyboardPlayKeysTest, BackspaceEmptiesTheLastFilledSlot) {
   EXPECT_EQ(Slots(), "ax__");
 }
 
+TEST_F(KeyboardPlayKeysTest, AWrongAnswerClearedLeavesNoSlotToTakeBack) {
+  PlayCard("abc");
+  EXPECT_EQ(app::PressKeypadLetters("abx"), 3);
+  EXPECT_NE(app::FindLastFilledSlot(), nullptr);
+  ASSERT_GE(StepUntil([&] { return Slots() == "___"; }), 0) << "the wrong answer is cleared";
+  EXPECT_EQ(app::FindLastFilledSlot(), nullptr);
+  EXPECT_FALSE(app::TakeBackLastLetter());
+  EXPECT_EQ(app::PressKeypadLetters("abc"), 3);
+  EXPECT_TRUE(game().isFinished);
+}
+
 }  // namespace
 }  // namespace lumvero::testing
