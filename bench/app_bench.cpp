@@ -10,7 +10,8 @@
 //    budget, the map's frame at 10,000 levels against the map at 200, and the walking process's
 //    peak memory against the bare SDL2 program's;
 //  - play: the play scene's frames while a player types, gets a wrong answer and takes the
-//    letters back (median and 99th percentile against the budget).
+//    letters back (median and 99th percentile against the budget), and a text typed on the keypad
+//    at once against one layout of the screen plus clicks on the same keys.
 // Each walk runs in a process of its own (the card set is read once a process).
 #include <SDL.h>
 #include <SDL_image.h>
@@ -651,6 +652,44 @@ std::vector<Step> PlayerSteps() {
   return steps;
 }
 
+// Typing a text on the keypad against one layout of the screen plus clicks on the same keys
+// (medians, ms): the keyboard lays the screen out once for a whole text, however many letters.
+struct TypingCost {
+  double typingMs = 0, referenceMs = 0;
+  int letters = 0;
+};
+
+TypingCost MeasureTyping(const std::vector<Step>& steps) {
+  std::string text;  // the player's letters but the last, so that no answer is complete
+  std::vector<engine::Button*> keys;
+  for (const Step& step : steps)
+    if (!step.letter.empty()) {
+      text += step.letter;
+      keys.push_back(app::FindKeypadButton(app::DecodeUtf8(step.letter).front()));
+    }
+  TypingCost cost;
+  if (keys.size() < 2 || std::find(keys.begin(), keys.end(), nullptr) != keys.end()) return cost;
+  text.resize(text.size() - steps[keys.size() - 1].letter.size());
+  keys.pop_back();
+  cost.letters = static_cast<int>(keys.size());
+  std::vector<double> typing, reference;
+  std::size_t drawn = 0;
+  for (int i = 0; i < 41; ++i) {
+    Clock::time_point start = Clock::now();
+    const int pressed = app::PressKeypadLetters(text);
+    typing.push_back(Milliseconds(Clock::now() - start));
+    for (int k = 0; k < pressed; ++k) app::TakeBackLastLetter();
+    start = Clock::now();
+    drawn += app::LayoutLoadedScenes().size();
+    for (engine::Button* key : keys) key->Click();
+    reference.push_back(Milliseconds(Clock::now() - start));
+    for (std::size_t k = 0; k < keys.size(); ++k) app::TakeBackLastLetter();
+  }
+  cost.typingMs = Percentile(typing, 0.5);
+  cost.referenceMs = drawn > 0 ? Percentile(reference, 0.5) : 0;
+  return cost;
+}
+
 bool Play(const Settings& settings, FILE* out) {
   TempFolder data;
   Front front;
@@ -664,6 +703,7 @@ bool Play(const Settings& settings, FILE* out) {
   front.Frames(30);  // the scene starts, sprites and texts fill their caches
 
   const std::vector<Step> steps = PlayerSteps();
+  const TypingCost typing = MeasureTyping(steps);
   std::vector<double> times;
   times.reserve(static_cast<std::size_t>(settings.frames));
   std::size_t next = 0;
@@ -687,8 +727,9 @@ bool Play(const Settings& settings, FILE* out) {
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::fprintf(out, "%s\t%d\t%.3f\t%.3f\t%.3f\t%ld\n", front.rendererName(), typed, Percentile(times, 0.5),
-               Percentile(times, 0.99), Percentile(times, 1), usage.ru_maxrss);
+  std::fprintf(out, "%s\t%d\t%.3f\t%.3f\t%.3f\t%ld\t%d\t%.4f\t%.4f\n", front.rendererName(), typed,
+               Percentile(times, 0.5), Percentile(times, 0.99), Percentile(times, 1), usage.ru_maxrss, typing.letters,
+               typing.typingMs, typing.referenceMs);
   std::fflush(out);
   return typed > 0;
 }
@@ -698,10 +739,11 @@ bool BenchPlay(const Settings& settings) {
   const bool ok = RunInChild([&](FILE* out) { return Play(settings, out); }, text);
   char name[64] = {};
   int typed = 0;
-  double median = 0, p99 = 0, worst = 0;
+  double median = 0, p99 = 0, worst = 0, typingMs = 0, referenceMs = 0;
   long peak = 0;
-  if (!ok ||
-      std::sscanf(text.c_str(), "%63[^\t]\t%d\t%lf\t%lf\t%lf\t%ld", name, &typed, &median, &p99, &worst, &peak) != 6) {
+  int letters = 0;
+  if (!ok || std::sscanf(text.c_str(), "%63[^\t]\t%d\t%lf\t%lf\t%lf\t%ld\t%d\t%lf\t%lf", name, &typed, &median, &p99,
+                         &worst, &peak, &letters, &typingMs, &referenceMs) != 9) {
     std::fprintf(stderr, "app_bench: the play scene could not be played\n");
     return false;
   }
@@ -710,6 +752,9 @@ bool BenchPlay(const Settings& settings) {
   std::printf("  frame time median %.2f ms, 99th percentile %.2f ms, worst %.2f ms; peak memory %.1f MiB\n", median,
               p99, worst, Mib(peak));
   AddRow("play-scene frame, 99th percentile", p99, "ms", "budget", kBudgetMs, 0.3);
+  // Figures of well under a millisecond: shown in microseconds.
+  AddRow(std::to_string(letters) + " letters typed in one text on the keypad", typingMs * 1000, "us",
+         "a layout and clicks on the keys", referenceMs * 1000, 1.5);
   return true;
 }
 

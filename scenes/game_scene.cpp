@@ -58,10 +58,7 @@ CustomText* TextOf(engine::Text& label) { return label.GetComponent<CustomText>(
 void BuildLetterButton(GameObject& object, const std::string& sprite, bool slot) {
   object.AddComponent<engine::Image>().sprite = sprite;
   object.AddComponent<engine::Button>();
-  if (slot) {
-    object.set_tag("AnswerSlot");  // the desktop's Backspace finds the last filled one
-    Animate(object, controllers::Slot());
-  }
+  if (slot) Animate(object, controllers::Slot());
   auto& manager = object.AddComponent<CharManager>();
   // A slot's letter sits above its underline, so that descenders (چ) clear it.
   GameObject& letter = Node("Letter", &object, slot ? Fill(0, 16, 0, 0) : Fill());

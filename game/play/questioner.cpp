@@ -18,6 +18,7 @@
 #include "game/text/custom_text.h"
 #include "sdk/engine/bind.h"
 #include "sdk/engine/core/log.h"
+#include "sdk/engine/key_letter.h"
 #include "sdk/engine/ui.h"
 #include "sdk/l10n/localization_manager.h"
 #include "sdk/rtl/rtl_fix.h"
@@ -25,6 +26,13 @@
 namespace lumvero {
 
 namespace {
+
+// The object's component of type T, added when it has none.
+template <class T>
+T& Ensure(engine::GameObject& object) {
+  T* component = object.GetComponent<T>();
+  return component ? *component : object.AddComponent<T>();
+}
 
 float ClipLength(const engine::ClipRef& clip) { return clip && clip->length > 0 ? clip->length : 0.0f; }
 
@@ -88,6 +96,7 @@ void Questioner::InitializeKeypad(const IGameCard& card) {
   for (char16_t letter : letters) {
     engine::GameObject& button = engine::Instantiate(keypadButton, *keypadLayout);
     if (auto* manager = button.GetComponent<CharManager>()) manager->SetChar(letter);
+    Ensure<engine::KeyLetter>(button).letter = letter;
     if (auto* b = button.GetComponent<engine::Button>()) {
       b->onClick.AddListener(engine::Bind(*this, [cardPtr, letter](Questioner& q) {
         if (q.game) q.game->OnClickKeypadButton(*cardPtr, letter);
@@ -126,6 +135,7 @@ void Questioner::InitializeAnswerPad(const IGameCard& card) {
   const IGameCard* cardPtr = &card;
   for (int i = 0; i < n; ++i) {
     engine::GameObject& slot = engine::Instantiate(answerButton, *answerLayout);
+    Ensure<engine::LetterSlot>(slot).filled = false;
     if (auto* b = slot.GetComponent<engine::Button>()) {
       b->onClick.AddListener(engine::Bind(*this, [cardPtr, i](Questioner& q) {
         if (q.game) q.game->OnclickInputs(*cardPtr, i);

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "sdk/engine/key_letter.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -28,28 +29,6 @@ TEST(PersianLayout, ReadsLatinKeysAsThePersianKeyboard) {
     EXPECT_EQ(app::PersianLetterForKey(c.key), c.letter) << "key " << static_cast<std::uint32_t>(c.key);
 }
 
-TEST(PersianLayout, PresentationFormsReadAsTheirLetters) {
-  struct Case {
-    char32_t form, letter;
-  };
-  const Case cases[] = {
-      {0xFEB1, 0x0633}, {0xFEB2, 0x0633}, {0xFEB3, 0x0633}, {0xFEB4, 0x0633},  // seen, all four forms
-      {0xFE8D, 0x0627}, {0xFE8E, 0x0627},                                      // alef
-      {0xFB56, 0x067E}, {0xFB59, 0x067E},                                      // peh
-      {0xFB8A, 0x0698}, {0xFB8B, 0x0698},                                      // jeh
-      {0xFB8E, 0x06A9}, {0xFED9, 0x06A9},                                      // keheh, and Arabic kaf as it
-      {0xFBFC, 0x06CC}, {0xFEF1, 0x06CC}, {0xFEEF, 0x06CC},                    // Persian, Arabic yeh, alef maksura
-      {0x064A, 0x06CC}, {0x0643, 0x06A9},
-      {0xFBD9, 0x06C6}, {0xFBD7, 0x06C7},                                      // Azerbaijani oe, u
-      {0xFEE9, 0x0647}, {0xFEEC, 0x0647},                                      // heh
-      {0xFE80, 0x0621},                                                        // hamza
-      {0xFEFB, 0xFEFB},                                                        // lam-alef stays a ligature
-      {'a', 'a'}, {0x0633, 0x0633},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(app::BaseLetter(c.form), c.letter) << std::hex << static_cast<std::uint32_t>(c.form);
-}
-
 TEST(Utf8, RoundTripsAndMarksBrokenBytes) {
   std::string text = "a\xD8\xB3\xE2\x80\x8C\xF0\x9F\x98\x80";  // a, seen, ZWNJ, an emoji
   std::u32string letters = app::DecodeUtf8(text);
@@ -61,60 +40,90 @@ TEST(Utf8, RoundTripsAndMarksBrokenBytes) {
 
 class KeyboardKeypad : public testing_support::SceneFixture {
  protected:
-  engine::Button& Key(GameObject& parent, const std::string& name, const std::string& label) {
+  // A button side by side with the others, as on the screen: a key is pressed only where a tap
+  // could reach it. Its label is what the player sees and is never read.
+  engine::Button& Button(GameObject& parent, const std::string& name, const std::string& label) {
     GameObject& g = GameObject::Create(name, &parent);
-    // Side by side, as on the screen: a key is pressed only where a tap could reach it.
-    g.transform().anchoredPosition = {-480.0f + 120.0f * static_cast<float>(keys_ % 9), 600.0f - 150.0f * (keys_ / 9)};
+    g.transform().anchoredPosition = {-480.0f + 120.0f * static_cast<float>(buttons_ % 9),
+                                      600.0f - 150.0f * (buttons_ / 9)};
     g.transform().sizeDelta = {100, 100};
-    ++keys_;
+    ++buttons_;
     auto& b = g.AddComponent<engine::Button>();
     GameObject& text = GameObject::Create(name + " Label", &g);
     text.AddComponent<engine::Text>().text = label;
     b.onClick.AddListener([this, name] { pressed.push_back(name); });
     return b;
   }
+  engine::Button& Key(GameObject& parent, const std::string& name, char32_t letter, const std::string& label = "") {
+    engine::Button& b = Button(parent, name, label.empty() ? app::EncodeUtf8(letter) : label);
+    b.gameObject().AddComponent<engine::KeyLetter>().letter = letter;
+    return b;
+  }
+  engine::Button& Slot(GameObject& parent, const std::string& name, bool filled) {
+    engine::Button& b = Button(parent, name, filled ? "س" : "");
+    b.gameObject().AddComponent<engine::LetterSlot>().filled = filled;
+    return b;
+  }
   void SetUp() override {
     SceneFixture::SetUp();
     BootScene("Keypad", [this](engine::Scene&) {
       GameObject& answer = GameObject::Create("Answer");
-      Key(answer, "Slot 1", "س").gameObject().set_tag(app::kFilledSlotTag);
-      Key(answer, "Slot 2", "ب").gameObject().set_tag(app::kEmptySlotTag);  // filled: it shows a letter
-      Key(answer, "Slot 3", "").gameObject().set_tag(app::kEmptySlotTag);
+      Slot(answer, "Slot 1", true);
+      Slot(answer, "Slot 2", true);
+      Slot(answer, "Slot 3", false);
       GameObject& keypad = GameObject::Create("Keypad");
-      Key(keypad, "Seen", "\uFEB1");             // shaped, isolated form
-      Key(keypad, "Locked Beh", "ب").interactable = false;
-      Key(keypad, "Beh", " ب ");
-      Key(keypad, "Hidden Kaf", "ک").gameObject().SetActive(false);
-      Key(keypad, "Kaf", "\uFB8E");
-      Key(keypad, "Yeh", "ی");
-      Key(keypad, "Latin A", "A");
-      Key(keypad, "Two Letters", "سب");
+      Key(keypad, "Seen", U'س', "\uFEB3");  // the label shows a shaped form
+      Key(keypad, "Locked Beh", U'ب').interactable = false;
+      Key(keypad, "Beh", U'ب', "\uFE91");
+      Key(keypad, "Hidden Kaf", U'ک').gameObject().SetActive(false);
+      Key(keypad, "Kaf", U'ک');
+      Key(keypad, "Yeh", U'ی', "\uFBFE");
+      Key(keypad, "Lam", U'ل', "\uFEFB");  // a lam-alef ligature in its label: still the lam key
+      Key(keypad, "Alef", U'ا', "\uFE8E");
+      Key(keypad, "Heh", U'ه', "\uFEEA");
+      Key(keypad, "Oe", U'ۆ');
+      Key(keypad, "Waw Hamza", U'ؤ');
+      Key(keypad, "Yeh Hamza", U'ئ');
+      Key(keypad, "Latin A", 'A');
+      Key(keypad, "Schwa", U'ə');
+      Key(keypad, "Dotless I", U'ı');
+      Key(keypad, "Soft G", U'ğ');
+      Key(keypad, "Cedilla C", U'ç');
+      Key(keypad, "Cedilla S", U'ş');
+      Key(keypad, "Umlaut O", U'ö');
+      Key(keypad, "Umlaut U", U'ü');
+      Button(keypad, "Plain Button", "ژ");  // shows a letter, types none
     });
   }
   std::vector<std::string> pressed;
 
  private:
-  int keys_ = 0;
+  int buttons_ = 0;
 };
 
-TEST_F(KeyboardKeypad, ALetterPressesTheFirstMatchingKeypadButton) {
+TEST_F(KeyboardKeypad, ALetterPressesTheFirstKeyThatTypesIt) {
   struct Case {
     char32_t typed;
     const char* button;  // "" for none
   };
   const Case cases[] = {
-      {U'س', "Seen"},     // the label's shaped form matches; the filled slot showing it is skipped
-      {'s', "Seen"},      // the Persian layout's reading of the key
-      {U'ب', "Beh"},      // the locked one is skipped, spaces around the label do not count
-      {'f', "Beh"},
-      {U'ک', "Kaf"},      // the inactive one is skipped
-      {U'ك', "Kaf"},      // Arabic kaf types the Persian one
-      {U'ي', "Yeh"},      // so does Arabic yeh
-      {'d', "Yeh"},
-      {'a', "Latin A"},   // a Latin keypad matches either case ('a' is no Persian key on it)
-      {'A', "Latin A"},
-      {U'ژ', ""},
-      {'x', ""},
+      {U'س', "Seen"},                      // filled slots are never pressed by a letter
+      {'s', "Seen"},                       // the Persian layout's reading of the key
+      {U'ب', "Beh"},                       // the locked one is skipped
+      {'f', "Beh"},        {U'ک', "Kaf"},  // the inactive one is skipped
+      {U'ك', "Kaf"},                       // Arabic kaf types the Persian one
+      {U'ي', "Yeh"},                       // so do Arabic yeh
+      {U'ى', "Yeh"},                       // and alef maksura
+      {'d', "Yeh"},        {U'ل', "Lam"},       {U'ا', "Alef"},      {'h', "Alef"},       {U'ه', "Heh"},
+      {U'ۆ', "Oe"},        {U'ؤ', "Waw Hamza"}, {'V', "Waw Hamza"},  // shifted v on the Persian layout
+      {U'ئ', "Yeh Hamza"}, {'a', "Latin A"},  // a Latin key matches either case ('a' is no Persian key on it)
+      {'A', "Latin A"},    {U'ə', "Schwa"},     {U'Ə', "Schwa"},     {U'ı', "Dotless I"}, {'I', "Dotless I"},
+      {U'ğ', "Soft G"},    {U'Ğ', "Soft G"},    {U'ç', "Cedilla C"}, {U'Ç', "Cedilla C"}, {U'ş', "Cedilla S"},
+      {U'Ş', "Cedilla S"}, {U'ö', "Umlaut O"},  {U'Ö', "Umlaut O"},  {U'ü', "Umlaut U"},  {U'Ü', "Umlaut U"},
+      {U'ژ', ""},       // only a plain button shows it
+      {'x', ""},        // ط, on no key
+      {U'\uFEB3', ""},  // a shaped form is no letter a key types
+      {U'ۇ', ""},
   };
   for (const Case& c : cases) {
     engine::Button* b = app::FindKeypadButton(c.typed);
@@ -122,9 +131,21 @@ TEST_F(KeyboardKeypad, ALetterPressesTheFirstMatchingKeypadButton) {
   }
 }
 
-TEST_F(KeyboardKeypad, TypingPressesEachLetterInOrder) {
-  EXPECT_EQ(app::PressKeypadLetters("sf x"), 2);
-  EXPECT_EQ(pressed, (std::vector<std::string>{"Seen", "Beh"}));
+TEST_F(KeyboardKeypad, TypingPressesEachLetterInOrderAndSkipsTheOthers) {
+  EXPECT_EQ(app::PressKeypadLetters("sf x\u0698ə"), 3);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Seen", "Beh", "Schwa"}));
+  pressed.clear();
+  EXPECT_EQ(app::PressKeypadLetters(" \u200C"), 0);
+  EXPECT_EQ(app::PressKeypadLetters("x"), 0) << "a letter on no key";
+  EXPECT_TRUE(pressed.empty());
+}
+
+TEST_F(KeyboardKeypad, ALetterReadsTheKeyAsItIsWhenPressed) {
+  // One layout serves a whole text: a key the text's first letter locks is not pressed again.
+  Find("Seen").GetComponent<engine::Button>()->onClick.AddListener(
+      [this] { Find("Beh").GetComponent<engine::Button>()->interactable = false; });
+  EXPECT_EQ(app::PressKeypadLetters("sf"), 1);
+  EXPECT_EQ(pressed, std::vector<std::string>{"Seen"});
 }
 
 TEST_F(KeyboardKeypad, BackspaceTakesTheLastFilledSlot) {
@@ -133,17 +154,18 @@ TEST_F(KeyboardKeypad, BackspaceTakesTheLastFilledSlot) {
   EXPECT_EQ(app::FindLastFilledSlot(), Find("Slot 1").GetComponent<engine::Button>());
   EXPECT_TRUE(app::TakeBackLastLetter());
   EXPECT_EQ(pressed, std::vector<std::string>{"Slot 1"});
-  Find("Slot 1").set_tag(app::kEmptySlotTag);
-  Find("Slot 1").GetComponentInChildren<engine::Text>()->text = "";
-  EXPECT_FALSE(app::TakeBackLastLetter());
+  Find("Slot 1").GetComponent<engine::LetterSlot>()->filled = false;
+  EXPECT_FALSE(app::TakeBackLastLetter()) << "slot 3 is empty, slot 2 locked";
+  Find("Slot 3").GetComponent<engine::LetterSlot>()->filled = true;
+  EXPECT_EQ(app::FindLastFilledSlot(), Find("Slot 3").GetComponent<engine::Button>());
 }
 
 TEST_F(KeyboardKeypad, KeysGoToTheOpenWindowNotToTheKeypadItCovers) {
-  // A popup over the whole screen, drawn after the keypad, with a button of its own.
+  // A popup over the whole screen, drawn after the keypad, with a key of its own.
   GameObject& popup = GameObject::Create("Popup");
   popup.transform().StretchToParent();
   popup.AddComponent<engine::Image>();
-  Key(popup, "Popup Yeh", "ی").gameObject().transform().anchoredPosition = {0, -700};
+  Key(popup, "Popup Yeh", U'ی').gameObject().transform().anchoredPosition = {0, -700};
   Step(1);
 
   EXPECT_EQ(app::FindKeypadButton('s'), nullptr) << "the keypad under the popup";

@@ -7,6 +7,7 @@
 #include "game/content/utf16.h"
 #include "game/screens/alert.h"
 #include "sdk/engine/core/scene.h"
+#include "sdk/engine/key_letter.h"
 #include "tests/e2e/lumvero_program.h"
 
 namespace {
@@ -16,10 +17,7 @@ using namespace e2e;
 // How many answer slots show a letter.
 int FilledSlots() {
   int filled = 0;
-  for (engine::GameObject* slot : engine::FindGameObjectsWithTag(app::kEmptySlotTag)) {
-    auto* label = slot->GetComponentInChildren<engine::Text>();
-    filled += label && !label->text.empty() ? 1 : 0;
-  }
+  for (auto* slot : engine::FindObjectsOfType<engine::LetterSlot>()) filled += slot->filled ? 1 : 0;
   return filled;
 }
 
