@@ -785,8 +785,11 @@ bool BenchIdle(const Settings& settings, const Environment& driverEnv) {
                                          std::to_string(settings.height), "--loop"};
   Environment firstFrameOnly = driverEnv;
   firstFrameOnly.emplace_back("LUMVERO_EXIT_AFTER_FIRST_FRAME", "1");
-  if (Spawn(menu, firstFrameOnly).exitCode != 0) {  // a returning player's saves
-    std::fprintf(stderr, "app_bench: the game did not start\n");
+  // A returning player's saves (tried again: a launch on a fresh X server fails now and then).
+  int code = -1;
+  for (int attempt = 0; attempt < 3 && code != 0; ++attempt) code = Spawn(menu, firstFrameOnly).exitCode;
+  if (code != 0) {
+    std::fprintf(stderr, "app_bench: the game did not start (exit status %d)\n", code);
     return false;
   }
   std::vector<double> bareShares, menuShares, playShares;
@@ -866,7 +869,8 @@ int main(int argc, char** argv) {
                  "  --seconds N    seconds each still screen is measured (default 10)\n"
                  "  --rounds N     rounds of the still screens' figures, taken in turns (default 3)\n"
                  "  --program FILE the game launched for the start-up and still-screen figures\n"
-                 "  --no-x11       no second start-up or still-screen pass on a private Xvfb server\n");
+                 "  --no-x11       no second start-up pass on a private Xvfb server; the still screens\n"
+                 "                 on the video driver SDL picks\n");
     return 2;
   }
   TempFolder many;
@@ -904,14 +908,15 @@ int main(int argc, char** argv) {
   }
   if (settings.play) ok = BenchPlay(settings) && ok;
   if (settings.idle) {
-    ok = BenchIdle(settings, {}) && ok;
-    if (settings.x11 && !std::getenv("DISPLAY")) {
-      Xvfb x;
-      if (x.Start())
-        ok = BenchIdle(settings, {{"DISPLAY", x.display}, {"SDL_VIDEODRIVER", "x11"}}) && ok;
-      else
-        std::printf("(no Xvfb: no X11 figures)\n");
-    }
+    // On a window of an X server (offscreen, presenting a frame costs next to nothing): the
+    // display there is, else a private Xvfb server.
+    Xvfb x;
+    if (std::getenv("DISPLAY") || !settings.x11)
+      ok = BenchIdle(settings, {}) && ok;
+    else if (x.Start())
+      ok = BenchIdle(settings, {{"DISPLAY", x.display}, {"SDL_VIDEODRIVER", "x11"}}) && ok;
+    else
+      std::printf("(no display and no Xvfb: no still-screen figures)\n");
   }
   PrintTable();
   return ok ? 0 : 1;
