@@ -52,6 +52,14 @@ int SceneIndex(const std::string& scene) {
   return -1;
 }
 
+// Whether the video driver can sleep until an event comes. Those without a window system
+// (offscreen, dummy) cannot: SDL would poll them every millisecond, so the loop sleeps instead.
+bool DriverWaitsForEvents() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  return name == "x11" || name == "wayland" || name == "windows" || name == "cocoa";
+}
+
 }  // namespace
 
 DesktopApp::DesktopApp(Options options, BuildListFactory buildList)
@@ -527,12 +535,17 @@ int DesktopApp::RunWindow() {
 
 void DesktopApp::WaitUntil(std::uint64_t deadline) {
   // Sleeps until the next frame is due, taking events as they come.
+  const bool canWait = DriverWaitsForEvents();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   while (running_) {
     const Uint64 now = SDL_GetPerformanceCounter();
     if (now >= deadline) return;
     const int ms = static_cast<int>(static_cast<double>(deadline - now) * 1000 / frequency);
     if (ms <= 0) return;
+    if (!canWait) {
+      SDL_Delay(static_cast<Uint32>(ms));
+      return;
+    }
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, ms)) HandleEvent(event);
   }
