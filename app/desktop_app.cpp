@@ -30,6 +30,7 @@
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/runtime.h"
 #include "sdk/engine/threads.h"
+#include "sdk/engine/visible_state.h"
 #include "sdk/engine/web.h"
 #include "sdk/l10n/localization_manager.h"
 
@@ -50,6 +51,14 @@ int SceneIndex(const std::string& scene) {
   for (int i = 0; i < engine::SceneManager::sceneCountInBuildSettings(); ++i)
     if (engine::SceneManager::NameOfBuildIndex(i) == scene) return i;
   return -1;
+}
+
+// Whether the video driver can sleep until an event comes. Those without a window system
+// (offscreen, dummy) cannot: SDL would poll them every millisecond, so the loop sleeps instead.
+bool DriverWaitsForEvents() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  return name == "x11" || name == "wayland" || name == "windows" || name == "cocoa";
 }
 
 }  // namespace
@@ -252,10 +261,12 @@ engine::Vector2 DesktopApp::WindowToCanvas(engine::Vector2 p) const {
   return box_.WindowToCanvas(p);
 }
 
+bool DesktopApp::CaretPhase() const { return screenshotMode_ || (SDL_GetTicks() / 500) % 2 == 0; }
+
 void DesktopApp::Draw() {
   UpdateScreenSize();
   renderer_->BeginFrame(box_);
-  bool caret = screenshotMode_ || (SDL_GetTicks() / 500) % 2 == 0;
+  bool caret = CaretPhase();
   renderer_->caretVisible = caret;
   auto items = LayoutLoadedScenes();
   engine::Selectable* pressed = pressed_.get();
@@ -263,6 +274,35 @@ void DesktopApp::Draw() {
   adOverlay_.Draw(*renderer_);
   overlays_->Draw(*renderer_, engine::Time::time, caret);
   renderer_->EndFrame();
+}
+
+std::uint64_t DesktopApp::ScreenDigest() const {
+  std::uint64_t digest = engine::VisibleStateDigest();
+  auto mix = [&digest](std::uint64_t v) { digest ^= v + 0x9e3779b97f4a7c15ull + (digest << 6) + (digest >> 2); };
+  mix(static_cast<std::uint64_t>(box_.windowWidth));
+  mix(static_cast<std::uint64_t>(box_.windowHeight));
+  mix(reinterpret_cast<std::uintptr_t>(pressed_.get()));
+  mix(overlays_->showing());
+  mix(adOverlay_.active());
+  // The caret blinks only where one is shown.
+  if (overlays_->modal() || FocusedInputField()) mix(CaretPhase() ? 2 : 3);
+  return digest;
+}
+
+bool DesktopApp::ScreenChanged() const {
+  // What moves by itself is drawn every frame: toasts and dialogs, the ad's video, art on its way.
+  if (redraw_ || !shown_ || overlays_->showing() || adOverlay_.active() || renderer_->artOnItsWay() ||
+      renderer_->lookChanged())
+    return true;
+  return ScreenDigest() != *shown_;
+}
+
+void DesktopApp::Present() {
+  Draw();
+  SDL_RenderPresent(sdl_);
+  ++framesPresented_;
+  redraw_ = false;
+  shown_ = ScreenDigest();  // after drawing: laying out grids places their children
 }
 
 bool DesktopApp::SaveScreenshot(const std::string& file) {
@@ -364,6 +404,8 @@ void DesktopApp::TypedText(const std::string& utf8) {
 }
 
 void DesktopApp::HandleEvent(const SDL_Event& e) {
+  // Every event but a pointer's move may change what is shown (a press, a key, the window).
+  if (e.type != SDL_MOUSEMOTION && e.type != SDL_FINGERMOTION) redraw_ = true;
   switch (e.type) {
     case SDL_QUIT:
       running_ = false;
@@ -469,8 +511,8 @@ bool DesktopApp::Frame(double dt) {
   while (SDL_PollEvent(&event)) HandleEvent(event);
   if (!running_) return false;
   Step(dt);
-  Draw();
-  SDL_RenderPresent(sdl_);
+  ++framesStepped_;
+  if (ScreenChanged()) Present();
   return running_ && !engine::Application::quitRequested();
 }
 
@@ -483,14 +525,30 @@ int DesktopApp::RunWindow() {
   while (running_ && !engine::Application::quitRequested()) {
     Uint64 frameStart = SDL_GetPerformanceCounter();
     if (!Frame(dt) || exitAfterFirstFrame) break;
-    double target = FrameSeconds();
-    double spent = (SDL_GetPerformanceCounter() - frameStart) / frequency;
-    if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
+    WaitUntil(frameStart + static_cast<Uint64>(FrameSeconds() * frequency));
     Uint64 now = SDL_GetPerformanceCounter();
     dt = std::min((now - last) / frequency, kLongestFrame);
     last = now;
   }
   return 0;
+}
+
+void DesktopApp::WaitUntil(std::uint64_t deadline) {
+  // Sleeps until the next frame is due, taking events as they come.
+  const bool canWait = DriverWaitsForEvents();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  while (running_) {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (now >= deadline) return;
+    const int ms = static_cast<int>(static_cast<double>(deadline - now) * 1000 / frequency);
+    if (ms <= 0) return;
+    if (!canWait) {
+      SDL_Delay(static_cast<Uint32>(ms));
+      return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms)) HandleEvent(event);
+  }
 }
 
 bool DesktopApp::RunCommand(const ScriptCommand& c) {

@@ -3,6 +3,7 @@
 // and the overlays; each frame it turns SDL's events into taps, keys and typing, steps the
 // engine, and draws the UI tree letterboxed. In screenshot mode it renders offscreen, runs the
 // script and writes PNGs instead.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,10 @@ class DesktopApp {
   // One turn of the window's loop: events, a step of dt seconds, drawing. False once the
   // window closed or the game quit.
   bool Frame(double dt);
+  // Frames stepped, and frames drawn and presented, since Open: a frame is drawn only when what it
+  // shows differs from the last one presented.
+  std::int64_t framesStepped() const { return framesStepped_; }
+  std::int64_t framesPresented() const { return framesPresented_; }
   // Seconds of one frame at the game's target frame rate.
   double FrameSeconds() const;
   // Where an active object's centre is drawn, in window coordinates (where a pointer taps it);
@@ -75,6 +80,13 @@ class DesktopApp {
   bool AwaitFile(const std::string& path);  // false when it did not appear in time
 
   void Step(double dt);
+  // Sleeps until the performance counter reaches deadline, handling the events that come meanwhile.
+  void WaitUntil(std::uint64_t deadline);
+  // A digest of what the window would show now, and whether it differs from what it shows.
+  std::uint64_t ScreenDigest() const;
+  bool ScreenChanged() const;
+  void Present();           // draws and presents the frame
+  bool CaretPhase() const;  // whether a blinking caret is on now
   void Draw();
   bool SaveScreenshot(const std::string& file);
 
@@ -107,6 +119,9 @@ class DesktopApp {
   bool pointerDown_ = false;
   std::optional<long long> finger_;  // the touch that taps, while it is down
   bool running_ = true;
+  bool redraw_ = false;                 // an event came that may change what is shown
+  std::optional<std::uint64_t> shown_;  // the digest of the frame presented last
+  std::int64_t framesStepped_ = 0, framesPresented_ = 0;
   bool screenDensity_ = false;
 };
 

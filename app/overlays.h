@@ -21,6 +21,8 @@ class Overlays {
   // Takes the model's state for this frame: a new prompt starts with an empty field.
   void Sync();
   bool modal() const { return prompt_.has_value() || alert_.has_value(); }
+  // Whether anything is shown: a toast (they fade in and out) or a dialog.
+  bool showing() const { return modal() || !model_.toasts().empty(); }
 
   // Each returns whether the overlay took the input.
   bool Tap(engine::Vector2 canvasPoint);

@@ -74,10 +74,9 @@ Renderer::~Renderer() {
 void Renderer::BeginFrame(const Letterbox& box) {
   box_ = box;
   // The player's look switches, read once a frame.
-  textScale_ = engine::PlayerPrefs::GetInt(lumvero::DisplaySettings::kLargerTextKey, 0) == 1
-                   ? lumvero::DisplaySettings::kLargerTextScale
-                   : 1.0f;
-  highContrast_ = engine::PlayerPrefs::GetInt(lumvero::DisplaySettings::kHighContrastKey, 0) == 1;
+  const Look look = CurrentLook();
+  textScale_ = look.textScale;
+  highContrast_ = look.highContrast;
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   // The whole target in the canvas colour (a clear costs next to nothing), then the bars.
   SDL_Color clear = ToSdl(clearColor);
@@ -200,6 +199,20 @@ std::size_t Renderer::FirstVisible(const std::vector<DrawItem>& items) {
 }
 
 void Renderer::DrawArtAside(int threads) { sprites_->DrawAside(threads); }
+
+Renderer::Look Renderer::CurrentLook() {
+  return {engine::PlayerPrefs::GetInt(lumvero::DisplaySettings::kLargerTextKey, 0) == 1
+              ? lumvero::DisplaySettings::kLargerTextScale
+              : 1.0f,
+          engine::PlayerPrefs::GetInt(lumvero::DisplaySettings::kHighContrastKey, 0) == 1};
+}
+
+bool Renderer::lookChanged() const {
+  const Look look = CurrentLook();
+  return look.textScale != textScale_ || look.highContrast != highContrast_;
+}
+
+bool Renderer::artOnItsWay() const { return sprites_->drawingAside() || sprites_->artArrived(); }
 
 void Renderer::DrawItems(const std::vector<DrawItem>& items, const engine::GameObject* pressed) {
   for (std::size_t i = FirstVisible(items); i < items.size(); ++i) {

@@ -46,6 +46,10 @@ class Renderer {
   // from the frame after it is done (0: drawn in the frame that needs it).
   void DrawArtAside(int threads);
   static constexpr int kArtThreads = 2;  // what the game's window draws art aside on
+  // Whether art is being drawn aside or arrived in the last frame: the next frame shows more of it.
+  bool artOnItsWay() const;
+  // Whether the player's look switches differ from those the last frame was drawn with.
+  bool lookChanged() const;
 
   // Scene text is drawn at least this many window pixels tall where its box has room, growing
   // by at most kMostTextGrowth.
@@ -64,6 +68,11 @@ class Renderer {
   engine::Color clearColor{0.12f, 0.12f, 0.16f, 1};
 
  private:
+  struct Look {
+    float textScale = 1;
+    bool highContrast = false;
+  };
+  static Look CurrentLook();
   void DrawImage(const DrawItem& item, engine::Color color);
   // The sprite an image item shows (null texture: none), and the part of its rect it covers.
   SpriteCache::Sprite SpriteOf(const DrawItem& item, const engine::Image& image);

@@ -521,8 +521,12 @@ void GiveBackFreedHeap() {
 
 void SpriteCache::EndFrame() {
   ++frame_;
+  artArrived_ = false;
   if (painter_)
-    for (Painted& painted : painter_->TakeDone()) UsePainted(painted);
+    for (Painted& painted : painter_->TakeDone()) {
+      UsePainted(painted);
+      artArrived_ = true;
+    }
   const std::size_t before = textureBytes_;
   DropIdle();
   // The graphics driver keeps textures in the heap: when a scene's art has gone, the freed

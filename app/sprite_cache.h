@@ -64,6 +64,8 @@ class SpriteCache {
   // Waits for the art being drawn aside and makes its textures.
   void FinishDrawingAside();
   bool drawingAside() const;
+  // Whether the last EndFrame made textures of art drawn aside (they show from the next frame).
+  bool artArrived() const { return artArrived_; }
 
   std::size_t textureBytes() const { return textureBytes_; }
   std::size_t budgetBytes = std::size_t{48} << 20;
@@ -95,6 +97,7 @@ class SpriteCache {
   std::map<std::string, Entry> entries_;
   std::size_t textureBytes_ = 0;
   std::int64_t frame_ = 0;
+  bool artArrived_ = false;
   std::unique_ptr<Painter> painter_;
 };
 

@@ -11,7 +11,10 @@
 //    peak memory against the bare SDL2 program's;
 //  - play: the play scene's frames while a player types, gets a wrong answer and takes the
 //    letters back (median and 99th percentile against the budget), and a text typed on the keypad
-//    at once against one layout of the screen plus clicks on the same keys.
+//    at once against one layout of the screen plus clicks on the same keys;
+//  - idle: the CPU the game takes while its main menu and its play scene stand still, read from
+//    outside (/proc) over some seconds, beside a bare SDL2 loop presenting one full-window texture
+//    30 times a second, taken in turns.
 // Each walk runs in a process of its own (the card set is read once a process).
 #include <SDL.h>
 #include <SDL_image.h>
@@ -35,6 +38,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/build_list.h"
@@ -68,7 +72,11 @@ struct Settings {
   int launches = 15;  // of each program, after one warm-up launch each
   int frames = 900;   // measured frames of play, after a second of warm-up
   int width = 540, height = 960;
-  bool start = true, walk = true, play = true;
+  bool start = true, walk = true, play = true, idle = true;
+  int idleSeconds = 10;  // measured of each still screen, after idleSettle seconds
+  int idleSettle = 6;
+  int rounds = 3;                         // of the idle figures, taken in turns
+  std::string program = LUMVERO_PROGRAM;  // the game launched (start-up and idle figures)
   bool x11 = true;  // also on a private Xvfb server, when there is one
 };
 
@@ -181,15 +189,14 @@ struct Launch {
   int exitCode = -1;
 };
 
-// Starts a program with its output dropped and waits for it to end.
-Launch Spawn(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env) {
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// Starts a program with its output dropped; its process id, or -1.
+pid_t StartProgram(const std::vector<std::string>& args, const Environment& env) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  Launch launch;
-  const Clock::time_point start = Clock::now();
   pid_t pid = fork();
-  if (pid < 0) return launch;
   if (pid == 0) {
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     int null = open("/dev/null", O_WRONLY);
@@ -200,6 +207,15 @@ Launch Spawn(const std::vector<std::string>& args, const std::vector<std::pair<s
     execv(argv[0], argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+// Starts a program with its output dropped and waits for it to end.
+Launch Spawn(const std::vector<std::string>& args, const Environment& env) {
+  Launch launch;
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = StartProgram(args, env);
+  if (pid < 0) return launch;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return launch;
@@ -243,9 +259,9 @@ bool BenchStartUp(const Settings& settings, const std::vector<std::pair<std::str
   TempFolder data, dataMany;
   const std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
   // A returning player's launch (the warm-up launch makes the saves), with no network.
-  const std::vector<std::string> game = {LUMVERO_PROGRAM, "--data", data.path.string(), "--offline", "--size", size};
-  std::vector<std::string> many = {LUMVERO_PROGRAM, "--data",  dataMany.path.string(), "--offline", "--size",
-                                   size,            "--assets", manyLevelsAssets};
+  const std::vector<std::string> game = {settings.program, "--data", data.path.string(), "--offline", "--size", size};
+  std::vector<std::string> many = {
+      settings.program, "--data", dataMany.path.string(), "--offline", "--size", size, "--assets", manyLevelsAssets};
   const std::vector<std::string> bare = {BARE_SDL_PROGRAM, std::to_string(settings.width),
                                          std::to_string(settings.height)};
   std::vector<std::pair<std::string, std::string>> firstFrameOnly = driverEnv;
@@ -758,6 +774,96 @@ bool BenchPlay(const Settings& settings) {
   return true;
 }
 
+// ---- idle ----
+
+// CPU seconds a running process has used so far, all its threads together; negative when it is gone.
+double CpuSecondsOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t name = stat.rfind(')');  // the name in parentheses may hold spaces
+  if (name == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(name + 2));
+  std::string field;
+  unsigned long long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {  // utime and stime are the 14th and 15th
+    if (i == 14) user = std::stoull(field);
+    if (i == 15) system = std::stoull(field);
+  }
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Ends a program with SIGTERM (SIGKILL when it has not gone after 5 s).
+void EndProgram(pid_t pid) {
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 500; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// The share of a core a program takes after `settle` seconds, over `seconds` seconds; negative
+// when it could not be measured (it did not start, or ended on its own).
+double IdleShare(const std::vector<std::string>& args, const Environment& env, int settle, int seconds) {
+  const pid_t pid = StartProgram(args, env);
+  if (pid < 0) return -1;
+  std::this_thread::sleep_for(std::chrono::seconds(settle));
+  const double before = CpuSecondsOf(pid);
+  const Clock::time_point start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const double after = CpuSecondsOf(pid);
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const bool running = waitpid(pid, nullptr, WNOHANG) == 0;
+  EndProgram(pid);
+  return running && before >= 0 && after >= before ? (after - before) / wall : -1;
+}
+
+// The still main menu and play scene beside the bare loop, in turns for the settings' rounds.
+bool BenchIdle(const Settings& settings, const Environment& driverEnv) {
+  TempFolder data;
+  const std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
+  const std::vector<std::string> menu = {settings.program, "--data", data.path.string(), "--offline", "--size", size};
+  std::vector<std::string> play = menu;
+  play.insert(play.end(), {"--scene", "Game Scene"});
+  const std::vector<std::string> bare = {BARE_SDL_PROGRAM, std::to_string(settings.width),
+                                         std::to_string(settings.height), "--loop"};
+  Environment firstFrameOnly = driverEnv;
+  firstFrameOnly.emplace_back("LUMVERO_EXIT_AFTER_FIRST_FRAME", "1");
+  // A returning player's saves (tried again: a launch on a fresh X server fails now and then).
+  int code = -1;
+  for (int attempt = 0; attempt < 3 && code != 0; ++attempt) code = Spawn(menu, firstFrameOnly).exitCode;
+  if (code != 0) {
+    std::fprintf(stderr, "app_bench: the game did not start (exit status %d)\n", code);
+    return false;
+  }
+  std::vector<double> bareShares, menuShares, playShares;
+  for (int round = 0; round < settings.rounds; ++round) {
+    const double b = IdleShare(bare, driverEnv, settings.idleSettle, settings.idleSeconds);
+    const double m = IdleShare(menu, driverEnv, settings.idleSettle, settings.idleSeconds);
+    const double p = IdleShare(play, driverEnv, settings.idleSettle, settings.idleSeconds);
+    if (b < 0 || m < 0 || p < 0) {
+      std::fprintf(stderr, "app_bench: an idle run failed (bare %.3f, menu %.3f, play %.3f)\n", b, m, p);
+      return false;
+    }
+    bareShares.push_back(b * 100), menuShares.push_back(m * 100), playShares.push_back(p * 100);
+  }
+  const std::string driver = DriverName(driverEnv);
+  std::printf("\nStill screens, window %s, video driver %s, CPU over %d s after %d s, median of %d rounds:\n",
+              size.c_str(), driver.c_str(), settings.idleSeconds, settings.idleSettle, settings.rounds);
+  for (const auto& [name, shares] :
+       {std::pair{"bare SDL2 loop, 30 fps", &bareShares}, std::pair{"lumvero, main menu", &menuShares},
+        std::pair{"lumvero, play scene", &playShares}})
+    std::printf("  %-28s %6.2f %% of a core (min %.2f, max %.2f)\n", name, Percentile(*shares, 0.5),
+                Percentile(*shares, 0), Percentile(*shares, 1));
+  const std::string on = " (" + driver + ")";
+  AddRow("still main menu, CPU" + on, Percentile(menuShares, 0.5), "%", "bare SDL2 loop", Percentile(bareShares, 0.5),
+         0.3);
+  AddRow("still play scene, CPU" + on, Percentile(playShares, 0.5), "%", "bare SDL2 loop", Percentile(bareShares, 0.5),
+         0.3);
+  return true;
+}
+
 bool ParseSettings(int argc, char** argv, Settings& s) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -768,6 +874,16 @@ bool ParseSettings(int argc, char** argv, Settings& s) {
     } else if (arg == "--frames") {
       const char* v = value();
       if (!v || (s.frames = std::atoi(v)) < 1) return false;
+    } else if (arg == "--seconds") {
+      const char* v = value();
+      if (!v || (s.idleSeconds = std::atoi(v)) < 1) return false;
+    } else if (arg == "--rounds") {
+      const char* v = value();
+      if (!v || (s.rounds = std::atoi(v)) < 1) return false;
+    } else if (arg == "--program") {
+      const char* v = value();
+      if (!v) return false;
+      s.program = v;
     } else if (arg == "--no-x11") {
       s.x11 = false;
     } else if (arg == "--only") {
@@ -776,7 +892,8 @@ bool ParseSettings(int argc, char** argv, Settings& s) {
       s.start = std::string(v) == "start";
       s.walk = std::string(v) == "walk";
       s.play = std::string(v) == "play";
-      if (!s.start && !s.play && !s.walk) return false;
+      s.idle = std::string(v) == "idle";
+      if (!s.start && !s.play && !s.walk && !s.idle) return false;
     } else {
       return false;
     }
@@ -790,10 +907,15 @@ int main(int argc, char** argv) {
   Settings settings;
   if (!ParseSettings(argc, argv, settings)) {
     std::fprintf(stderr,
-                 "usage: lumvero_app_bench [--launches N] [--frames N] [--only start|walk|play] [--no-x11]\n"
+                 "usage: lumvero_app_bench [--launches N] [--frames N] [--seconds N] [--rounds N]\n"
+                 "                         [--only start|walk|play|idle] [--program FILE] [--no-x11]\n"
                  "  --launches N   launches of each program for the start-up figures (default 15)\n"
                  "  --frames N     measured frames of play (default 900)\n"
-                 "  --no-x11       no second start-up pass on a private Xvfb server\n");
+                 "  --seconds N    seconds each still screen is measured (default 10)\n"
+                 "  --rounds N     rounds of the still screens' figures, taken in turns (default 3)\n"
+                 "  --program FILE the game launched for the start-up and still-screen figures\n"
+                 "  --no-x11       no second start-up pass on a private Xvfb server; the still screens\n"
+                 "                 on the video driver SDL picks\n");
     return 2;
   }
   TempFolder many;
@@ -830,6 +952,17 @@ int main(int argc, char** argv) {
     ok = BenchWalk(settings, manyAssets.string()) && ok;
   }
   if (settings.play) ok = BenchPlay(settings) && ok;
+  if (settings.idle) {
+    // On a window of an X server (offscreen, presenting a frame costs next to nothing): the
+    // display there is, else a private Xvfb server.
+    Xvfb x;
+    if (std::getenv("DISPLAY") || !settings.x11)
+      ok = BenchIdle(settings, {}) && ok;
+    else if (x.Start())
+      ok = BenchIdle(settings, {{"DISPLAY", x.display}, {"SDL_VIDEODRIVER", "x11"}}) && ok;
+    else
+      std::printf("(no display and no Xvfb: no still-screen figures)\n");
+  }
   PrintTable();
   return ok ? 0 : 1;
 }
