@@ -14,7 +14,6 @@
 #include "game/screens/main_menu_season_changer.h"
 #include "game/screens/menu_tutorial.h"
 #include "game/screens/reverse_mask.h"
-#include "game/screens/rotation_daily_reward_light.h"
 #include "game/screens/save_notice.h"
 #include "game/service/offline_mark.h"
 #include "scenes/language_page.h"
@@ -143,9 +142,8 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   }
 
   Label("Title", canvas, At(0, 820, 900, 160), "Lumvero", 96);
-  Panel("RewardLight", canvas, At(0, -150, 560, 560), Color{1, 0.93f, 0.6f, 0.8f}, "ui/light")
-      .gameObject()
-      .AddComponent<RotationDailyRewardLight>();
+  // A still glow: the menu rests when nothing happens (the reward pages' lights turn).
+  Panel("RewardLight", canvas, At(0, -150, 560, 560), Color{1, 0.93f, 0.6f, 0.8f}, "ui/light");
   TermButton("PlayButton", canvas, At(0, -150, 460, 220), "menu_play", [] {
     if (SceneFader* fader = SceneFader::Find()) fader->FadeTo("Choose Mission");
   });
