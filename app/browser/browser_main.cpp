@@ -108,6 +108,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lumvero_pref_int(const char* key, int fallba
   return engine::PlayerPrefs::GetInt(key, fallback);
 }
 
+// A saved string preference, "" when it is not saved.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lumvero_pref_string(const char* key) {
+  static std::string value;
+  value = engine::PlayerPrefs::GetString(key, "");
+  return value.c_str();
+}
+
 int main(int argc, char** argv) try {
   app::ParseResult parsed = app::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
