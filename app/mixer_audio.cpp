@@ -40,15 +40,26 @@ bool NothingToPlayOn() {
   return true;
 }
 
-// A clip whose file is not there yet (the browser's later package still on its way) is looked
+std::function<void(const std::string&)>& MissingFileHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+
+// A clip whose file is not there yet (in the browser: fetched when first asked for) is looked
 // for again when it is next played; one that is there but cannot be read is not.
 template <class Map>
 void ForgetIfMissing(Map& loaded, typename Map::iterator entry, const std::string& file) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) loaded.erase(entry);
+  if (std::filesystem::exists(file, ec)) return;
+  loaded.erase(entry);
+  if (MissingFileHandler()) MissingFileHandler()(file);
 }
 
 }  // namespace
+
+void MixerAudio::SetMissingFileHandler(std::function<void(const std::string& file)> handler) {
+  MissingFileHandler() = std::move(handler);
+}
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(std::string assetsFolder) {
   if (NothingToPlayOn()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");

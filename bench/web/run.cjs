@@ -27,8 +27,8 @@ async function firstVisitBytes(server) {
   try {
     const page = await b.open(context, server.url);
     await b.waitForState(page, 'ready');
-    // What came before the menu could be played: all but the later package started after it.
-    return Object.entries(server.state.sentByPath).filter(([p]) => !/\/later\./.test(p)).reduce((s, [, n]) => s + n, 0);
+    // What came before the menu could be played: all but the clips fetched after it.
+    return Object.entries(server.state.sentByPath).filter(([p]) => !/\/assets\//.test(p)).reduce((s, [, n]) => s + n, 0);
   } finally { await context.close(); }
 }
 

@@ -6,25 +6,39 @@ const b = require('./support/browser.cjs');
 const g = require('./support/game.cjs');
 const { startSiteServer } = require('../../web/site_server.cjs');
 
-// Waits until the service worker's cache holds the program, the core package and the later one.
+// The narration of the first level, fetched from the site once the menu is up.
+const kFirstClip = 'assets/narration/level_0001.ogg';
+// A clip no visit has asked for (the last level's).
+const kUnfetchedClip = 'assets/narration/level_0400.ogg';
+
+// Waits until the service worker's cache holds the program, the core package and the first clip.
 async function waitForSiteKept(page) {
-  await page.waitForFunction(async () => {
+  await page.waitForFunction(async (clip) => {
     for (const name of await caches.keys()) {
       const cache = await caches.open(name);
-      const kept = await Promise.all(['lumvero.wasm', 'core.data', 'later.data'].map((f) => cache.match(f)));
+      const kept = await Promise.all(['lumvero.wasm', 'core.data', clip].map((f) => cache.match(f)));
       if (kept.every(Boolean)) return true;
     }
     return false;
-  }, null, { timeout: b.kWait, polling: 250 });
+  }, kFirstClip, { timeout: b.kWait, polling: 250 });
 }
 
-test('after a first visit the game starts and plays a level offline', async () => {
+// Whether any of the site's caches holds the file.
+async function siteKeeps(page, file) {
+  return page.evaluate(async (f) => {
+    for (const name of await caches.keys()) if (await (await caches.open(name)).match(f)) return true;
+    return false;
+  }, file);
+}
+
+test('after a first visit the game starts and plays a level offline, its narration kept and an unkept clip silent', async () => {
   const server = await startSiteServer(g.site);
   const context = await b.launch(b.newProfile());
   try {
     const first = await b.open(context, server.url);
     await g.startGame(first);
     await waitForSiteKept(first);
+    assert.ok(!(await siteKeeps(first, kUnfetchedClip)), 'a clip is fetched only when asked for');
     await first.close();
 
     server.state.down = true;
@@ -35,6 +49,12 @@ test('after a first visit the game starts and plays a level offline', async () =
     await g.winFirstLevel(page, 'offline');
     assert.equal(await g.prefInt(page, 'LevelReached'), 2);
     assert.ok(page.logs.some((l) => l.includes('no network')), 'the online parts say they are offline');
+    const exists = (file) => page.evaluate((f) => window.Module.FS.analyzePath(f).exists, file);
+    assert.ok(await exists('/' + kFirstClip), 'the kept narration came from the service worker offline');
+    // A clip never fetched before: the page says it is not there, the game plays on.
+    await page.evaluate((f) => window.Module.lumveroFetchAsset(f), '/' + kUnfetchedClip);
+    await b.waitForLog(page, 'sound /' + kUnfetchedClip + ' not fetched (offline?)');
+    assert.ok(!(await exists('/' + kUnfetchedClip)));
     assert.ok(!page.logs.some((l) => l.startsWith('pageerror')), page.logs.join('\n'));
     assert.equal(server.state.sentBytes, sentBefore, 'nothing came from the server once it was down');
   } finally {
