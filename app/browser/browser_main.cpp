@@ -124,6 +124,8 @@ int main(int argc, char** argv) try {
   app::page::InstallBrowserServices();
   // The page's Web Audio, not the silent driver a desktop without a sound device gets.
   setenv("SDL_AUDIODRIVER", "emscripten", 1);
+  // Only the saves outlast the page: rasters written to its memory would be lost work.
+  setenv("LUMVERO_SPRITE_CACHE", "", 1);
   engine::saves::KeepCommitsDurable();
   // Kept for the page's lifetime: the browser calls the loop after main has returned.
   auto* game = new app::DesktopApp(parsed.options, app::GameBuildList);
