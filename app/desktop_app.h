@@ -57,6 +57,8 @@ class DesktopApp {
   // Draws at the screen's pixel density rather than the window's units (the browser's
   // devicePixelRatio); set before Open.
   void UseScreenDensity() { screenDensity_ = true; }
+  // Sets no window icon (the browser's page has its own); set before Open.
+  void LeaveWindowIcon() { windowIcon_ = false; }
   // Ends the process the cheap way: requests under way are given up to a second, the scenes end
   // (their last saves run) and the saves are closed, but the sound device, the renderer and SDL
   // are left for the system to take back.
@@ -108,6 +110,7 @@ class DesktopApp {
   std::optional<long long> finger_;  // the touch that taps, while it is down
   bool running_ = true;
   bool screenDensity_ = false;
+  bool windowIcon_ = true;
 };
 
 }  // namespace app

@@ -40,7 +40,7 @@ bool NothingToPlayOn() {
   return true;
 }
 
-std::function<void(const std::string&)>& MissingFileHandler() {
+std::function<void(const std::string&)>& FileClipHandler() {
   static std::function<void(const std::string&)> handler;
   return handler;
 }
@@ -52,13 +52,16 @@ void ForgetIfMissing(Map& loaded, typename Map::iterator entry, const std::strin
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) return;
   loaded.erase(entry);
-  if (MissingFileHandler()) MissingFileHandler()(file);
+}
+
+void TellFileClip(const std::string& file) {
+  if (FileClipHandler() && !file.empty()) FileClipHandler()(file);
 }
 
 }  // namespace
 
-void MixerAudio::SetMissingFileHandler(std::function<void(const std::string& file)> handler) {
-  MissingFileHandler() = std::move(handler);
+void MixerAudio::SetFileClipHandler(std::function<void(const std::string& file)> handler) {
+  FileClipHandler() = std::move(handler);
 }
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(std::string assetsFolder) {
@@ -102,6 +105,7 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& path) {
       engine::Debug::LogWarning("Sound " + engine::PrintablePath(path) + " is not played: it is no file of the assets");
       return nullptr;
     }
+    TellFileClip(file);
     it->second = Mix_LoadWAV(file.c_str());
     if (!it->second) {
       engine::Debug::LogWarning("Sound " + file + " could not be read: " + Mix_GetError());
@@ -139,6 +143,7 @@ Mix_Music* MixerAudio::Music(const engine::AudioClip& clip) {
     it->second = bytes ? Mix_LoadMUS_RW(bytes, 1) : nullptr;
   } else {
     const std::string file = clip.path.front() == '/' ? clip.path : ResolveAsset(assetsFolder_, clip.path);
+    TellFileClip(file);
     it->second = file.empty() ? nullptr : Mix_LoadMUS(file.c_str());
     if (!it->second && !file.empty()) {
       ForgetIfMissing(musics_, it, file);

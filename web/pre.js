@@ -21,8 +21,8 @@ if (typeof document !== 'undefined') {
 
   // Sound files not in the core package (the narration, the later seasons' music) are on the
   // site beside the page at their assets path, fetched when the game first asks for one and
-  // kept by the service worker. A clip of a level brings the next levels' clips along, so they
-  // are there when those levels play. A clip that cannot be fetched (offline, never fetched
+  // kept by the service worker. The game tells of every clip file it loads: a level's clip
+  // brings the next levels' clips along, so they are there when those levels play. A clip that cannot be fetched (offline, never fetched
   // before) stays silent and is asked for again at its next play.
   Module['lumveroFetchAsset'] = (function () {
     var asked = {};
@@ -40,6 +40,7 @@ if (typeof document !== 'undefined') {
     }
     function fetchOne(file) {
       if (asked[file] || file.indexOf('/assets/') !== 0 || file.indexOf('..') >= 0) return;
+      if (FS.analyzePath(file).exists) return;  // (in the core package, or fetched already)
       asked[file] = true;
       fetch(file.slice(1)).then(function (reply) {
         if (!reply.ok) throw new Error('HTTP ' + reply.status);

@@ -130,6 +130,7 @@ int main(int argc, char** argv) try {
   // Kept for the page's lifetime: the browser calls the loop after main has returned.
   auto* game = new app::DesktopApp(parsed.options, app::GameBuildList);
   game->UseScreenDensity();
+  game->LeaveWindowIcon();  // the tab shows the site's icon
   if (!game->Open()) {
     app::page::StartFailed("the game could not start (see the console)");
     return 1;

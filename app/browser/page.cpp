@@ -42,7 +42,7 @@ EM_JS(void, KeepFrameTime, (double ms), {
 void InstallBrowserServices() {
   engine::Application::SetUrlOpener([](const std::string& url) { OpenInNewTab(url.c_str()); });
   android::settings().clipboardWriter = [](const std::string& text) { ShareText(text.c_str()); };
-  MixerAudio::SetMissingFileHandler([](const std::string& file) { FetchAsset(file.c_str()); });
+  MixerAudio::SetFileClipHandler([](const std::string& file) { FetchAsset(file.c_str()); });
 }
 
 void FirstFrameShown() { TellPage("first-frame", ""); }

@@ -55,6 +55,7 @@ test('a registered player shares the invitation by the Web Share API, else copie
       await b.tap(page, 'FriendCodePage/Frame/CloseButton');
       await b.tap(page, 'InviteButton');
       await b.waitForTappable(page, 'ShareSheet/Frame/CopyButton');
+      await b.settle(page, 'ShareSheet/Frame/CopyButton');
       await g.shot(page, 'service-share-sheet');
       const code = await page.evaluate(() => window.Module.ccall('lumvero_pref_string', 'string', ['string'], ['invitation_code_1']));
       assert.ok(code, 'the service gave the player an invitation code');
