@@ -35,9 +35,26 @@ struct LoadedContent {
   lumvero::scenes::GameContent content;
 };
 
+LoadedContent& Content();
+
+// The narration's clips go onto the cards the first time a card is read or the play scene is
+// built, not at start: only the play scene uses them, and the menu's first frame comes sooner.
+void ApplyNarrationOnce() {
+  static bool applied = false;
+  if (applied) return;
+  applied = true;
+  LoadedContent& c = Content();
+  const std::string assets = engine::Application::assetsFolder();
+  if (lumvero::ApplyNarration(c.cards().cards, ReadAsset(assets, "narration/manifest.json")) == 0 &&
+      !c.cards().cards.empty())
+    engine::Debug::LogWarning("Content: no narration was found (the build's lumvero_narration target makes it)");
+  lumvero::ApplyNarration(c.daily.cards, ReadAsset(assets, "daily_narration/manifest.json"));
+}
+
 // Reads the card at this position of an indexed folder at its first use, logging its problems;
 // whether it can be played.
 bool ReadCard(lumvero::IndexedCardFolder& indexed, std::size_t position) {
+  ApplyNarrationOnce();  // before the card's file, whose clip the narration's replaces
   for (const std::string& problem : indexed.Read(position)) engine::Debug::LogError("Content: " + problem);
   return indexed.IsSound(position);
 }
@@ -49,13 +66,9 @@ LoadedContent& Content() {
     c->indexed = lumvero::IndexedCardFolder::Open(assets + "/cards");
     if (!c->indexed) c->whole = lumvero::LoadCardFolder(assets + "/cards");
     for (const std::string& problem : c->cards().problems) engine::Debug::LogWarning("Content: " + problem);
-    if (lumvero::ApplyNarration(c->cards().cards, ReadAsset(assets, "narration/manifest.json")) == 0 &&
-        !c->cards().cards.empty())
-      engine::Debug::LogWarning("Content: no narration was found (the build's lumvero_narration target makes it)");
     for (auto& card : c->cards().cards) c->content.cards.push_back(card.get());
     c->daily = lumvero::LoadDailyPool(assets + "/daily");
     for (const std::string& problem : c->daily.problems) engine::Debug::LogWarning("Daily riddles: " + problem);
-    lumvero::ApplyNarration(c->daily.cards, ReadAsset(assets, "daily_narration/manifest.json"));
     if (c->daily.ok() && !c->daily.cards.empty()) c->content.dailyPool = &c->daily;
     // The cards of an index are checked when they are first played; a folder read whole was
     // checked at start.
@@ -93,6 +106,7 @@ std::vector<engine::SceneEntry> GameBuildList() {
   for (engine::SceneEntry& entry : list)
     if (entry.name == "Game Scene")
       entry.build = [build = std::move(entry.build)](engine::Scene& scene) {
+        ApplyNarrationOnce();
         ReadCardsToPlay();
         if (build) build(scene);
       };

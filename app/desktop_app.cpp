@@ -190,7 +190,7 @@ bool DesktopApp::Start() {
   renderer_ = std::make_unique<Renderer>(sdl_, engine::Application::assetsFolder());
   // A window keeps its frames coming while new art is drawn; screenshots wait for all of it.
   if (!screenshotMode_ && engine::ThreadsAvailable()) renderer_->DrawArtAside(Renderer::kArtThreads);
-  if (!screenshotMode_) SetIcon();
+  if (!screenshotMode_ && windowIcon_) SetIcon();
   if (auto audio = MixerAudio::Open(engine::Application::assetsFolder())) {
     audio->SetMasterVolume(options_.volume);
     audio->SetMuted(options_.mute);

@@ -62,6 +62,8 @@ class DesktopApp {
   // Draws at the screen's pixel density rather than the window's units (the browser's
   // devicePixelRatio); set before Open.
   void UseScreenDensity() { screenDensity_ = true; }
+  // Sets no window icon (the browser's page has its own); set before Open.
+  void LeaveWindowIcon() { windowIcon_ = false; }
   // Ends the process the cheap way: requests under way are given up to a second, the scenes end
   // (their last saves run) and the saves are closed, but the sound device, the renderer and SDL
   // are left for the system to take back.
@@ -123,6 +125,7 @@ class DesktopApp {
   std::optional<std::uint64_t> shown_;  // the digest of the frame presented last
   std::int64_t framesStepped_ = 0, framesPresented_ = 0;
   bool screenDensity_ = false;
+  bool windowIcon_ = true;
 };
 
 }  // namespace app

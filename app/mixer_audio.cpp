@@ -40,15 +40,29 @@ bool NothingToPlayOn() {
   return true;
 }
 
-// A clip whose file is not there yet (the browser's later package still on its way) is looked
+std::function<void(const std::string&)>& FileClipHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+
+// A clip whose file is not there yet (in the browser: fetched when first asked for) is looked
 // for again when it is next played; one that is there but cannot be read is not.
 template <class Map>
 void ForgetIfMissing(Map& loaded, typename Map::iterator entry, const std::string& file) {
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) loaded.erase(entry);
+  if (std::filesystem::exists(file, ec)) return;
+  loaded.erase(entry);
+}
+
+void TellFileClip(const std::string& file) {
+  if (FileClipHandler() && !file.empty()) FileClipHandler()(file);
 }
 
 }  // namespace
+
+void MixerAudio::SetFileClipHandler(std::function<void(const std::string& file)> handler) {
+  FileClipHandler() = std::move(handler);
+}
 
 std::unique_ptr<MixerAudio> MixerAudio::Open(std::string assetsFolder) {
   if (NothingToPlayOn()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -91,6 +105,7 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& path) {
       engine::Debug::LogWarning("Sound " + engine::PrintablePath(path) + " is not played: it is no file of the assets");
       return nullptr;
     }
+    TellFileClip(file);
     it->second = Mix_LoadWAV(file.c_str());
     if (!it->second) {
       engine::Debug::LogWarning("Sound " + file + " could not be read: " + Mix_GetError());
@@ -128,6 +143,7 @@ Mix_Music* MixerAudio::Music(const engine::AudioClip& clip) {
     it->second = bytes ? Mix_LoadMUS_RW(bytes, 1) : nullptr;
   } else {
     const std::string file = clip.path.front() == '/' ? clip.path : ResolveAsset(assetsFolder_, clip.path);
+    TellFileClip(file);
     it->second = file.empty() ? nullptr : Mix_LoadMUS(file.c_str());
     if (!it->second && !file.empty()) {
       ForgetIfMissing(musics_, it, file);

@@ -6,6 +6,7 @@
 // music stream, so it starts without being decoded whole. Volumes follow each source's
 // effective volume, which includes its mixer group, so snapshot transitions ramp the sound;
 // Update() carries those ramps to the channels once a frame.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ class MixerAudio final : public engine::AudioBackend {
   // Opens the audio device, or SDL's dummy driver when there is none; null (logged) when even
   // that fails. The audio subsystem is initialised here and closed by the destructor.
   static std::unique_ptr<MixerAudio> Open(std::string assetsFolder);
+  // Told of each clip file as it is loaded, there or not (the browser fetches one that is not
+  // for its next play, and the ones likely asked for next); none by default.
+  static void SetFileClipHandler(std::function<void(const std::string& file)> handler);
   ~MixerAudio() override;
   MixerAudio(const MixerAudio&) = delete;
   MixerAudio& operator=(const MixerAudio&) = delete;

@@ -135,6 +135,7 @@ std::string ResizeSvg(const std::string& svg, int width, int height) {
 }
 
 std::string DefaultSpriteCacheFolder() {
+  if (const char* asked = std::getenv("LUMVERO_SPRITE_CACHE")) return asked;
   const char* xdg = std::getenv("XDG_CACHE_HOME");
   if (xdg && *xdg == '/') return std::string(xdg) + "/lumvero/sprites";
   const char* home = std::getenv("HOME");

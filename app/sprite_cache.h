@@ -27,8 +27,9 @@ std::string ResizeSvg(const std::string& svg, int width, int height);
 // it (and kept there when not); null when it cannot be drawn. The caller frees the surface.
 SDL_Surface* RasteriseSvg(const std::string& svg, int width, int height, const std::string& diskFolder);
 
-// Where rasterised sprites are kept between runs: $XDG_CACHE_HOME/lumvero/sprites, else
-// ~/.cache/lumvero/sprites; empty when neither can be named.
+// Where rasterised sprites are kept between runs: $LUMVERO_SPRITE_CACHE when it is set (empty:
+// nowhere), else $XDG_CACHE_HOME/lumvero/sprites, else ~/.cache/lumvero/sprites; empty when
+// none can be named.
 std::string DefaultSpriteCacheFolder();
 
 // Keeps the art drawn lately as textures, within a budget of texture bytes: art not drawn for a

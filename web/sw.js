@@ -12,7 +12,7 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const site = await (await fetch('site.json', { cache: 'no-cache' })).json();
     const cache = await caches.open(CACHE);
-    await cache.addAll(['./', 'site.json', 'manifest.webmanifest', 'icon.svg', ...site.scripts]);
+    await cache.addAll(['./', 'site.json', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png', ...site.scripts]);
   })());
 });
 

@@ -108,6 +108,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lumvero_pref_int(const char* key, int fallba
   return engine::PlayerPrefs::GetInt(key, fallback);
 }
 
+// A saved string preference, "" when it is not saved.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* lumvero_pref_string(const char* key) {
+  static std::string value;
+  value = engine::PlayerPrefs::GetString(key, "");
+  return value.c_str();
+}
+
 int main(int argc, char** argv) try {
   app::ParseResult parsed = app::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
@@ -117,10 +124,13 @@ int main(int argc, char** argv) try {
   app::page::InstallBrowserServices();
   // The page's Web Audio, not the silent driver a desktop without a sound device gets.
   setenv("SDL_AUDIODRIVER", "emscripten", 1);
+  // Only the saves outlast the page: rasters written to its memory would be lost work.
+  setenv("LUMVERO_SPRITE_CACHE", "", 1);
   engine::saves::KeepCommitsDurable();
   // Kept for the page's lifetime: the browser calls the loop after main has returned.
   auto* game = new app::DesktopApp(parsed.options, app::GameBuildList);
   game->UseScreenDensity();
+  game->LeaveWindowIcon();  // the tab shows the site's icon
   if (!game->Open()) {
     app::page::StartFailed("the game could not start (see the console)");
     return 1;

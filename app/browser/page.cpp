@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/mixer_audio.h"
 #include "sdk/android/backend.h"
 #include "sdk/engine/application.h"
 
@@ -20,6 +21,9 @@ EM_JS(void, ShareText, (const char* text), {
       (e) => console.warn('cannot copy to the clipboard: ' + e));
   if (navigator.share) navigator.share({text: value}).catch((e) => { if (e.name !== 'AbortError') copy(); });
   else copy();
+});
+EM_JS(void, FetchAsset, (const char* file), {
+  if (Module.lumveroFetchAsset) Module.lumveroFetchAsset(UTF8ToString(file));
 });
 EM_JS(void, TellPage, (const char* what, const char* detail), {
   const page = Module.lumveroPage;
@@ -38,6 +42,7 @@ EM_JS(void, KeepFrameTime, (double ms), {
 void InstallBrowserServices() {
   engine::Application::SetUrlOpener([](const std::string& url) { OpenInNewTab(url.c_str()); });
   android::settings().clipboardWriter = [](const std::string& text) { ShareText(text.c_str()); };
+  MixerAudio::SetFileClipHandler([](const std::string& file) { FetchAsset(file.c_str()); });
 }
 
 void FirstFrameShown() { TellPage("first-frame", ""); }

@@ -4,7 +4,8 @@
 namespace app::page {
 
 // Links open in a new tab; the share sheet's "copy" shares through the Web Share API where the
-// browser has it, else copies to the clipboard.
+// browser has it, else copies to the clipboard. A sound file not in the assets yet (narration,
+// the later seasons' music) is fetched from the site for its next play.
 void InstallBrowserServices();
 // The page shows the canvas once its first frame is drawn.
 void FirstFrameShown();

@@ -4,13 +4,16 @@
 //     presents one frame (same browser, runs interleaved, medians), goal <= 1.5x
 //   the play scene's frame work p99 against the 33.3 ms budget, goal <= 0.5x
 //   the program's size compressed (gzip -9), reported
-// Usage: NODE_PATH=tests/browser/node_modules node bench/web/run.cjs [BUILD_DIR] [ROUNDS]
+// Usage: NODE_PATH=tests/browser/node_modules node bench/web/run.cjs [BUILD_DIR] [ROUNDS] [EARLIER_SITE]
+// EARLIER_SITE: another build's site folder (a copy of build/web/site from before a change), whose
+// warm starts are taken in the same turns, for a before/after figure.
 // A build with threads (-DLUMVERO_WEB_THREADS=ON) needs LUMVERO_ISOLATE=1: the site is then served
 // cross-origin isolated (COOP/COEP).
 const fs = require('fs');
 const path = require('path');
 const build = path.resolve(process.argv[2] || 'build/web');
 const rounds = Number(process.argv[3] || 7);
+const earlierSite = process.argv[4] ? path.resolve(process.argv[4]) : null;
 process.env.LUMVERO_SITE = path.join(build, 'site');
 process.env.LUMVERO_SOURCE_DIR = path.resolve(__dirname, '..', '..');
 const support = path.join(process.env.LUMVERO_SOURCE_DIR, 'tests', 'browser', 'support');
@@ -27,32 +30,31 @@ async function firstVisitBytes(server) {
   try {
     const page = await b.open(context, server.url);
     await b.waitForState(page, 'ready');
-    // What came before the menu could be played: all but the later package started after it.
-    return Object.entries(server.state.sentByPath).filter(([p]) => !/\/later\./.test(p)).reduce((s, [, n]) => s + n, 0);
+    // What came before the menu could be played: all but the clips fetched after it.
+    return Object.entries(server.state.sentByPath).filter(([p]) => !/\/assets\//.test(p)).reduce((s, [, n]) => s + n, 0);
   } finally { await context.close(); }
 }
 
-async function warmStarts(server, bareUrl) {
+// Warm starts of each page in turns, after a first visit to each; the median of each.
+// pages: [{url, game}] (game: the game's page, else the bare one).
+async function warmStarts(pages) {
   const context = await b.launch(b.newProfile());
-  const game = [], bare = [];
+  const times = pages.map(() => []);
+  const visit = async ({ url, game }) => {
+    const page = await b.open(context, url);
+    if (game) await page.waitForFunction(() => window.lumveroPage && window.lumveroPage.firstFrameMs > 0, null, { timeout: b.kWait });
+    else await page.waitForFunction(() => window.bareFirstFrameMs > 0, null, { timeout: b.kWait });
+    const ms = await page.evaluate(() => (window.lumveroPage ? window.lumveroPage.firstFrameMs : window.bareFirstFrameMs));
+    if (game) await b.waitForState(page, 'ready');  // (its later work done before the next turn)
+    await page.close();
+    return ms;
+  };
   try {
-    for (const [url, done] of [[server.url, 'ready'], [bareUrl, null]]) {  // the first visits fill the caches
-      const page = await b.open(context, url);
-      if (done) await b.waitForState(page, done); else await page.waitForFunction(() => window.bareFirstFrameMs);
-      await page.close();
-    }
-    for (let i = 0; i < rounds; ++i) {
-      let page = await b.open(context, server.url);
-      await page.waitForFunction(() => window.lumveroPage && window.lumveroPage.firstFrameMs > 0, null, { timeout: b.kWait });
-      game.push(await page.evaluate(() => window.lumveroPage.firstFrameMs));
-      await page.close();
-      page = await b.open(context, bareUrl);
-      await page.waitForFunction(() => window.bareFirstFrameMs > 0, null, { timeout: b.kWait });
-      bare.push(await page.evaluate(() => window.bareFirstFrameMs));
-      await page.close();
-    }
+    for (const p of pages) await visit(p);  // the first visits fill the caches
+    for (let i = 0; i < rounds; ++i)
+      for (const [k, p] of pages.entries()) times[k].push(await visit(p));
   } finally { await context.close(); }
-  return { game: median(game), bare: median(bare) };
+  return times.map(median);
 }
 
 async function playFrames(server) {
@@ -76,13 +78,19 @@ async function playFrames(server) {
     isolate: process.env.LUMVERO_ISOLATE === '1' });
   try {
     const bytes = await firstVisitBytes(server);
-    const starts = await warmStarts(server, server.url.replace('/play/', '/bare/'));
+    const earlier = earlierSite ? await startSiteServer(earlierSite, { cacheControl: 'max-age=3600' }) : null;
+    const pages = [{ url: server.url, game: true }, { url: server.url.replace('/play/', '/bare/'), game: false }];
+    if (earlier) pages.push({ url: earlier.url, game: true });
+    const [game, bare, before] = await warmStarts(pages).finally(() => earlier && earlier.close());
+    const starts = { game, bare };
     const frames = await playFrames(server);
     const wasm = fs.statSync(path.join(process.env.LUMVERO_SITE, 'lumvero.wasm.gz')).size;
     const rows = [
       ['bytes before the menu is interactive, first visit', mb(bytes), '-', `${bytes <= 5e6 ? 'met' : 'MISSED'} (<= 5 MB)`],
       ['navigation to the menu\'s first frame, warm cache', `${starts.game.toFixed(0)} ms`, `${starts.bare.toFixed(0)} ms bare SDL2 page`,
         `${(starts.game / starts.bare).toFixed(2)}x (goal <= 1.5x)`],
+      ...(earlierSite ? [['the same, the earlier site (same turns)', `${before.toFixed(0)} ms`, `${starts.bare.toFixed(0)} ms bare SDL2 page`,
+        `${(before / starts.bare).toFixed(2)}x`]] : []),
       ['play-scene frame p99 (work per frame)', `${frames.p99.toFixed(1)} ms (median ${frames.median.toFixed(1)}, ${frames.frames} frames)`,
         '33.3 ms budget', `${(frames.p99 / 33.3).toFixed(2)}x (goal <= 0.5x)`],
       ['wasm size, compressed (gzip -9)', mb(wasm), '-', 'reported'],

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/support/scene_fixture.h"
 
@@ -174,6 +176,26 @@ TEST_F(MixerAudioTest, AMissingFilePlaysNothingAndSaysSo) {
   EXPECT_EQ(audio->SoundingChannels(*source), 0);
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "nowhere.ogg"));
   EXPECT_EQ(audio->driver(), "dummy");
+}
+
+// A clip file that comes after it was first asked for (as the browser fetches it) plays at the
+// next play; the handler hears of each file as it is loaded, there or not, once while it is kept.
+TEST_F(MixerAudioTest, AClipFileThatComesLaterPlaysAtTheNextPlay) {
+  std::vector<std::string> told;
+  app::MixerAudio::SetFileClipHandler([&told](const std::string& file) { told.push_back(file); });
+  const std::string late = (dataFolder() / "late.wav").string();
+  source->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"late", 2, "late.wav"});
+  source->Play();
+  EXPECT_EQ(audio->SoundingChannels(*source), 0);
+  WriteWav(late, 2);
+  source->Play();
+  EXPECT_EQ(audio->SoundingChannels(*source), 1);
+  source->Stop();
+  source->Play();
+  source->clip = tone;
+  source->Play();
+  app::MixerAudio::SetFileClipHandler(nullptr);
+  EXPECT_EQ(told, (std::vector<std::string>{late, late, (dataFolder() / "tone.wav").string()}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ const os = require('os');
 const path = require('path');
 const b = require('./support/browser.cjs');
 const g = require('./support/game.cjs');
+const { recordOutsideCalls, recorded, waitForRecorded } = require('./support/outside_calls.cjs');
 
 const service = process.env.LUMVERO_SERVICE;
 
@@ -39,6 +40,45 @@ async function startService(folder) {
 
 // The registered devices' identifiers, as the admin lists them (a header line, then one a line).
 const devices = (s) => s.admin('devices').trim().split('\n').slice(1).filter(Boolean).map((l) => l.split('\t')[0]);
+
+test('a registered player shares the invitation by the Web Share API, else copies it to the clipboard',
+  { skip: !service }, async () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'lumvero-service-'));
+    const s = await startService(folder);
+    const context = await b.launch(b.newProfile(), { acceptCertificate: true });
+    await context.addInitScript(recordOutsideCalls);
+    try {
+      const page = await b.open(context, s.url);
+      await g.startGame(page);
+      await page.waitForFunction(() => window.Module.ccall('lumvero_pref_int', 'number', ['string', 'number'], ['is_registered', 0]) === 1,
+        null, { timeout: b.kWait });
+      await b.tap(page, 'FriendCodePage/Frame/CloseButton');
+      await b.tap(page, 'InviteButton');
+      await b.waitForTappable(page, 'ShareSheet/Frame/CopyButton');
+      await b.settle(page, 'ShareSheet/Frame/CopyButton');
+      await g.shot(page, 'service-share-sheet');
+      const code = await page.evaluate(() => window.Module.ccall('lumvero_pref_string', 'string', ['string'], ['invitation_code_1']));
+      assert.ok(code, 'the service gave the player an invitation code');
+
+      await b.tap(page, 'ShareSheet/Frame/CopyButton');
+      let calls = await waitForRecorded(page, 1);
+      assert.equal(calls.length, 1, JSON.stringify(calls));
+      assert.equal(calls[0][0], 'share');
+      assert.deepEqual(Object.keys(calls[0][1]), ['text']);
+      assert.ok(calls[0][1].text.includes(code), calls[0][1].text);
+
+      await page.evaluate(() => { window.noWebShare = true; });
+      await b.tap(page, 'ShareSheet/Frame/CopyButton');
+      calls = await waitForRecorded(page, 2);
+      assert.deepEqual(calls[1], ['clipboard', calls[0][1].text], 'the same message, copied');
+      assert.equal((await recorded(page)).length, 2, 'one call a copy');
+      assert.ok(!page.logs.some((l) => l.startsWith('pageerror')), page.logs.join('\n'));
+    } finally {
+      await context.close();
+      await s.stop();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  });
 
 test('the game registers with the service on its own origin and a granted prize appears', { skip: !service }, async () => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'lumvero-service-'));

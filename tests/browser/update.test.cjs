@@ -11,7 +11,7 @@ const { startSiteServer } = require('../../web/site_server.cjs');
 // A copy of the site that the test can change as a deployment would.
 function copySite() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'lumvero-site-'));
-  for (const f of fs.readdirSync(g.site)) fs.copyFileSync(path.join(g.site, f), path.join(folder, f));
+  fs.cpSync(g.site, folder, { recursive: true });
   return folder;
 }
 
