@@ -21,6 +21,7 @@
 #include "game/progress/setting.h"
 #include "game/progress/state.h"
 #include "game/progress/store.h"
+#include "game/progress/wallet.h"
 #include "game/screens/alert.h"
 #include "game/screens/animation_helper.h"
 #include "game/screens/game_season_changer.h"
@@ -225,7 +226,7 @@ engine::Button& BuildTopBar(GameObject& canvas, Lumvero& game) {
   game.levelNumber = TextOf(Label("LevelNumber", top, At(-420, 0, 200, 120), "", 64));
   Panel("WalletIcon", top, At(190, 0, 90, 90), Color::white(), "ui/coin");
   auto& wallet = Label("Wallet", top, At(320, 0, 180, 120), "0", 56);
-  wallet.gameObject().set_tag("Wallet");
+  wallet.gameObject().set_tag(wallet::kTag);
   return IconButton("SettingsButton", top, At(475, 0, 110, 110), "ui/settings");
 }
 

@@ -9,6 +9,7 @@
 #include "game/progress/setting.h"
 #include "game/progress/state.h"
 #include "game/progress/store.h"
+#include "game/progress/wallet.h"
 #include "game/screens/alert.h"
 #include "game/screens/is_first_time.h"
 #include "game/screens/main_menu_season_changer.h"
@@ -150,7 +151,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
     if (SceneFader* fader = SceneFader::Find()) fader->FadeTo("Choose Mission");
   });
   Panel("WalletIcon", canvas, At(200, -500, 90, 90), Color::white(), "ui/coin");
-  Label("Wallet", canvas, At(330, -500, 180, 110), "0", 56).gameObject().set_tag("Wallet");
+  Label("Wallet", canvas, At(330, -500, 180, 110), "0", 56).gameObject().set_tag(wallet::kTag);
   auto& settingsButton = IconButton("SettingsButton", canvas, At(-330, -500, 130, 130), "ui/settings");
   // A small mark in the corner while the game service cannot be reached.
   GameObject& offline = Node("OfflineMark", &canvas, At(390, 690, 220, 64));

@@ -20,6 +20,7 @@
 #include "game/progress/state.h"
 #include "game/progress/store.h"
 #include "game/progress/utility.h"
+#include "game/progress/wallet.h"
 #include "game/screens/alert.h"
 #include "game/screens/animation_helper.h"
 #include "game/screens/choose_mission_manager.h"
@@ -222,13 +223,14 @@ void Lumvero::LevelComplete(const IGameCard& card) {
   } else if (State::LevelFinished < level) {
     engine::Debug::Log("win new level");
     // The progress, the prize and the report kept for later are one commit: a crash keeps all or none.
-    engine::PlayerPrefs::Transaction([&] {
-      State::LevelFinished = level;
-      State::CurrentLevelReached = level + 1;
-      State::CurrentMoney += coinPerWin;
-      State::SavePlayerPreferences();
-      SendActivityReport(level);
-    });
+    // The labels count when the prize's coin animation has run.
+    wallet::Pay(wallet::Payment(coinPerWin)
+                    .Recording([&] {
+                      State::LevelFinished = level;
+                      State::CurrentLevelReached = level + 1;
+                      SendActivityReport(level);
+                    })
+                    .Uncounted());
 
     if (!blankWord) {
       PrizeEffect(card);
@@ -265,7 +267,7 @@ void Lumvero::LevelComplete(const IGameCard& card) {
 // next level.
 void Lumvero::DailyComplete(const IGameCard& card) {
   engine::Debug::Log("win daily riddle");
-  if (DailyPlay::Solved(server.get()) > 0) State::UpdateWallet();
+  DailyPlay::Solved(server.get());
   if (winPageNoPrizeObject) {
     if (auto* answer = winPageNoPrizeObject->GetComponentInChildren<Answer>(true)) {
       answer->SetAnswer(card.AnswerText());
@@ -310,10 +312,7 @@ void Lumvero::PrizeEffect(const IGameCard& card) {
     DelayedActionCall(engine::Bind(*musicPlayer, &MusicPlayer::PlayCongratulationsAudio, congratulation), 1);
   if (page) DelayedActionCall(engine::Bind(*page, &WinPage::StopAnimation), ClipLength(congratulation) + 1);
 
-  if (coinCollectAnimator) {
-    coinCollectAnimator->SetInteger("scene", 3);
-    coinCollectAnimator->SetTrigger("action");
-  }
+  if (coinCollectAnimator) wallet::PlayCoins(*coinCollectAnimator, wallet::kPrizeCoinsScene);
 
   if (winPageObject) {
     if (auto* answer = winPageObject->GetComponentInChildren<Answer>(true)) {

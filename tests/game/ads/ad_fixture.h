@@ -18,6 +18,7 @@
 #include "game/audio/music_player.h"
 #include "game/platform/android_helper.h"
 #include "game/progress/state.h"
+#include "game/progress/wallet.h"
 #include "game/service/http_post.h"
 #include "game/service/server.h"
 #include "sdk/ads/local_ad_network.h"
@@ -89,7 +90,7 @@ class AdFixture : public testing_support::SceneFixture {
       serverObject.AddComponent<Server>().post = &post;
 
       auto& wallet = engine::GameObject::Create("Wallet").AddComponent<engine::Text>();
-      wallet.gameObject().set_tag("Wallet");
+      wallet.gameObject().set_tag(wallet::kTag);
       wallet.text = "100";
       auto& coins = engine::GameObject::Create("Coins").AddComponent<engine::Animator>();
 
