@@ -152,7 +152,7 @@ void BuildChooseMission(engine::Scene& /*scene*/, const GameContent& content) {
   changer.characterName = &nameLabel;
   changer.clips = content.sounds.seasonMusic;
   changer.clipsCount = static_cast<int>(changer.clips.size());
-  AddSeasonDownloads(changer, canvas, At(250, 640, 540, 150), content);
+  AddSeasonDownloads(changer, canvas, At(250, 640, 540, 150), content, nullptr);
 
   AddBackKey(nullptr, fader.animator.get());
 }

@@ -166,6 +166,7 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
   Animate(root, controllers::Page(true));
   root.AddComponent<AnimationHelper>();
   auto& page = root.AddComponent<WinPage>();
+  page.server = &server;
   WinPageParts parts{&page, nullptr};
 
   GameObject& frame = Panel("Frame", root, At(0, 0, 1000, 1700), kPanel, art).gameObject();
@@ -285,9 +286,10 @@ HelpPopups BuildHelpPopups(GameObject& popups, Store& store, Lumvero& game) {
 }
 
 // The coin animation with the advertising component that plays it, and the win particles.
-Advertise& BuildCoinsAndParticles(GameObject& canvas, Lumvero& game, Store& store, FunctionHandler& handler) {
+Advertise& BuildCoinsAndParticles(GameObject& canvas, Lumvero& game, Store& store, FunctionHandler& handler,
+                                  Server& server) {
   game.coinCollectAnimator = &AddCoinCollect(canvas, store, handler);
-  Advertise& advertise = AddAdvertise(nullptr, nullptr, game.coinCollectAnimator.get());
+  Advertise& advertise = AddAdvertise(nullptr, nullptr, game.coinCollectAnimator.get(), server);
   advertise.gameObject().AddComponent<AdvertisePrize>().advertise = &advertise;
 
   GameObject& particles = Node("WinParticles", &canvas, Fill());
@@ -379,7 +381,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   game.winLevelNumberText = TextOf(*replay.levelNumber);
   game.winPageNoPrizeObject = &replay.page->gameObject();
   game.gameCompletePage = &BuildGameCompletePage(canvas, handler);
-  AddSeasonDownloads(seasons, canvas, At(0, -870, 860, 150), content);  // on the bottom band
+  AddSeasonDownloads(seasons, canvas, At(0, -870, 860, 150), content, &server);  // on the bottom band
 
   // Settings: the four switches on their popup.
   Alert& settings = Popup("SettingsWindow", popups, "تنظیمات", "");
@@ -390,7 +392,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
     if (SceneFader* fader = SceneFader::Find()) fader->FadeTo(engine::SceneManager::GetActiveScene().name());
   });
 
-  Advertise& advertise = BuildCoinsAndParticles(canvas, game, store, handler);
+  Advertise& advertise = BuildCoinsAndParticles(canvas, game, store, handler, server);
   if (auto* storeHelp = dynamic_cast<Alert*>(store.storeHelp.get()))
     AddStoreVideoOffer(*storeHelp, advertise, values.multiplier);
 

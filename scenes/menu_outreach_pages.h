@@ -8,6 +8,7 @@
 // Return sends.
 #include <functional>
 
+#include "game/service/server.h"
 #include "sdk/engine/game_object.h"
 #include "sdk/engine/object.h"
 #include "sdk/engine/ui.h"
@@ -23,8 +24,8 @@ class OutreachKeys : public engine::Component {
   void Update() override;
 };
 
-// Adds the row under `canvas` at the menu's foot and the pages above the menu. Call it after the
-// wallet Store and the service client exist.
-void AddOutreach(engine::GameObject& canvas);
+// Adds the row under `canvas` at the menu's foot and the pages above the menu, whose forms and
+// boards talk to `server`. Call it after the wallet Store exists.
+void AddOutreach(engine::GameObject& canvas, Server& server);
 
 }  // namespace lumvero::scenes

@@ -283,13 +283,7 @@ void Lumvero::DailyComplete(const IGameCard& card) {
 }
 
 void Lumvero::SendActivityReport(int level) {
-  Server* s = server.get();
-  if (!s) s = engine::FindObjectOfType<Server>();
-  if (!s) {
-    engine::Debug::LogWarning("no game service client in the scene: level " + std::to_string(level) +
-                              " is not reported");
-    return;
-  }
+  if (!Server::Reaches(server.get(), "Lumvero", "AddUserActivity")) return;
   std::vector<Pair> fields{
       {"level", std::to_string(level)},
       {"levelTimeLength", GeneralFormat(engine::Time::time - startTime)},
@@ -298,7 +292,7 @@ void Lumvero::SendActivityReport(int level) {
       {"startMoney", startMoney},
       {"endMoney", std::to_string(State::CurrentMoney)},
   };
-  s->AddUserActivity(fields, "level_" + std::to_string(level));
+  server->AddUserActivity(fields, "level_" + std::to_string(level));
 }
 
 void Lumvero::PrizeEffect(const IGameCard& card) {

@@ -87,7 +87,8 @@ class AdFixture : public testing_support::SceneFixture {
 
       engine::GameObject& serverObject = engine::GameObject::Create("Server");
       auto& post = serverObject.AddComponent<HttpPost>();
-      serverObject.AddComponent<Server>().post = &post;
+      auto& server = serverObject.AddComponent<Server>();
+      server.post = &post;
 
       auto& wallet = engine::GameObject::Create("Wallet").AddComponent<engine::Text>();
       wallet.gameObject().set_tag(wallet::kTag);
@@ -100,6 +101,7 @@ class AdFixture : public testing_support::SceneFixture {
       ads.nativeBannerZoneId = config.nativeBannerZoneId;
       ads.nativeBannerIconicZoneId = config.nativeBannerIconicZoneId;
       ads.coinCollectAnimator = &coins;
+      if constexpr (requires { ads.server; }) ads.server = &server;
       ads.exitBanner = &View("ExitBanner");
       ads.iconBanner = &View("IconBanner");
     };

@@ -41,10 +41,12 @@ class LeaderBoardTest : public service_testing::ServiceFixture {
     BootScene("Main Menu", [](engine::Scene&) {
       auto& holder = engine::GameObject::Create("Service");
       auto& post = holder.AddComponent<lumvero::HttpPost>();
-      holder.AddComponent<lumvero::Server>().post = &post;
+      auto& server = holder.AddComponent<lumvero::Server>();
+      server.post = &post;
       auto& page = engine::GameObject::Create("Boards");
       page.SetActive(false);
       auto& manager = page.AddComponent<LeaderBoardManager>();
+      manager.server = &server;
       manager.playerInstance = RowTemplate();
       manager.dayTopPlayersHolder = &engine::GameObject::Create("Day", &page);
       manager.weekTopPlayersHolder = &engine::GameObject::Create("Week", &page);

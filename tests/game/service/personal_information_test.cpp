@@ -133,11 +133,15 @@ class PersonalInformationTest : public service_testing::ServiceFixture {
     BootScene("Main Menu", [](engine::Scene&) {
       auto& holder = engine::GameObject::Create("Service");
       auto& post = holder.AddComponent<lumvero::HttpPost>();
-      holder.AddComponent<lumvero::Server>().post = &post;
+      auto& server = holder.AddComponent<lumvero::Server>();
+      server.post = &post;
       auto& formObject = engine::GameObject::Create("Form");
-      formObject.AddComponent<PersonalInformation>().window = &formObject.AddComponent<CountingWindow>();
+      auto& form = formObject.AddComponent<PersonalInformation>();
+      form.window = &formObject.AddComponent<CountingWindow>();
+      form.server = &server;
       auto& page = engine::GameObject::Create("Profile");
       auto& profile = page.AddComponent<Profile>();
+      profile.server = &server;
       auto field = [&page](const char* name) { return &engine::GameObject::Create(name, &page).AddComponent<engine::InputField>(); };
       profile.ageInputField = field("Age");
       profile.aliasNameInputField = field("Alias");
