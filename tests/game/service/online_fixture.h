@@ -76,10 +76,7 @@ class OnlineFixture : public ServiceFixture {
     Step(1);
   }
   static void BuildOnline() {
-    auto& holder = engine::GameObject::Create("Service");
-    auto& post = holder.AddComponent<lumvero::HttpPost>();
-    auto& server = holder.AddComponent<lumvero::Server>();
-    server.post = &post;
+    lumvero::Server& server = testing_support::CreateServiceObject();
     engine::GameObject::Create("State").AddComponent<lumvero::State>();
     engine::GameObject::Create("Store").AddComponent<lumvero::Store>();
     auto& system = engine::GameObject::Create("Invitations").AddComponent<lumvero::InvitationSystem>();

@@ -131,10 +131,7 @@ class PersonalInformationTest : public service_testing::ServiceFixture {
   // The service holder and the form with its window; the profile page beside it when asked.
   void BootForm() {
     BootScene("Main Menu", [](engine::Scene&) {
-      auto& holder = engine::GameObject::Create("Service");
-      auto& post = holder.AddComponent<lumvero::HttpPost>();
-      auto& server = holder.AddComponent<lumvero::Server>();
-      server.post = &post;
+      lumvero::Server& server = testing_support::CreateServiceObject();
       auto& formObject = engine::GameObject::Create("Form");
       auto& form = formObject.AddComponent<PersonalInformation>();
       form.window = &formObject.AddComponent<CountingWindow>();
