@@ -28,8 +28,10 @@ AdsAdapter& Chosen() {
   return adapter;
 }
 
+// The build's account, and the scene's service for the adapter's reports.
 template <class A>
-A& WithAccount(A& ads) {
+A& WithAccount(A& ads, Server* server) {
+  ads.server = server;
   const AdsConfig& account = AdsConfig::Build();
   ads.tapsellKey = account.tapsellKey;
   ads.rewardBasedZoneId = account.rewardBasedZoneId;
@@ -74,12 +76,13 @@ const char* AdsAdapterName(AdsAdapter adapter) {
   return "none";
 }
 
-Advertise& AddChosenAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner, engine::Animator* coinCollectAnimator) {
+Advertise& AddChosenAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner, engine::Animator* coinCollectAnimator,
+                              Server* server) {
   engine::GameObject& object = engine::GameObject::Create("Advertise");
   Advertise* advertise = nullptr;
   switch (BuildAdsAdapter()) {
-    case AdsAdapter::Tapsell: advertise = &WithAccount(object.AddComponent<TapsellAdvertise>()); break;
-    case AdsAdapter::TapsellPlus: advertise = &WithAccount(object.AddComponent<TapsellPlusAdvertise>()); break;
+    case AdsAdapter::Tapsell: advertise = &WithAccount(object.AddComponent<TapsellAdvertise>(), server); break;
+    case AdsAdapter::TapsellPlus: advertise = &WithAccount(object.AddComponent<TapsellPlusAdvertise>(), server); break;
     case AdsAdapter::None: advertise = &object.AddComponent<Advertise>(); break;
   }
   advertise->iconBanner = iconBanner;

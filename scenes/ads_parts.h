@@ -3,6 +3,7 @@
 // build's account, and the exit dialog that makes room for its banner only once one is in.
 #include "game/ads/advertise.h"
 #include "game/ads/banner_viewer.h"
+#include "game/service/server.h"
 #include "sdk/engine/animator.h"
 #include "sdk/engine/core/game_object.h"
 #include "sdk/engine/core/object.h"
@@ -21,9 +22,10 @@ void SetAdsAdapter(AdsAdapter adapter);
 // "none", "tapsell", "tapsell_plus".
 const char* AdsAdapterName(AdsAdapter adapter);
 
-// The chosen adapter ("Advertise") with the build's account and the given views; the base
-// Advertise, which shows no ad, when the build has none.
-Advertise& AddChosenAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner, engine::Animator* coinCollectAnimator);
+// The chosen adapter ("Advertise") with the build's account, the given views and the scene's
+// service client; the base Advertise, which shows no ad, when the build has none.
+Advertise& AddChosenAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner, engine::Animator* coinCollectAnimator,
+                              Server* server);
 
 // The pictures on a button follow its state: dimmed as its own image is while it cannot be used.
 // They take no taps.

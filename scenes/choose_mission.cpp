@@ -7,6 +7,7 @@
 #include "game/progress/setting.h"
 #include "game/progress/state.h"
 #include "game/progress/store.h"
+#include "game/progress/wallet.h"
 #include "game/screens/choose_mission_manager.h"
 #include "game/screens/choose_mission_season_changer.h"
 #include "game/screens/my_button.h"
@@ -119,7 +120,7 @@ void BuildChooseMission(engine::Scene& /*scene*/, const GameContent& content) {
   characterName.AddComponent<l10n::Localize>().term = "character_1";
 
   Panel("WalletIcon", canvas, At(240, 860, 90, 90), Color::white(), "ui/coin");
-  Label("Wallet", canvas, At(370, 860, 180, 110), "0", 56).gameObject().set_tag("Wallet");
+  Label("Wallet", canvas, At(370, 860, 180, 110), "0", 56).gameObject().set_tag(wallet::kTag);
 
   GameObject& pages = Node("Pages", &canvas, Fill(0, 300, 0, 500));
   // The map reads right to left: the next page's arrow is on the left and points left.
@@ -151,7 +152,7 @@ void BuildChooseMission(engine::Scene& /*scene*/, const GameContent& content) {
   changer.characterName = &nameLabel;
   changer.clips = content.sounds.seasonMusic;
   changer.clipsCount = static_cast<int>(changer.clips.size());
-  AddSeasonDownloads(changer, canvas, At(250, 640, 540, 150), content);
+  AddSeasonDownloads(changer, canvas, At(250, 640, 540, 150), content, nullptr);
 
   AddBackKey(nullptr, fader.animator.get());
 }

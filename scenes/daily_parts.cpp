@@ -10,6 +10,7 @@
 #include "game/progress/state.h"
 #include "game/screens/alert.h"
 #include "game/screens/close_button.h"
+#include "game/service/server.h"
 #include "game/text/custom_text.h"
 #include "scenes/layout.h"
 #include "scenes/localized.h"
@@ -73,12 +74,13 @@ void AddCalendarPage(GameObject& popups, engine::Button& entry) {
 
 }  // namespace
 
-void AddDailyEntry(GameObject& canvas, GameObject& popups, const GameContent& content) {
+void AddDailyEntry(GameObject& canvas, GameObject& popups, const GameContent& content, Server& server) {
   DailyPlay::SetPool(content.dailyPool);
   DailyPlay::settings = content.values.daily;
   GameObject& daily = Node("Daily", &canvas, At(0, -330, 1080, 160));
   daily.SetSiblingIndex(popups.GetSiblingIndex());  // under the popups
   auto& entry = daily.AddComponent<DailyMenuEntry>();
+  entry.server = &server;
   engine::Button& button = IconButton("DailyButton", daily, At(330, 0, 150, 150), "ui/calendar");
   GameObject& badge =
       Panel("DailyBadge", button.gameObject(), At(55, 55, 44, 44), Color{0.88f, 0.2f, 0.15f, 1}).gameObject();

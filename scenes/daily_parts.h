@@ -8,13 +8,14 @@ namespace lumvero {
 class Advertise;
 class Alert;
 class Lumvero;
+class Server;
 }  // namespace lumvero
 
 namespace lumvero::scenes {
 
 // The entry ("DailyButton" with "DailyBadge"), the flame ("StreakFlame", "StreakCount") and the
 // calendar page ("DailyCalendar") under popups.
-void AddDailyEntry(engine::GameObject& canvas, engine::GameObject& popups, const GameContent& content);
+void AddDailyEntry(engine::GameObject& canvas, engine::GameObject& popups, const GameContent& content, Server& server);
 
 // Beside the hint button on the play strip: "RemoveLettersButton" and "RevealAnswerButton", and
 // each hint's price ("Price") on its button.

@@ -21,6 +21,7 @@
 #include "game/progress/setting.h"
 #include "game/progress/state.h"
 #include "game/progress/store.h"
+#include "game/progress/wallet.h"
 #include "game/screens/alert.h"
 #include "game/screens/animation_helper.h"
 #include "game/screens/game_season_changer.h"
@@ -162,6 +163,7 @@ WinPageParts BuildWinPage(const std::string& name, GameObject& parent, bool priz
   Animate(root, controllers::Page(true));
   root.AddComponent<AnimationHelper>();
   auto& page = root.AddComponent<WinPage>();
+  page.server = &server;
   WinPageParts parts{&page, nullptr};
 
   GameObject& frame = Panel("Frame", root, At(0, 0, 1000, 1700), kPanel, art).gameObject();
@@ -222,7 +224,7 @@ engine::Button& BuildTopBar(GameObject& canvas, Lumvero& game) {
   game.levelNumber = TextOf(Label("LevelNumber", top, At(-420, 0, 200, 120), "", 64));
   Panel("WalletIcon", top, At(190, 0, 90, 90), Color::white(), "ui/coin");
   auto& wallet = Label("Wallet", top, At(320, 0, 180, 120), "0", 56);
-  wallet.gameObject().set_tag("Wallet");
+  wallet.gameObject().set_tag(wallet::kTag);
   return IconButton("SettingsButton", top, At(475, 0, 110, 110), "ui/settings");
 }
 
@@ -281,9 +283,10 @@ HelpPopups BuildHelpPopups(GameObject& popups, Store& store, Lumvero& game) {
 }
 
 // The coin animation with the advertising component that plays it, and the win particles.
-Advertise& BuildCoinsAndParticles(GameObject& canvas, Lumvero& game, Store& store, FunctionHandler& handler) {
+Advertise& BuildCoinsAndParticles(GameObject& canvas, Lumvero& game, Store& store, FunctionHandler& handler,
+                                  Server& server) {
   game.coinCollectAnimator = &AddCoinCollect(canvas, store, handler);
-  Advertise& advertise = AddAdvertise(nullptr, nullptr, game.coinCollectAnimator.get());
+  Advertise& advertise = AddAdvertise(nullptr, nullptr, game.coinCollectAnimator.get(), server);
   advertise.gameObject().AddComponent<AdvertisePrize>().advertise = &advertise;
 
   GameObject& particles = Node("WinParticles", &canvas, Fill());
@@ -375,7 +378,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
   game.winLevelNumberText = TextOf(*replay.levelNumber);
   game.winPageNoPrizeObject = &replay.page->gameObject();
   game.gameCompletePage = &BuildGameCompletePage(canvas, handler);
-  AddSeasonDownloads(seasons, canvas, At(0, -870, 860, 150), content);  // on the bottom band
+  AddSeasonDownloads(seasons, canvas, At(0, -870, 860, 150), content, &server);  // on the bottom band
 
   // Settings: the four switches on their popup.
   Alert& settings = Popup("SettingsWindow", popups, "تنظیمات", "");
@@ -386,7 +389,7 @@ void BuildGameScene(engine::Scene& /*scene*/, const GameContent& content) {
     if (SceneFader* fader = SceneFader::Find()) fader->FadeTo(engine::SceneManager::GetActiveScene().name());
   });
 
-  Advertise& advertise = BuildCoinsAndParticles(canvas, game, store, handler);
+  Advertise& advertise = BuildCoinsAndParticles(canvas, game, store, handler, server);
   if (auto* storeHelp = dynamic_cast<Alert*>(store.storeHelp.get()))
     AddStoreVideoOffer(*storeHelp, advertise, values.multiplier);
 

@@ -9,6 +9,7 @@
 #include "game/progress/setting.h"
 #include "game/progress/state.h"
 #include "game/progress/store.h"
+#include "game/progress/wallet.h"
 #include "game/screens/alert.h"
 #include "game/screens/is_first_time.h"
 #include "game/screens/main_menu_season_changer.h"
@@ -40,7 +41,7 @@ constexpr Color kDark{0, 0, 0, 0.7f};
 
 
 // The tour of the menu for a first-time player: a dark overlay with a spotlight on each control.
-void AddTutorial(GameObject& canvas) {
+void AddTutorial(GameObject& canvas, Server& server) {
   GameObject& overlay = Node("Tutorial", &canvas, Fill());
   overlay.AddComponent<IsFirstTime>();
   auto& tutorial = overlay.AddComponent<MenuTutorial>();
@@ -87,6 +88,7 @@ void AddTutorial(GameObject& canvas) {
                                     engine::Bind(tutorial, &MenuTutorial::GoToNext, kMenuTutorialGroup));
   // The tour waits for the start's pages, and covers the first-run hint while it shows.
   auto& gate = overlay.AddComponent<TourGate>();
+  gate.server = &server;
   gate.parts = {&maskObject, &next.gameObject()};
   gate.coveredParts = {canvas.FindChild("FirstRunHint")};
 }
@@ -121,7 +123,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
 
   AddState(content);
   auto& store = GameObject::Create("Store").AddComponent<Store>();
-  AddServiceClient();
+  Server& server = AddServiceClient();
   auto& setting = AddSetting();
 
   GameObject& canvas = Node("Canvas", nullptr, At(0, 0, engine::kCanvasWidth, engine::kCanvasHeight));
@@ -148,7 +150,7 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
     if (SceneFader* fader = SceneFader::Find()) fader->FadeTo("Choose Mission");
   });
   Panel("WalletIcon", canvas, At(200, -500, 90, 90), Color::white(), "ui/coin");
-  Label("Wallet", canvas, At(330, -500, 180, 110), "0", 56).gameObject().set_tag("Wallet");
+  Label("Wallet", canvas, At(330, -500, 180, 110), "0", 56).gameObject().set_tag(wallet::kTag);
   auto& settingsButton = IconButton("SettingsButton", canvas, At(-330, -500, 130, 130), "ui/settings");
   // A small mark in the corner while the game service cannot be reached.
   GameObject& offline = Node("OfflineMark", &canvas, At(390, 690, 220, 64));
@@ -167,25 +169,25 @@ void BuildMainMenu(engine::Scene& /*scene*/, const GameContent& content) {
   AddSoundSwitches(setting, settings);
   CompleteSettings(settings, popups);
 
-  AddDailyEntry(canvas, popups, content);
-  AddTutorial(canvas);
+  AddDailyEntry(canvas, popups, content, server);
+  AddTutorial(canvas, server);
   auto& handler = GameObject::Create("FunctionHandler").AddComponent<FunctionHandler>();
-  AddOnlinePages(canvas, settings, handler);
-  AddOutreach(canvas);
+  AddOnlinePages(canvas, settings, handler, server);
+  AddOutreach(canvas, server);
   // Over the tutorial and the other pages: a fresh store after a damaged one starts the tour.
   AddSaveNotice(Node("SaveNotices", &canvas, Fill()));
   engine::Animator& coins = AddCoinCollect(canvas, store, handler);
   ExitDialog exit = AddExitDialog(canvas);
   SceneFader& fader = AddSceneFader(canvas);
 
-  Advertise& advertise = AddAdvertise(banners.front(), &exit.banner, &coins);
+  Advertise& advertise = AddAdvertise(banners.front(), &exit.banner, &coins, server);
   auto& changer = GameObject::Create("MenuSeasons").AddComponent<MainMenuSeasonChanger>();
   changer.clips = content.sounds.seasonMusic;
   changer.clipsCount = static_cast<int>(changer.clips.size());
   changer.advertise = &advertise;
   for (GameObject* ui : uis) changer.uis.emplace_back(ui);
   for (BannerViewer* banner : banners) changer.banners.emplace_back(banner);
-  AddSeasonDownloads(changer, canvas, At(0, 825, 760, 150), content);  // over the title while it shows
+  AddSeasonDownloads(changer, canvas, At(0, 825, 760, 150), content, &server);  // over the title while it shows
 
   AddBackKey(&exit, fader.animator.get());
 }

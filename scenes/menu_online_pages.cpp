@@ -242,6 +242,7 @@ void AddDailyRewardPage(GameObject& pages, InvitationSystem& system) {
   auto& claim = TermButton("DailyRewardClaim", frame, At(-180, -320, 320, 120), "دریافت", "daily_reward_claim");
   auto& reward = claim.gameObject().AddComponent<FreeDailyReward>();
   reward.button = &claim;
+  reward.server = system.server;
   claim.onClick.AddListener(reward, &FreeDailyReward::OnClickDailyReward);
   frame.Child("CloseButton").transform().anchoredPosition = {180, -320};
   InReadingOrder(claim.gameObject());
@@ -256,6 +257,7 @@ void AddTransferPage(GameObject& pages, Alert& settings, InvitationSystem& syste
   page.contentText->gameObject().SetActive(false);
   auto& transfer = page.gameObject().AddComponent<ProgressTransfer>();
   transfer.invitationSystem = &system;
+  transfer.server = system.server;
 
   Term(RtlLabel("TransferSendHint", frame, At(0, 250, 700, 90), "برای بردن پیشرفت به دستگاهی دیگر کد بگیرید؛ آن را به کسی ندهید.", 32),
        "transfer_send_hint")
@@ -284,8 +286,9 @@ void AddTransferPage(GameObject& pages, Alert& settings, InvitationSystem& syste
 
 }  // namespace
 
-InvitationSystem& AddOnlinePages(GameObject& canvas, Alert& settings, FunctionHandler& handler) {
+InvitationSystem& AddOnlinePages(GameObject& canvas, Alert& settings, FunctionHandler& handler, Server& server) {
   auto& system = GameObject::Create("InvitationSystem").AddComponent<InvitationSystem>();
+  system.server = &server;
   system.playCongratulation = [] {
     if (MusicPlayer* player = MusicPlayer::GetInstance())
       player->PlayCongratulationsAudio(player->GetRandomCongratulationClip());

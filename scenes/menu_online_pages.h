@@ -31,7 +31,8 @@ class AlertNotice : public engine::Component, public INotice {
 };
 
 // The pages under `canvas` (above the menu and its tour) and the settings window's button to
-// the transfer page; the handler answers their buttons. Returns the invitation system.
-InvitationSystem& AddOnlinePages(engine::GameObject& canvas, Alert& settings, FunctionHandler& handler);
+// the transfer page; the handler answers their buttons, and they talk to `server`. Returns the
+// invitation system.
+InvitationSystem& AddOnlinePages(engine::GameObject& canvas, Alert& settings, FunctionHandler& handler, Server& server);
 
 }  // namespace lumvero::scenes

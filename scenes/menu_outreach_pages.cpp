@@ -135,21 +135,20 @@ FormParts AddFormParts(GameObject& frame, PersonalInformation& form, float top, 
   return {&alias, &age, &male, &female};
 }
 
-Server* SceneServer() { return engine::FindObjectOfType<Server>(); }
-
-// Sends the form to the scene's service, when there is one.
+// Sends the form to the service it was handed.
 std::function<void()> SendForm(PersonalInformation& form) {
   return engine::Bind(form, [](PersonalInformation& f) {
-    if (Server* server = SceneServer()) f.Send(*server);
+    if (Server::Reaches(f.server.get(), "PersonalInformation", "AddPersonalInformation")) f.Send(*f.server);
   });
 }
 
 // The personal-information form: shown only when the service does not know the player yet.
-void AddPersonalInfoForm(GameObject& pages, OutreachKeys& keys) {
+void AddPersonalInfoForm(GameObject& pages, OutreachKeys& keys, Server& server) {
   Alert& window = Page("PersonalInfoWindow", pages, "personal_info_title", 960, 1300);
   GameObject& frame = FrameOf(window);
   ShowTerm(frame.Child("Content"), "personal_info_text");
   auto& form = window.gameObject().AddComponent<PersonalInformation>();
+  form.server = &server;
   auto& deferred = window.gameObject().AddComponent<WhenNothingOpen>();
   deferred.popup = &window;
   deferred.notBefore = 3;
@@ -166,11 +165,12 @@ void AddPersonalInfoForm(GameObject& pages, OutreachKeys& keys) {
 }
 
 // The profile page: the form with a phone number, filled from the preferences when it opens.
-Alert& AddProfilePage(GameObject& pages, OutreachKeys& keys) {
+Alert& AddProfilePage(GameObject& pages, OutreachKeys& keys, Server& server) {
   Alert& page = Page("ProfilePage", pages, "profile_title", 960, 1240);
   GameObject& frame = FrameOf(page);
   frame.Child("Content").SetActive(false);
   auto& profile = page.gameObject().AddComponent<Profile>();
+  profile.server = &server;
   const std::function<void()> send = SendForm(profile);
   FormParts parts = AddFormParts(frame, profile, 310, -170, send);
   FieldCaption("PhoneCaption", frame, 10, "profile_phone");
@@ -230,7 +230,7 @@ class BoardTabs : public engine::Component {
   }
 };
 
-Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
+Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut, Server& server) {
   Alert& page = Page("LeaderBoardPage", pages, "leaderboard_title", 980, 1560);
   GameObject& frame = FrameOf(page);
   frame.Child("Content").SetActive(false);
@@ -238,6 +238,7 @@ Alert& AddLeaderBoardPage(GameObject& pages, LeaderBoardManager*& managerOut) {
   GameObject& boards = Node("Boards", &frame, Fill());
   boards.SetActive(false);  // asks the service when the page first opens
   auto& manager = boards.AddComponent<LeaderBoardManager>();
+  manager.server = &server;
   manager.playerInstance = RowTemplate();
   manager.mostRows = kShownRows;
   auto& tabs = boards.AddComponent<BoardTabs>();
@@ -430,7 +431,7 @@ void OutreachKeys::Update() {
     if (button && Input::GetKeyDown(key)) button->Click();  // a hidden badge takes no click
 }
 
-void AddOutreach(GameObject& canvas) {
+void AddOutreach(GameObject& canvas, Server& server) {
   // The market this build comes from, answering for the wallet.
   if (Store* wallet = engine::FindObjectOfType<Store>(true))
     wallet->store = AddMarketAdapter(GameObject::Create("Market"), marketSettings().market);
@@ -444,9 +445,9 @@ void AddOutreach(GameObject& canvas) {
   GameObject& pages = Node("OutreachPages", &canvas, Fill());
 
   LeaderBoardManager* manager = nullptr;
-  Alert& boards = AddLeaderBoardPage(pages, manager);
-  Alert& profilePage = AddProfilePage(pages, keys);
-  AddPersonalInfoForm(pages, keys);
+  Alert& boards = AddLeaderBoardPage(pages, manager, server);
+  Alert& profilePage = AddProfilePage(pages, keys, server);
+  AddPersonalInfoForm(pages, keys, server);
   AddShareSheet(pages);
   AddRateUsReminder(pages);
 

@@ -10,6 +10,7 @@
 
 #include "sdk/engine/core/game_object.h"
 #include "sdk/engine/core/object.h"
+#include "game/service/server.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero::scenes {
@@ -23,8 +24,8 @@ class OutreachKeys : public engine::Component {
   void Update() override;
 };
 
-// Adds the row under `canvas` at the menu's foot and the pages above the menu. Call it after the
-// wallet Store and the service client exist.
-void AddOutreach(engine::GameObject& canvas);
+// Adds the row under `canvas` at the menu's foot and the pages above the menu, whose forms and
+// boards talk to `server`. Call it after the wallet Store exists.
+void AddOutreach(engine::GameObject& canvas, Server& server);
 
 }  // namespace lumvero::scenes

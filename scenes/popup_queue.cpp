@@ -46,7 +46,6 @@ bool TourGate::Held() const {
   for (WhenNothingOpen* waiting : engine::FindObjectsOfType<WhenNothingOpen>(true))
     if (waiting->pending()) return true;
   if (engine::Time::time - startedAt_ >= kLongestStartWait) return false;
-  Server* server = engine::FindObjectOfType<Server>();
   HttpPost* post = server ? server->GetHttp() : nullptr;
   return post && (!post->finished || !post->requests.empty());
 }

@@ -8,6 +8,7 @@
 #include "game/progress/i_window.h"
 #include "game/screens/alert.h"
 #include "sdk/engine/core/game_object.h"
+#include "game/service/server.h"
 
 namespace lumvero::scenes {
 
@@ -40,6 +41,7 @@ class TourGate : public engine::Component {
 
   std::vector<engine::Ref<engine::GameObject>> parts;
   std::vector<engine::Ref<engine::GameObject>> coveredParts;
+  engine::Ref<Server> server;  // the scene's: the tour waits while its queue is busy
 
   void Start() override;
   void Update() override;

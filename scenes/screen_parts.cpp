@@ -128,8 +128,9 @@ BannerViewer& AddBannerView(const std::string& name, GameObject& parent, const B
   return view;
 }
 
-Advertise& AddAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner, engine::Animator* coinCollectAnimator) {
-  return AddChosenAdvertise(iconBanner, exitBanner, coinCollectAnimator);
+Advertise& AddAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner, engine::Animator* coinCollectAnimator,
+                        Server& server) {
+  return AddChosenAdvertise(iconBanner, exitBanner, coinCollectAnimator, &server);
 }
 
 namespace controllers {

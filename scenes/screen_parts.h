@@ -65,8 +65,10 @@ HardwareBackButton& AddBackKey(const ExitDialog* exitDialog, engine::Animator* e
 // icon banner.
 BannerViewer& AddBannerView(const std::string& name, engine::GameObject& parent, const Box& box, bool large);
 
-// The scene's advertising component ("Advertise"): the ad network adapter the build chose.
-Advertise& AddAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner, engine::Animator* coinCollectAnimator);
+// The scene's advertising component ("Advertise"): the ad network adapter the build chose,
+// reporting to `server`.
+Advertise& AddAdvertise(BannerViewer* iconBanner, BannerViewer* exitBanner, engine::Animator* coinCollectAnimator,
+                        Server& server);
 
 namespace controllers {
 // The fader's curtain: "FadeIn" fades it away, "FadeOut" and "exit" bring it back.

@@ -15,10 +15,9 @@ std::vector<std::string> DownloadedSeasonMusic(const PlaySounds& sounds) {
 }
 
 DataDownloader* AddSeasonDownloads(SeasonChanger& changer, engine::GameObject& canvas, const Box& box,
-                                   const GameContent& content) {
+                                   const GameContent& content, Server* server) {
   if (content.seasonDownloads.empty()) return nullptr;
   engine::GameObject& holder = engine::GameObject::Create("DataDownloader");
-  Server* server = engine::FindObjectOfType<Server>(true);
   if (!server) {
     auto& post = holder.AddComponent<HttpPost>();
     server = &holder.AddComponent<Server>();

@@ -11,11 +11,11 @@
 namespace lumvero::scenes {
 
 // Does nothing when the content downloads no season music. Otherwise adds "DataDownloader"
-// (with the scene's service client, or a queue and client of its own when the scene has none),
+// (with the scene's service client `server`, or a queue and client of its own without one),
 // binds it to the changer, and puts the progress card "DownloadProgress" on the canvas at `box`,
 // over the popups and under the fader: `box` should be a place that no popup's button takes.
 DataDownloader* AddSeasonDownloads(SeasonChanger& changer, engine::GameObject& canvas, const Box& box,
-                                   const GameContent& content);
+                                   const GameContent& content, Server* server);
 
 // The clip names of the season music that the desktop build downloads: all of it.
 std::vector<std::string> DownloadedSeasonMusic(const PlaySounds& sounds);

@@ -17,10 +17,8 @@ bool AccountUsable(const AdsConfig& account, const std::string& adapter) {
 }
 
 Server* FindServer(const engine::Ref<Server>& set) {
-  if (Server* s = set.get()) return s;
-  Server* found = engine::FindObjectOfType<Server>();
-  if (!found) engine::Debug::LogWarning("Ads: no Server in the scene");
-  return found;
+  if (!set) engine::Debug::LogWarning("Ads: no Server set in the scene");
+  return set.get();
 }
 
 void ShowRefusalToast(const std::string& message) {

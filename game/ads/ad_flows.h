@@ -18,7 +18,7 @@ namespace lumvero::ad_flows {
 
 // False (with one "Ads off" line per bad identifier) when the account cannot be used.
 bool AccountUsable(const AdsConfig& account, const std::string& adapter);
-// The server set in the scene, else the scene's own; null (logged once per call) when none.
+// The server set in the scene; null (logged once per call) when none.
 Server* FindServer(const engine::Ref<Server>& set);
 // The service's refusal, or the localised "no video" text when it gave none.
 void ShowRefusalToast(const std::string& message);

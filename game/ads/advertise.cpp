@@ -5,6 +5,7 @@
 #include "game/audio/music_player.h"
 #include "game/progress/state.h"
 #include "sdk/engine/core/log.h"
+#include "game/progress/wallet.h"
 #include "sdk/engine/prefs.h"
 
 namespace lumvero {
@@ -20,37 +21,30 @@ void Advertise::GetIconNativeBanner() {}
 void Advertise::SetIconBanner(engine::Ref<BannerViewer> bannerViewer) { iconBanner = bannerViewer; }
 
 void Advertise::OnReward() {
-  if (coinCollectAnimator) {
-    coinCollectAnimator->SetInteger("scene", 3);
-    coinCollectAnimator->SetTrigger("action");
-  }
+  if (coinCollectAnimator) wallet::PlayCoins(*coinCollectAnimator, wallet::kPrizeCoinsScene);
   if (MusicPlayer* player = MusicPlayer::GetInstance()) player->PlayCoinRainSong();
 }
 
 void Advertise::RewardCredit(int multiplier) {
-  State::CurrentMoney += (multiplier - 1) * CoinPerAds;
-  State::SavePlayerPreferences();
-  OnReward();
+  wallet::Pay(wallet::Payment((multiplier - 1) * CoinPerAds).Animated([this] { OnReward(); }).Uncounted());
 }
 
 }  // namespace lumvero
 
 namespace lumvero {
 
-bool Advertise::CreditVideoOnce(const std::string& videoId, int multiplier) {
+bool Advertise::CreditVideoOnce(const std::string& videoId, int multiplier, bool refresh) {
   if (paidVideos_.count(videoId) || engine::PlayerPrefs::GetString(kPaidVideoKey) == videoId) {
     engine::Debug::Log("the video " + videoId + " was paid already");
     return false;
   }
-  const int before = State::CurrentMoney;
   try {
-    engine::PlayerPrefs::Transaction([&] {
-      State::CurrentMoney = before + (multiplier - 1) * CoinPerAds;
-      State::SavePlayerPreferences();
-      engine::PlayerPrefs::SetString(kPaidVideoKey, videoId);
-    });
+    wallet::Payment payment = wallet::Payment((multiplier - 1) * CoinPerAds)
+                                  .Recording([&] { engine::PlayerPrefs::SetString(kPaidVideoKey, videoId); })
+                                  .Animated([this] { OnReward(); });
+    if (!refresh) payment.Uncounted();
+    wallet::Pay(payment);
   } catch (const std::exception& e) {
-    State::CurrentMoney = before;
     engine::Debug::LogError("the video's reward could not be saved: " + std::string(e.what()));
     return false;
   }

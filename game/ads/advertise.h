@@ -37,10 +37,10 @@ class Advertise : public engine::Component, public IAdvertise {
  protected:
   // What the adapters do when a rewarded video pays: credit, save, then the feedback.
   void RewardCredit(int multiplier);
-  // Credits (multiplier - 1) x CoinPerAds for the video once: a second report for the same video
-  // pays nothing. The balance, the progress and the video's paid mark are one commit. Returns
-  // whether it paid.
-  bool CreditVideoOnce(const std::string& videoId, int multiplier);
+  // Credits (multiplier - 1) x CoinPerAds for the video once, then the feedback (and, with
+  // `refresh`, the wallet labels count): a second report for the same video pays nothing. The
+  // balance, the progress and the video's paid mark are one commit. Returns whether it paid.
+  bool CreditVideoOnce(const std::string& videoId, int multiplier, bool refresh = false);
 
   static constexpr const char* kPaidVideoKey = "ads_paid_video";
 

@@ -84,9 +84,7 @@ void TapsellAdvertise::Multiply(int multiplier) {
 
 void TapsellAdvertise::PayVideo(const std::string& videoId, int multiplier) {
   // Whether the video was watched to its end is not asked: a finished video pays, once.
-  if (!CreditVideoOnce(videoId, multiplier)) return;
-  State::UpdateWallet();
-  OnReward();
+  if (!CreditVideoOnce(videoId, multiplier, true)) return;
   if (MusicPlayer* player = MusicPlayer::GetInstance()) player->PlaySuccessfulPurchaseAudio();
 }
 

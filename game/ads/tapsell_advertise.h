@@ -20,7 +20,7 @@ class TapsellAdvertise : public Advertise {
   std::string rewardBasedZoneId;
   std::string nativeBannerZoneId;
   std::string nativeBannerIconicZoneId;
-  engine::Ref<Server> server;  // else the scene's Server
+  engine::Ref<Server> server;  // the scene's, set in the scene
 
   bool hasVideo = false;  // the service allows a video now
   std::string message;    // the service's text with its answer

@@ -55,7 +55,7 @@ std::function<void(const std::string&)> TapsellPlusAdvertise::RewardOnce(int mul
   return engine::Bind(*this, [multiplier, token, paid](TapsellPlusAdvertise& self, const std::string&) {
     if (*paid) return;
     *paid = true;
-    if (self.CreditVideoOnce(token, multiplier)) self.OnReward();
+    self.CreditVideoOnce(token, multiplier);
   });
 }
 
@@ -87,9 +87,7 @@ void TapsellPlusAdvertise::Multiply(int multiplier) {
   }
 }
 
-void TapsellPlusAdvertise::OnReward(int multiplier) {
-  if (CreditVideoOnce(FreshToken(++shows_), multiplier)) OnReward();
-}
+void TapsellPlusAdvertise::OnReward(int multiplier) { CreditVideoOnce(FreshToken(++shows_), multiplier); }
 
 void TapsellPlusAdvertise::StartAdvertiseTimer() {
   if (Server* s = ad_flows::FindServer(server)) s->UseAdvertise();

@@ -18,7 +18,7 @@ class TapsellPlusAdvertise : public Advertise {
   std::string rewardBasedZoneId;
   std::string nativeBannerZoneId;
   std::string nativeBannerIconicZoneId;
-  engine::Ref<Server> server;  // else the scene's Server
+  engine::Ref<Server> server;  // the scene's, set in the scene
 
   bool hasVideo = false;
   std::string message;

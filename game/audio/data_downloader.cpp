@@ -98,13 +98,6 @@ bool DataDownloader::CheckNames(const Asset& asset) {
   return ok;
 }
 
-void DataDownloader::Start() { FindServer(); }
-
-Server* DataDownloader::FindServer() {
-  if (!server) server = engine::FindObjectOfType<Server>();
-  return server.get();
-}
-
 void DataDownloader::OnDestroy() {
   current_ = nullptr;
   downloading_.clear();
@@ -129,32 +122,28 @@ void DataDownloader::Update() {
 }
 
 void DataDownloader::RequestList(std::function<void(const Assets&)> onList, Failed failed) {
-  HttpPost* post = FindServer() ? server->GetHttp() : nullptr;
-  if (!post) {
-    engine::Debug::LogError("DataDownloader has no service queue; \"GetBundleList\" not sent");
-    if (failed) failed();
-    return;
-  }
   const int id = ++nextListId_;
   unanswered_.emplace_back(id, std::move(failed));
-  post->Send(server->BaseUrl() + "GetBundleList", std::nullopt,
-             engine::Bind(*this,
-                          [id, onList = std::move(onList)](DataDownloader& self, const ServiceReply& reply) {
-                            auto& waiting = self.unanswered_;
-                            auto it =
-                                std::find_if(waiting.begin(), waiting.end(), [id](auto& w) { return w.first == id; });
-                            if (it == waiting.end()) return;
-                            Failed failed = std::move(it->second);
-                            waiting.erase(it);
-                            auto list = engine::ReadRecord<Assets>(reply.Document());
-                            if (!list) {
-                              engine::Debug::LogWarning("the bundle list is not a JSON object");
-                              if (failed) failed();
-                              return;
-                            }
-                            onList(*list);
-                          }),
-             HttpPost::kNotImportant);
+  auto heard = engine::Bind(*this, [id, onList = std::move(onList)](DataDownloader& self, const ServiceReply& reply) {
+    auto& waiting = self.unanswered_;
+    auto it = std::find_if(waiting.begin(), waiting.end(), [id](auto& w) { return w.first == id; });
+    if (it == waiting.end()) return;
+    Failed failed = std::move(it->second);
+    waiting.erase(it);
+    auto list = engine::ReadRecord<Assets>(reply.Document());
+    if (!list) {
+      engine::Debug::LogWarning("the bundle list is not a JSON object");
+      if (failed) failed();
+      return;
+    }
+    onList(*list);
+  });
+  if (Server::Reaches(server.get(), "DataDownloader", "GetBundleList") &&
+      server->Send("GetBundleList", std::nullopt, std::move(heard), HttpPost::kNotImportant))
+    return;
+  Failed notSent = std::move(unanswered_.back().second);
+  unanswered_.pop_back();
+  if (notSent) notSent();
 }
 
 void DataDownloader::DownloadAssets() {

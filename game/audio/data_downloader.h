@@ -55,7 +55,7 @@ class DataDownloader : public engine::Component {
   static constexpr const char* kBundleFolder = "bundles";  // under the data folder
 
   std::string baseUrl;                              // the asset host's address; empty: the service host's
-  engine::Ref<Server> server;                       // set in the scene; else the scene's Server
+  engine::Ref<Server> server;                       // the scene's, set in the scene
   engine::AssetBundle* loadedAssetBundle = nullptr;  // the bundle of the last lookup
   std::optional<Assets> assets;                     // the list, once the first GetClip fetched it
 
@@ -88,7 +88,6 @@ class DataDownloader : public engine::Component {
   // Downloads waiting or in flight.
   std::size_t pendingDownloads() const { return jobs_.size(); }
 
-  void Start() override;
   void Update() override;
   void OnDestroy() override;
 
@@ -108,7 +107,6 @@ class DataDownloader : public engine::Component {
     bool replace = false;                       // fetch even though a file exists
   };
 
-  Server* FindServer();
   void WithList(std::function<void()> then, Failed failed);
   // Sends "GetBundleList"; onList hears a parsed reply, failed runs when none comes.
   void RequestList(std::function<void(const Assets&)> onList, Failed failed);

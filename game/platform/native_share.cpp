@@ -6,7 +6,6 @@
 #include "game/platform/android_utility.h"
 #include "game/platform/bounded_text.h"
 #include "game/platform/web_address.h"
-#include "game/progress/state.h"
 #include "game/progress/store.h"
 #include "game/progress/utility.h"
 #include "sdk/android/backend.h"
@@ -20,16 +19,6 @@ namespace lumvero {
 namespace {
 
 constexpr const char* kNetworks[] = {"Instagram", "Telegram"};
-
-void Credit(int amount, bool animate) {
-  Store* store = Store::GetInstance();
-  if (store && animate) {
-    store->PurchaseMoney(amount);
-  } else {
-    State::CurrentMoney += amount;
-    State::SavePlayerPreferences();
-  }
-}
 
 }  // namespace
 
@@ -92,8 +81,7 @@ bool NativeShare::PayOwed(const std::string& network, bool animate) {
   bool paid = false;
   engine::PlayerPrefs::Transaction([&] {
     if (engine::PlayerPrefs::GetInt(OwedKey(network), 0) == 0) return;
-    Credit(kSocialGift, animate);
-    engine::PlayerPrefs::DeleteKey(OwedKey(network));
+    Store::Grant(kSocialGift, animate, [&] { engine::PlayerPrefs::DeleteKey(OwedKey(network)); });
     paid = true;
   });
   if (paid) engine::Debug::Log("social gift paid: " + network);

@@ -32,7 +32,6 @@ void DailyMenuEntry::Start() {
   DailyStreak::SeeDay(DailyPlay::Today());
   Refresh();
   // The service's riddle of the day and this device's streak there.
-  Server* server = engine::FindObjectOfType<Server>();
   if (!server || !Utility::HasInternet()) return;
   server->GetDailyRiddle(engine::Bind(*this, [](DailyMenuEntry& entry, const ServiceReply& reply) {
     if (DailyPlay::TakeServiceReply(reply)) entry.Refresh();

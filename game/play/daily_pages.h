@@ -14,11 +14,13 @@
 namespace lumvero {
 
 class CustomText;
+class Server;
 
 class DailyMenuEntry : public engine::Component {
  public:
   engine::Ref<engine::GameObject> badge;  // shown while today's riddle is unsolved
   engine::Ref<engine::Text> streakCount;  // the number on the flame
+  engine::Ref<Server> server;             // the scene's, set in the scene
 
   void Start() override;
   void Refresh();

@@ -3,7 +3,7 @@
 #include "game/audio/music_player.h"
 #include "game/play/level_controller.h"
 #include "game/play/scene_change.h"
-#include "game/progress/state.h"
+#include "game/progress/wallet.h"
 #include "game/service/invitation_system.h"
 #include "sdk/engine/core/log.h"
 #include "sdk/engine/core/scene.h"
@@ -34,7 +34,7 @@ void FunctionHandler::OnClickDontOpenGameUpdateLink() {
     engine::Debug::LogWarning("no invitation system in this scene: the update choice is not kept");
 }
 
-void FunctionHandler::OnClickUpdateWallet() { State::UpdateWallet(); }
+void FunctionHandler::OnClickUpdateWallet() { wallet::Refresh(); }
 
 void FunctionHandler::OnClickLoadChooseMission() { FadeToScene("Choose Mission"); }
 
@@ -49,9 +49,7 @@ void FunctionHandler::PlayWinSong(const engine::ClipRef& clip) {
 
 void FunctionHandler::GameFinishPrize() {
   if (auto* player = MusicPlayer::GetInstance()) player->PlayCoinRainSong();
-  State::CurrentMoney += kGameFinishPrize;
-  State::SavePlayerPreferences();
-  State::UpdateWallet();
+  wallet::Pay(wallet::Payment(kGameFinishPrize));
 }
 
 void FunctionHandler::FinishGameAction() {

@@ -20,6 +20,7 @@
 #include "game/progress/state.h"
 #include "game/progress/store.h"
 #include "game/progress/utility.h"
+#include "game/progress/wallet.h"
 #include "game/screens/alert.h"
 #include "game/screens/animation_helper.h"
 #include "game/screens/choose_mission_manager.h"
@@ -217,13 +218,14 @@ void Lumvero::LevelComplete(const IGameCard& card) {
   } else if (State::LevelFinished < level) {
     engine::Debug::Log("win new level");
     // The progress, the prize and the report kept for later are one commit: a crash keeps all or none.
-    engine::PlayerPrefs::Transaction([&] {
-      State::LevelFinished = level;
-      State::CurrentLevelReached = level + 1;
-      State::CurrentMoney += coinPerWin;
-      State::SavePlayerPreferences();
-      SendActivityReport(level);
-    });
+    // The labels count when the prize's coin animation has run.
+    wallet::Pay(wallet::Payment(coinPerWin)
+                    .Recording([&] {
+                      State::LevelFinished = level;
+                      State::CurrentLevelReached = level + 1;
+                      SendActivityReport(level);
+                    })
+                    .Uncounted());
 
     if (!blankWord) {
       PrizeEffect(card);
@@ -260,7 +262,7 @@ void Lumvero::LevelComplete(const IGameCard& card) {
 // next level.
 void Lumvero::DailyComplete(const IGameCard& card) {
   engine::Debug::Log("win daily riddle");
-  if (DailyPlay::Solved(server.get()) > 0) State::UpdateWallet();
+  DailyPlay::Solved(server.get());
   if (winPageNoPrizeObject) {
     if (auto* answer = winPageNoPrizeObject->GetComponentInChildren<Answer>(true)) {
       answer->SetAnswer(card.AnswerText());
@@ -276,13 +278,7 @@ void Lumvero::DailyComplete(const IGameCard& card) {
 }
 
 void Lumvero::SendActivityReport(int level) {
-  Server* s = server.get();
-  if (!s) s = engine::FindObjectOfType<Server>();
-  if (!s) {
-    engine::Debug::LogWarning("no game service client in the scene: level " + std::to_string(level) +
-                              " is not reported");
-    return;
-  }
+  if (!Server::Reaches(server.get(), "Lumvero", "AddUserActivity")) return;
   std::vector<Pair> fields{
       {"level", std::to_string(level)},
       {"levelTimeLength", GeneralFormat(engine::Time::time - startTime)},
@@ -291,7 +287,7 @@ void Lumvero::SendActivityReport(int level) {
       {"startMoney", startMoney},
       {"endMoney", std::to_string(State::CurrentMoney)},
   };
-  s->AddUserActivity(fields, "level_" + std::to_string(level));
+  server->AddUserActivity(fields, "level_" + std::to_string(level));
 }
 
 void Lumvero::PrizeEffect(const IGameCard& card) {
@@ -305,10 +301,7 @@ void Lumvero::PrizeEffect(const IGameCard& card) {
     DelayedActionCall(engine::Bind(*musicPlayer, &MusicPlayer::PlayCongratulationsAudio, congratulation), 1);
   if (page) DelayedActionCall(engine::Bind(*page, &WinPage::StopAnimation), ClipLength(congratulation) + 1);
 
-  if (coinCollectAnimator) {
-    coinCollectAnimator->SetInteger("scene", 3);
-    coinCollectAnimator->SetTrigger("action");
-  }
+  if (coinCollectAnimator) wallet::PlayCoins(*coinCollectAnimator, wallet::kPrizeCoinsScene);
 
   if (winPageObject) {
     if (auto* answer = winPageObject->GetComponentInChildren<Answer>(true)) {

@@ -36,12 +36,8 @@ void WinPage::ReportLevel() {
   using l10n::LocalizationManager;
   AndroidHelper::Instance().ShowPromptBox(
       LocalizationManager::GetTranslation("report_title"), LocalizationManager::GetTranslation("report_message"),
-      [](const std::string& remark) {
-        auto* server = engine::FindObjectOfType<Server>();
-        if (!server) {
-          engine::Debug::LogWarning("no game service client in the scene: the remark is not sent");
-          return;
-        }
+      [server = server](const std::string& remark) {
+        if (!Server::Reaches(server.get(), "WinPage", "SendReport")) return;
         std::vector<Pair> fields{{"unique_id", engine::SystemInfo::deviceUniqueIdentifier()},
                                  {"level", State::ActiveGameCard()->GetLevelNumber()},
                                  {"message", remark}};

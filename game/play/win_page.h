@@ -10,6 +10,7 @@ namespace lumvero {
 
 class AnimationHelper;
 class RateQuestion;
+class Server;
 
 class WinPage : public engine::Component {
  public:
@@ -18,6 +19,7 @@ class WinPage : public engine::Component {
   engine::Ref<engine::GameObject> nextLevel;   // the next-level button
   engine::Ref<RateQuestion> rateQuestion;      // on the prize pages
   engine::Ref<AnimationHelper> animationHelper;  // its bool "open" runs the celebration
+  engine::Ref<Server> server;                    // the scene's, set in the scene: remarks go there
 
   void HideNextLevelButton();
   void SetLevel(int level);

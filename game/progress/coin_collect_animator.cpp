@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "game/progress/wallet.h"
 #include "sdk/engine/animator.h"
 #include "sdk/engine/core/scene.h"
 
@@ -10,8 +11,7 @@ namespace lumvero {
 void CoinCollectAnimator::Play() {
   auto* animator = GetComponent<engine::Animator>();
   if (!animator) throw std::runtime_error("CoinCollectAnimator on \"" + name() + "\" has no Animator");
-  animator->SetInteger("scene", engine::SceneManager::GetActiveScene().buildIndex());
-  animator->SetTrigger("action");
+  wallet::PlayCoins(*animator, engine::SceneManager::GetActiveScene().buildIndex());
 }
 
 }  // namespace lumvero

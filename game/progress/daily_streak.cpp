@@ -5,6 +5,7 @@
 
 #include "game/progress/daily_calendar.h"
 #include "game/progress/state.h"
+#include "game/progress/wallet.h"
 #include "sdk/engine/prefs.h"
 
 namespace lumvero {
@@ -67,14 +68,12 @@ int DailyStreak::RecordSolve(std::int64_t today, const DailySettings& s) {
   if (!Pays(today)) return 0;
   const int coins = CoinsFor(today, s);
   const int streak = Current(today) + 1;
-  PlayerPrefs::Transaction([&] {
+  wallet::Pay(wallet::Payment(coins).Recording([&] {
     PlayerPrefs::SetInt(kStreakKey, streak);
     SetDay(kLastDayKey, today);
     SetDay(kLatestSeenKey, today);
     MarkSolved(today, today);
-    State::CurrentMoney += coins;
-    State::SavePlayerPreferences();
-  });
+  }));
   return coins;
 }
 

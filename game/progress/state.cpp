@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "game/content/game_card.h"
+#include "game/progress/wallet.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/core/scene.h"
@@ -76,7 +77,7 @@ void State::SavePlayerPreferences() {
 void State::UpdateWallet() {
   LoadPlayerPreferences();
   State* instance = GetInstance();
-  for (engine::GameObject* wallet : engine::FindGameObjectsWithTag("Wallet")) {
+  for (engine::GameObject* wallet : engine::FindGameObjectsWithTag(wallet::kTag)) {
     auto* label = wallet->GetComponent<engine::Text>();
     if (!label) continue;
     if (instance)
@@ -113,7 +114,7 @@ void State::Start() {
   instance_ = this;
   // A scene opens with the balance as it is: only later changes count up.
   LoadPlayerPreferences();
-  for (engine::GameObject* wallet : engine::FindGameObjectsWithTag("Wallet"))
+  for (engine::GameObject* wallet : engine::FindGameObjectsWithTag(wallet::kTag))
     if (auto* label = wallet->GetComponent<engine::Text>()) label->text = std::to_string(CurrentMoney);
   AllGameCards = allCards;
 }

@@ -1,6 +1,5 @@
 #include "game/progress/store.h"
 
-#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "game/progress/state.h"
 #include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
+#include "game/progress/wallet.h"
 
 namespace lumvero {
 
@@ -17,33 +17,30 @@ Store* Store::GetInstance() { return instance_.get(); }
 
 void Store::Start() { instance_ = this; }
 
-void Store::PurchaseMoney(int amount) {
-  // The balance and its save are one commit with whatever the caller records beside it.
-  engine::PlayerPrefs::Transaction([amount] {
-    State::CurrentMoney += amount;
-    State::SavePlayerPreferences();
-  });
-  try {
-    if (!coinCollectAnimator) throw std::runtime_error("Store on \"" + name() + "\" has no coin animator");
-    coinCollectAnimator->Play();
-  } catch (const std::exception& e) {
-    engine::Debug::LogWarning(std::string("coin animation failed: ") + e.what());
-  }
-}
+void Store::PurchaseMoney(int amount) { wallet::Pay(wallet::Payment(amount).Animated(CoinAnimation()).Uncounted()); }
 
 bool Store::SpendMoney(int amount) {
-  if (State::CurrentMoney < amount) {
+  if (!wallet::Pay(wallet::Payment(-amount).MustCover())) {
     Store* instance = GetInstance();
     (instance ? *instance : *this).ShowStoreHelp();
     return false;
   }
-  engine::PlayerPrefs::Transaction([amount] {
-    State::CurrentMoney -= amount;
-    State::SavePlayerPreferences();
-  });
-  State::UpdateWallet();
   SpendMoneySFX();
   return true;
+}
+
+std::function<void()> Store::CoinAnimation() {
+  return [this] {
+    if (!coinCollectAnimator) throw std::runtime_error("Store on \"" + name() + "\" has no coin animator");
+    coinCollectAnimator->Play();
+  };
+}
+
+void Store::Grant(int amount, bool animate, std::function<void()> record) {
+  wallet::Payment payment = wallet::Payment(amount).Recording(std::move(record));
+  Store* store = GetInstance();
+  if (store && animate) payment.Animated(store->CoinAnimation()).Uncounted();
+  wallet::Pay(payment);
 }
 
 void Store::ShowStoreHelp() {

@@ -1,6 +1,7 @@
 #pragma once
 // Store: the wallet operations every part of the game credits and spends coins through, and
 // the base of the market adapters (which override the market identity below).
+#include <functional>
 #include <string>
 
 #include "game/progress/coin_collect_animator.h"
@@ -18,12 +19,17 @@ class Store : public engine::Component {
   // The most recently started Store, or nullptr.
   static Store* GetInstance();
 
-  // Credits coins, saves, then plays the coin animation; refreshing the wallet labels is left
-  // to the scene.
+  // Credits coins, saves, then plays the coin animation; the wallet labels count when it has
+  // run (the scene's animation events).
   void PurchaseMoney(int amount);
   // Spends coins if the balance covers them (saves, refreshes the wallet, plays the spend
   // sound); otherwise opens the store help and changes nothing.
   bool SpendMoney(int amount);
+  // A grant from outside a scene's own wallet: through the started Store's PurchaseMoney when
+  // there is one and `animate`, else credited, saved and counted at once; `record` joins the commit.
+  static void Grant(int amount, bool animate = true, std::function<void()> record = nullptr);
+  // The coin animation of this wallet, for a payment (throws without an animator).
+  std::function<void()> CoinAnimation();
   void ShowStoreHelp();
   void SpendMoneySFX();
   void PurchaseMoneySFX();

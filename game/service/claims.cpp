@@ -4,6 +4,7 @@
 
 #include "game/progress/state.h"
 #include "game/progress/store.h"
+#include "game/progress/wallet.h"
 #include "game/service/invitation_system.h"
 #include "game/service/server_response.h"
 #include "sdk/engine/json.h"
@@ -36,13 +37,7 @@ engine::Json TermsOf(const Requests::Request& entry) {
 }
 
 void AddCoins(int coins) {
-  if (coins == 0) return;
-  if (Store* store = Store::GetInstance()) {
-    store->PurchaseMoney(coins);
-  } else {
-    State::CurrentMoney += coins;
-    State::SavePlayerPreferences();
-  }
+  if (coins != 0) Store::Grant(coins);
 }
 
 // Applies an action the service confirmed, once per action id.
@@ -52,21 +47,19 @@ void ApplyAction(int actionId, const std::function<void()>& apply) {
   InvitationSystem::MarkSettled(actionId);
 }
 
+// A penalty never leaves fewer than kPenaltyFloor coins. Settle counts the labels after its commit.
 void Charge(int coins) {
-  if (State::CurrentMoney < coins + kPenaltyFloor)
-    State::CurrentMoney = kPenaltyFloor;
-  else
-    State::CurrentMoney -= coins;
-  State::SavePlayerPreferences();
+  const int after = State::CurrentMoney < coins + kPenaltyFloor ? kPenaltyFloor : State::CurrentMoney - coins;
+  wallet::Pay(wallet::Payment(after - State::CurrentMoney).Uncounted());
 }
 
 void Restore(int levelReached, int money) {
-  if (levelReached > kFreshLevel) {
+  const auto levels = [levelReached] {
+    if (levelReached <= kFreshLevel) return;
     State::CurrentLevelReached = levelReached;
     State::LevelFinished = levelReached - 1;
-  }
-  if (money > 0) State::CurrentMoney = money;
-  State::SavePlayerPreferences();
+  };
+  wallet::Pay(wallet::Payment(money > 0 ? money - State::CurrentMoney : 0).Recording(levels).Uncounted());
 }
 
 // The answer's own effect, inside the settling commit. True when progress was replaced.
@@ -125,7 +118,7 @@ bool Settle(const Requests::Request& entry, const ServiceReply& reply) {
     restored = Apply(terms, *parsed);
     settled = true;
   });
-  if (settled) State::UpdateWallet();
+  if (settled) wallet::Refresh();
   // Every screen starts again from the restored progress.
   if (restored) engine::SceneManager::LoadScene(0);
   return settled;
@@ -138,14 +131,6 @@ bool IsPending(const std::string& kind, int actionId) {
     if (Kind(terms) == kind && (actionId == 0 || IntTerm(terms, "action_id") == actionId)) return true;
   }
   return false;
-}
-
-void Credit(int coins, const std::function<void()>& record) {
-  PlayerPrefs::Transaction([&] {
-    AddCoins(coins);
-    if (record) record();
-  });
-  State::UpdateWallet();
 }
 
 }  // namespace lumvero::claims

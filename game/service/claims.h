@@ -35,8 +35,5 @@ void Send(HttpPost& post, const std::string& url, std::vector<Pair> fields, cons
 bool Settle(const Requests::Request& entry, const ServiceReply& reply);
 // True while a claim of this kind waits for its answer; with an action id, a claim for that action.
 bool IsPending(const std::string& kind, int actionId = 0);
-// Credits coins through the scene's wallet (which plays the coin animation), with record in the
-// same commit, and refreshes the wallet labels.
-void Credit(int coins, const std::function<void()>& record);
 
 }  // namespace lumvero::claims

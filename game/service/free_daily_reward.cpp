@@ -31,15 +31,10 @@ void FreeDailyReward::OnClickDailyReward() {
 }
 
 void FreeDailyReward::DailyReward(const std::string& uniqueId, std::function<void(const std::string&)> action) {
-  Server* server = engine::FindObjectOfType<Server>();
-  if (!server || !server->GetHttp()) {
-    engine::Debug::LogError("FreeDailyReward finds no service client; the claim is not sent");
-    return;
-  }
+  if (!Server::Reaches(server.get(), "FreeDailyReward", DailyRewardUrl())) return;
   // A claim: the reward is credited once, when its answer is settled, even after a restart.
-  claims::Send(
-      *server->GetHttp(), server->BaseUrl() + DailyRewardUrl(), std::vector<Pair>{Pair("unique_id", uniqueId)},
-      engine::Json{{"kind", claims::kDailyReward}},
+  const bool sent = server->Claim(
+      DailyRewardUrl(), std::vector<Pair>{Pair("unique_id", uniqueId)}, engine::Json{{"kind", claims::kDailyReward}},
       [action = std::move(action)](const std::string& reply, bool) {
         if (action) action(reply);
       },
@@ -48,7 +43,7 @@ void FreeDailyReward::DailyReward(const std::string& uniqueId, std::function<voi
       online::TellAnd(engine::Bind(*this, [](FreeDailyReward& self) {
         if (self.button) self.button->interactable = true;
       })));
-  if (button) button->interactable = false;
+  if (sent && button) button->interactable = false;
 }
 
 void FreeDailyReward::DailyRewardResponse(const std::string& response) {

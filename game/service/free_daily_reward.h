@@ -7,6 +7,7 @@
 #include "game/service/i_daily_reward.h"
 #include "sdk/engine/core/game_object.h"
 #include "sdk/engine/core/object.h"
+#include "game/service/server.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {
@@ -16,6 +17,7 @@ class FreeDailyReward : public engine::Component, public IDailyReward {
   static constexpr const char* kNotRegisteredToast = "player not registered...";
 
   engine::Ref<engine::Button> button;  // set in the scene: the claim button
+  engine::Ref<Server> server;          // the scene's, set in the scene
 
   const std::string& DailyRewardUrl() const override { return dailyRewardUrl_; }
   void set_DailyRewardUrl(const std::string& url) override { dailyRewardUrl_ = url; }

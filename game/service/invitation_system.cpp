@@ -89,25 +89,17 @@ IInviteSystem::Action InvitationSystem::Reply(void (InvitationSystem::*handler)(
 }
 
 void InvitationSystem::Send(const std::string& endpoint, std::vector<Pair> fields, Action action) {
-  if (!server || !server->GetHttp()) {
-    engine::Debug::LogError("InvitationSystem has no service client; \"" + endpoint + "\" not sent");
-    return;
-  }
-  server->Send(endpoint, std::move(fields), std::move(action), HttpPost::kNotImportant);
+  if (Server::Reaches(server.get(), "InvitationSystem", endpoint))
+    server->Send(endpoint, std::move(fields), std::move(action), HttpPost::kNotImportant);
 }
 
 void InvitationSystem::Claim(const std::string& endpoint, std::vector<Pair> fields, const engine::Json& terms,
                              claims::Live live, FailAction failed) {
-  if (!server || !server->GetHttp()) {
-    engine::Debug::LogError("InvitationSystem has no service client; \"" + endpoint + "\" not sent");
-    return;
-  }
-  claims::Send(*server->GetHttp(), server->BaseUrl() + endpoint, std::move(fields), terms, std::move(live),
-               std::move(failed));
+  if (Server::Reaches(server.get(), "InvitationSystem", endpoint))
+    server->Claim(endpoint, std::move(fields), terms, std::move(live), std::move(failed));
 }
 
 void InvitationSystem::Start() {
-  server = engine::FindObjectOfType<Server>();
   if (engine::SceneManager::GetActiveScene().buildIndex() > 0) return;
   if (!Utility::HasInternet()) return;
   StartOnline();

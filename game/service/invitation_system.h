@@ -52,7 +52,7 @@ class InvitationSystem : public engine::Component, public IInviteSystem {
   void set_InvitationsPaidUrl(const std::string& url) override { invitationsPaidUrl_ = url; }
   const std::string& SynchronizeUrl() const { return synchronizeUrl_; }
 
-  // Scene references; `server` is found when the component starts.
+  // Scene references.
   engine::Ref<Server> server;
   engine::Ref<engine::GameObject> useFriendInvitationCodePage;   // type a friend's code
   engine::Ref<engine::GameObject> usedFriendInvitationCodePage;  // friends joined: the payout

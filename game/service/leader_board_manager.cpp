@@ -40,11 +40,7 @@ void Player::Synchronize(const LeaderBoardResponse::Player& player) {
 }
 
 void LeaderBoardManager::Load() {
-  if (!server) server = engine::FindObjectOfType<Server>();
-  if (!server) {
-    engine::Debug::LogWarning("LeaderBoardManager: no Server in the scene");
-    return;
-  }
+  if (!Server::Reaches(server.get(), "LeaderBoardManager", "LeaderBoard")) return;
   const int ask = ++ask_;
   if (failedNote) failedNote->SetActive(false);
   server->LoadLeaderBoard(

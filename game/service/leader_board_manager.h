@@ -50,7 +50,7 @@ class LeaderBoardManager : public engine::Component {
  public:
   static constexpr std::size_t kMostRows = 100;
 
-  engine::Ref<Server> server;           // the scene's, found when not set
+  engine::Ref<Server> server;           // the scene's, set in the scene
   engine::Prefab playerInstance;        // the row copied for every entry; it holds a Player
   std::size_t mostRows = kMostRows;     // per list, as many as the screen has room for; the rest is cut
   engine::Ref<engine::GameObject> dayTopPlayersHolder, weekTopPlayersHolder, monthTopPlayersHolder;

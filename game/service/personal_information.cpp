@@ -40,11 +40,7 @@ const char* PersonalInformation::GenderName(Gender gender) {
 
 void PersonalInformation::Start() {
   if (engine::PlayerPrefs::GetInt("dataGathered", 0) != 0) return;
-  Server* server = engine::FindObjectOfType<Server>();
-  if (!server) {
-    engine::Debug::LogWarning("PersonalInformation: no Server in the scene");
-    return;
-  }
+  if (!Server::Reaches(server.get(), "PersonalInformation", "GetUserInfo")) return;
   server->GetUserInfo(engine::Bind(*this, &PersonalInformation::OnUserInfo));
 }
 

@@ -25,9 +25,10 @@ class PersonalInformation : public engine::Component {
   std::string AliasName;
   int Age = 0;
   Gender GenderType = Gender::Unknown;
-  engine::Ref<IWindow> window;        // the form's window
+  engine::Ref<IWindow> window;  // the form's window
   engine::Ref<engine::Button> sendButton;
-  std::string ValidationMessage;      // the reason of the last failed check; empty after a pass
+  engine::Ref<Server> server;     // the scene's, set in the scene
+  std::string ValidationMessage;  // the reason of the last failed check; empty after a pass
 
   void MaleSelected(bool selected);
   void FemaleSelected(bool selected);

@@ -47,12 +47,8 @@ void ProgressTransfer::Toast(const std::string& message, const char* fallbackTer
 
 void ProgressTransfer::Send(const std::string& endpoint, std::vector<Pair> fields,
                             void (ProgressTransfer::*handler)(const std::string&)) {
-  Server* server = engine::FindObjectOfType<Server>();
-  if (!server || !server->GetHttp()) {
-    engine::Debug::LogError("ProgressTransfer finds no service client; \"" + endpoint + "\" not sent");
-    return;
-  }
-  server->Send(endpoint, std::move(fields), engine::Bind(*this, handler), HttpPost::kNotImportant);
+  if (Server::Reaches(server.get(), "ProgressTransfer", endpoint))
+    server->Send(endpoint, std::move(fields), engine::Bind(*this, handler), HttpPost::kNotImportant);
 }
 
 void ProgressTransfer::OnClickNewTransferCode() {

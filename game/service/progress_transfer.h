@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/service/pair.h"
+#include "game/service/server.h"
 #include "game/service/server_response.h"
 #include "game/text/custom_text.h"
 #include "sdk/engine/core/game_object.h"
@@ -32,6 +33,7 @@ class ProgressTransfer : public engine::Component {
   engine::Ref<ICustomText> codeText;      // where this device's code shows
   engine::Ref<engine::Button> askButton;  // disabled while a code is being asked for
   engine::Ref<InvitationSystem> invitationSystem;  // found in the scene when unset
+  engine::Ref<Server> server;                      // the scene's, set in the scene
 
   // Asks the service for a code for this device and shows it.
   void OnClickNewTransferCode();

@@ -44,12 +44,28 @@ std::string Server::CurrentAddress(const std::string& storedUrl) const {
 
 Pair Server::UniqueId() { return Pair("unique_id", engine::SystemInfo::deviceUniqueIdentifier()); }
 
-void Server::Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey) {
-  if (!post) {
-    engine::Debug::LogError("Server has no request queue; \"" + endpoint + "\" not sent");
-    return;
-  }
-  post->Send(BaseUrl() + endpoint, InPlayersLanguage(std::move(data)), std::move(action), requestKey);
+bool Server::Reaches(const Server* server, const std::string& who, const std::string& what) {
+  if (server) return true;
+  engine::Debug::LogError(who + " has no service client; \"" + what + "\" not sent");
+  return false;
+}
+
+HttpPost* Server::Queue(const std::string& what) const {
+  if (!post) engine::Debug::LogError("Server has no request queue; \"" + what + "\" not sent");
+  return post.get();
+}
+
+bool Server::Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey) {
+  HttpPost* queue = Queue(endpoint);
+  if (queue) queue->Send(BaseUrl() + endpoint, InPlayersLanguage(std::move(data)), std::move(action), requestKey);
+  return queue != nullptr;
+}
+
+bool Server::Claim(const std::string& endpoint, std::vector<Pair> fields, const engine::Json& terms, claims::Live live,
+                   FailAction failed) {
+  HttpPost* queue = Queue(endpoint);
+  if (queue) claims::Send(*queue, BaseUrl() + endpoint, std::move(fields), terms, std::move(live), std::move(failed));
+  return queue != nullptr;
 }
 
 DataList Server::InPlayersLanguage(DataList data) {
@@ -59,12 +75,9 @@ DataList Server::InPlayersLanguage(DataList data) {
 
 void Server::Keep(const std::string& endpoint, std::vector<Pair> data, ReplyAction action,
                   const std::string& requestKey, FailAction failed) {
-  if (!post) {
-    engine::Debug::LogError("Server has no request queue; \"" + endpoint + "\" not sent");
-    return;
-  }
-  post->Keep(Requests::Request::Kept(requestKey, BaseUrl() + endpoint, *InPlayersLanguage(std::move(data))),
-             std::move(action), std::move(failed));
+  if (HttpPost* queue = Queue(endpoint))
+    queue->Keep(Requests::Request::Kept(requestKey, BaseUrl() + endpoint, *InPlayersLanguage(std::move(data))),
+                std::move(action), std::move(failed));
 }
 
 void Server::AddUserActivity(std::vector<Pair>& data, const std::string& requestKey) {
@@ -85,13 +98,11 @@ void Server::QuestionRateResponse(const ServiceReply& response) {
 }
 
 void Server::LoadLeaderBoard(DataList dataList, ReplyAction action, FailAction failed) {
-  if (!post) {
-    engine::Debug::LogError("Server has no request queue; \"LeaderBoard\" not sent");
-    return;
-  }
-  post->EnqueueRequest(HttpPost::Request(BaseUrl() + "LeaderBoard", InPlayersLanguage(std::move(dataList)),
-                                         std::move(action), nullptr, std::move(failed)))
-      .SendAll();
+  if (HttpPost* queue = Queue("LeaderBoard"))
+    queue
+        ->EnqueueRequest(HttpPost::Request(BaseUrl() + "LeaderBoard", InPlayersLanguage(std::move(dataList)),
+                                           std::move(action), nullptr, std::move(failed)))
+        .SendAll();
 }
 
 void Server::SendPersonalInformation(std::vector<Pair>& data, ReplyAction action, FailAction failed) {

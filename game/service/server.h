@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/service/base_response.h"
+#include "game/service/claims.h"
 #include "game/service/http_post.h"
 #include "sdk/engine/core/game_object.h"
 #include "sdk/engine/core/object.h"
@@ -54,9 +55,15 @@ class Server : public engine::Component {
   void SendAdsActivity(const std::string& type);
   void HasVideo(ReplyAction action);
   void UseAdvertise();
+  // The one door to the service. `server` is the one a component was handed by its scene; false,
+  // with the error "<who> has no service client; "<what>" not sent", when it was handed none.
+  static bool Reaches(const Server* server, const std::string& who, const std::string& what);
   // Every exchange goes out through here: the fields, then "language" (the player's language,
-  // in which the service writes its messages).
-  void Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey);
+  // in which the service writes its messages). False, with the error logged, without a queue.
+  bool Send(const std::string& endpoint, DataList data, ReplyAction action, const std::string& requestKey);
+  // A claim (see claims.h): kept in the store as pending until its answer is credited, once.
+  bool Claim(const std::string& endpoint, std::vector<Pair> fields, const engine::Json& terms,
+             claims::Live live = nullptr, FailAction failed = nullptr);
   static DataList InPlayersLanguage(DataList data);
   // A request that changes state on the service: kept in the store until it is answered.
   void Keep(const std::string& endpoint, std::vector<Pair> data, ReplyAction action, const std::string& requestKey,
@@ -77,6 +84,8 @@ class Server : public engine::Component {
 
  private:
   static Pair UniqueId();
+  // The queue, or nullptr with the error "Server has no request queue; "<what>" not sent".
+  HttpPost* Queue(const std::string& what) const;
 };
 
 }  // namespace lumvero

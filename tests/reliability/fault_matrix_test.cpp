@@ -111,22 +111,27 @@ class FaultMatrixTest : public testing_support::SceneFixture, public ::testing::
   // The scene of the actions: the queue with the client, a claim button, the invitation system
   // (whose start sends nothing off the first scene) and a leaderboard with its failure note.
   void Boot() {
-    engine::SceneManager::SetBuildList({{"Main Menu", [](engine::Scene&) {}},
-                                        {"Choose Mission", [](engine::Scene&) {
-                                           auto& holder = engine::GameObject::Create("Service");
-                                           auto& post = holder.AddComponent<HttpPost>();
-                                           holder.AddComponent<Server>().post = &post;
-                                           auto& claim = engine::GameObject::Create("Claim");
-                                           auto& button = claim.AddComponent<engine::Button>();
-                                           claim.AddComponent<FreeDailyReward>().button = &button;
-                                           engine::GameObject::Create("Invitations").AddComponent<InvitationSystem>();
-                                           auto& boards = engine::GameObject::Create("Boards");
-                                           boards.SetActive(false);  // asks when it is opened
-                                           auto& manager = boards.AddComponent<LeaderBoardManager>();
-                                           auto& note = engine::GameObject::Create("FailedNote");
-                                           note.SetActive(false);
-                                           manager.failedNote = &note;
-                                         }}});
+    engine::SceneManager::SetBuildList(
+        {{"Main Menu", [](engine::Scene&) {}},
+         {"Choose Mission", [](engine::Scene&) {
+            auto& holder = engine::GameObject::Create("Service");
+            auto& post = holder.AddComponent<HttpPost>();
+            auto& server = holder.AddComponent<Server>();
+            server.post = &post;
+            auto& claim = engine::GameObject::Create("Claim");
+            auto& button = claim.AddComponent<engine::Button>();
+            auto& reward = claim.AddComponent<FreeDailyReward>();
+            reward.button = &button;
+            reward.server = &server;
+            engine::GameObject::Create("Invitations").AddComponent<InvitationSystem>().server = &server;
+            auto& boards = engine::GameObject::Create("Boards");
+            boards.SetActive(false);  // asks when it is opened
+            auto& manager = boards.AddComponent<LeaderBoardManager>();
+            manager.server = &server;
+            auto& note = engine::GameObject::Create("FailedNote");
+            note.SetActive(false);
+            manager.failedNote = &note;
+          }}});
     engine::Engine::Get().Boot(1);
     Step(1);
   }

@@ -18,6 +18,7 @@
 #include "game/audio/music_player.h"
 #include "game/platform/android_helper.h"
 #include "game/progress/state.h"
+#include "game/progress/wallet.h"
 #include "game/service/http_post.h"
 #include "game/service/server.h"
 #include "sdk/ads/local_ad_network.h"
@@ -86,10 +87,11 @@ class AdFixture : public testing_support::SceneFixture {
 
       engine::GameObject& serverObject = engine::GameObject::Create("Server");
       auto& post = serverObject.AddComponent<HttpPost>();
-      serverObject.AddComponent<Server>().post = &post;
+      auto& server = serverObject.AddComponent<Server>();
+      server.post = &post;
 
       auto& wallet = engine::GameObject::Create("Wallet").AddComponent<engine::Text>();
-      wallet.gameObject().set_tag("Wallet");
+      wallet.gameObject().set_tag(wallet::kTag);
       wallet.text = "100";
       auto& coins = engine::GameObject::Create("Coins").AddComponent<engine::Animator>();
 
@@ -99,6 +101,7 @@ class AdFixture : public testing_support::SceneFixture {
       ads.nativeBannerZoneId = config.nativeBannerZoneId;
       ads.nativeBannerIconicZoneId = config.nativeBannerIconicZoneId;
       ads.coinCollectAnimator = &coins;
+      if constexpr (requires { ads.server; }) ads.server = &server;
       ads.exitBanner = &View("ExitBanner");
       ads.iconBanner = &View("IconBanner");
     };

@@ -66,8 +66,8 @@ class DataDownloaderTest : public testing_support::SceneFixture {
   // (which finds the client by itself).
   void Boot() {
     BootScene("Main Menu", [](engine::Scene&) {
-      testing_support::CreateServiceObject();
-      engine::GameObject::Create("Downloader").AddComponent<DataDownloader>();
+      lumvero::Server& server = testing_support::CreateServiceObject();
+      engine::GameObject::Create("Downloader").AddComponent<DataDownloader>().server = &server;
     });
   }
   DataDownloader& downloader() { return *Find("Downloader").GetComponent<DataDownloader>(); }

@@ -7,6 +7,7 @@
 
 #include "game/content/game_card.h"
 #include "game/progress/state.h"
+#include "game/progress/wallet.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/ui.h"
 #include "tests/support/scene_fixture.h"
@@ -38,7 +39,7 @@ class ProgressFixture : public testing_support::SceneFixture {
   // A wallet label tagged "Wallet" showing `text`.
   static engine::Text& WalletLabel(const std::string& name, const std::string& text) {
     auto& object = engine::GameObject::Create(name);
-    object.set_tag("Wallet");
+    object.set_tag(wallet::kTag);
     auto& label = object.AddComponent<engine::Text>();
     label.text = text;
     return label;

@@ -34,6 +34,7 @@ class DailyRewardTest : public OnlineFixture {
     auto& button = object.AddComponent<engine::Button>();
     auto& reward = object.AddComponent<FreeDailyReward>();
     reward.button = &button;
+    reward.server = &client();
     engine::Ref<FreeDailyReward> ref(reward);
     button.onClick.AddListener([ref] {
       if (ref) ref->OnClickDailyReward();

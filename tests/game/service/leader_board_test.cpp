@@ -39,12 +39,11 @@ class LeaderBoardTest : public service_testing::ServiceFixture {
   // The service holder, three empty lists and the manager on a page that opens when asked.
   void BootBoards() {
     BootScene("Main Menu", [](engine::Scene&) {
-      auto& holder = engine::GameObject::Create("Service");
-      auto& post = holder.AddComponent<lumvero::HttpPost>();
-      holder.AddComponent<lumvero::Server>().post = &post;
+      lumvero::Server& server = testing_support::CreateServiceObject();
       auto& page = engine::GameObject::Create("Boards");
       page.SetActive(false);
       auto& manager = page.AddComponent<LeaderBoardManager>();
+      manager.server = &server;
       manager.playerInstance = RowTemplate();
       manager.dayTopPlayersHolder = &engine::GameObject::Create("Day", &page);
       manager.weekTopPlayersHolder = &engine::GameObject::Create("Week", &page);

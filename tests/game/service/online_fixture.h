@@ -76,12 +76,11 @@ class OnlineFixture : public ServiceFixture {
     Step(1);
   }
   static void BuildOnline() {
-    auto& holder = engine::GameObject::Create("Service");
-    auto& post = holder.AddComponent<lumvero::HttpPost>();
-    holder.AddComponent<lumvero::Server>().post = &post;
+    lumvero::Server& server = testing_support::CreateServiceObject();
     engine::GameObject::Create("State").AddComponent<lumvero::State>();
     engine::GameObject::Create("Store").AddComponent<lumvero::Store>();
     auto& system = engine::GameObject::Create("Invitations").AddComponent<lumvero::InvitationSystem>();
+    system.server = &server;
     auto page = [](const std::string& name) {
       auto& object = engine::GameObject::Create(name);
       object.SetActive(false);
@@ -127,6 +126,7 @@ class OnlineFixture : public ServiceFixture {
   }
 
   lumvero::InvitationSystem& system() { return *Find("Invitations").GetComponent<lumvero::InvitationSystem>(); }
+  lumvero::Server& client() { return *Find("Service").GetComponent<lumvero::Server>(); }
   RecordingNotice& notice(const std::string& name) { return *Find(name).GetComponent<RecordingNotice>(); }
   engine::GameObject& Object(const std::string& name) {
     engine::GameObject* found = nullptr;

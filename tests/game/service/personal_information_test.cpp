@@ -131,13 +131,14 @@ class PersonalInformationTest : public service_testing::ServiceFixture {
   // The service holder and the form with its window; the profile page beside it when asked.
   void BootForm() {
     BootScene("Main Menu", [](engine::Scene&) {
-      auto& holder = engine::GameObject::Create("Service");
-      auto& post = holder.AddComponent<lumvero::HttpPost>();
-      holder.AddComponent<lumvero::Server>().post = &post;
+      lumvero::Server& server = testing_support::CreateServiceObject();
       auto& formObject = engine::GameObject::Create("Form");
-      formObject.AddComponent<PersonalInformation>().window = &formObject.AddComponent<CountingWindow>();
+      auto& form = formObject.AddComponent<PersonalInformation>();
+      form.window = &formObject.AddComponent<CountingWindow>();
+      form.server = &server;
       auto& page = engine::GameObject::Create("Profile");
       auto& profile = page.AddComponent<Profile>();
+      profile.server = &server;
       auto field = [&page](const char* name) { return &engine::GameObject::Create(name, &page).AddComponent<engine::InputField>(); };
       profile.ageInputField = field("Age");
       profile.aliasNameInputField = field("Alias");

@@ -33,6 +33,7 @@ class ProgressTransferTest : public OnlineFixture {
     Drain();
     auto& object = engine::GameObject::Create("Transfer");
     auto& transfer = object.AddComponent<ProgressTransfer>();
+    transfer.server = &client();
     auto& code = engine::GameObject::Create("Code");
     code.AddComponent<engine::Text>();
     transfer.codeText = &code.AddComponent<lumvero::CustomText>();

@@ -44,10 +44,12 @@ void ServiceClientWorld::End() {
   engine::PlayerPrefs::Close();
 }
 
-void CreateServiceObject() {
+lumvero::Server& CreateServiceObject() {
   auto& holder = engine::GameObject::Create("Service");
   auto& post = holder.AddComponent<lumvero::HttpPost>();
-  holder.AddComponent<lumvero::Server>().post = &post;
+  auto& server = holder.AddComponent<lumvero::Server>();
+  server.post = &post;
+  return server;
 }
 
 bool ServiceQuiet() {

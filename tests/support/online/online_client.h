@@ -8,6 +8,10 @@
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/web.h"
 
+namespace lumvero {
+class Server;
+}
+
 namespace testing_support {
 
 // Keeps the web settings as they were and sets the online tests' time-outs (and a CA file for
@@ -34,8 +38,9 @@ class ServiceClientWorld {
   std::string savedHost_;
 };
 
-// Creates the "Service" object with the request queue and the client, wired together.
-void CreateServiceObject();
+// Creates the "Service" object with the request queue and the client, wired together; returns
+// the client, to be handed to the components that talk to the service.
+lumvero::Server& CreateServiceObject();
 // The scene's request queue is done, holds nothing, and no web request is in flight.
 bool ServiceQuiet();
 
