@@ -107,8 +107,16 @@ void Renderer::BeginFrame(const Letterbox& box) {
 }
 
 void Renderer::EndFrame() {
+  WaitForDrawing();
   texts_->EndFrame();
   sprites_->EndFrame();
+}
+
+void Renderer::WaitForDrawing() {
+  // Reading a pixel back returns once everything drawn so far is on the target.
+  Uint32 pixel = 0;
+  SDL_Rect one{0, 0, 1, 1};
+  SDL_RenderReadPixels(sdl_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
 }
 
 void Renderer::Quad(const Affine& toCanvas, Rect local, Color color, SDL_Texture* texture, float u0, float v0,

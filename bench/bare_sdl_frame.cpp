@@ -1,19 +1,43 @@
 // The smallest SDL2 program that shows something: opens a window of the given size the way the
-// game opens its own, presents one cleared frame and quits. The start-up benchmark sets the
-// game's launch beside this one.
+// game opens its own, presents one cleared frame (or FRAMES of them) and quits. The start-up
+// benchmark sets the game's launch beside this one. With FRAMES it prints the peak of its resident
+// memory, read from /proc/self/status after every frame, as "peak resident KiB: N".
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// VmRSS of /proc/self/status in KiB; 0 when it cannot be read.
+long ResidentKib() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  long kib = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, "VmRSS:", 6) == 0) {
+      kib = std::atol(line + 6);
+      break;
+    }
+  std::fclose(status);
+  return kib;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  int width = 540, height = 960;
-  if (argc == 3) {
+  int width = 540, height = 960, frames = 1;
+  const bool counted = argc == 4;
+  if (argc == 3 || argc == 4) {
     width = std::atoi(argv[1]);
     height = std::atoi(argv[2]);
   }
-  if (width < 1 || height < 1) {
-    std::fprintf(stderr, "usage: bare_sdl_frame [WIDTH HEIGHT]\n");
+  if (counted) frames = std::atoi(argv[3]);
+  if (width < 1 || height < 1 || frames < 1 || argc == 2 || argc > 4) {
+    std::fprintf(stderr, "usage: bare_sdl_frame [WIDTH HEIGHT [FRAMES]]\n");
     return 2;
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -29,14 +53,19 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  long peakKib = 0;
+  for (int i = 0; i < frames; ++i) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    SDL_SetRenderDrawColor(renderer, 31, 31, 41, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    if (counted) peakKib = std::max(peakKib, ResidentKib());
   }
-  SDL_SetRenderDrawColor(renderer, 31, 31, 41, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();
+  if (counted) std::printf("peak resident KiB: %ld\n", peakKib);
   return 0;
 }
