@@ -113,10 +113,12 @@ void Renderer::EndFrame() {
 }
 
 void Renderer::WaitForDrawing() {
+#ifndef __EMSCRIPTEN__  // the browser bounds its own queue, and a read back would stall its frames
   // Reading a pixel back returns once everything drawn so far is on the target.
   Uint32 pixel = 0;
   SDL_Rect one{0, 0, 1, 1};
   SDL_RenderReadPixels(sdl_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+#endif
 }
 
 void Renderer::Quad(const Affine& toCanvas, Rect local, Color color, SDL_Texture* texture, float u0, float v0,

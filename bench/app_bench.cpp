@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "app/build_list.h"
+#include "app/heap.h"
 #include "app/keyboard.h"
 #include "app/letterbox.h"
 #include "app/mixer_audio.h"
@@ -364,6 +365,7 @@ struct Xvfb {
 class Front {
  public:
   bool Open(const Settings& settings, const std::string& dataFolder, const std::string& assets) {
+    app::KeepLargeBlocksApart();  // as the game's main does
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || TTF_Init() != 0) {
       std::fprintf(stderr, "app_bench: SDL could not start: %s\n", SDL_GetError());
       return false;
