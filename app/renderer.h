@@ -92,6 +92,7 @@ class Renderer {
   // A small white texture that plain fills are drawn with on a renderer of the graphics driver,
   // so that they share the textured shader instead of the driver compiling a second one.
   SDL_Texture* white_ = nullptr;
+  void (*finishGl_)() = nullptr;  // glFinish, when SDL draws with OpenGL
   Letterbox box_;
   std::unique_ptr<FontLibrary> fonts_;
   std::unique_ptr<TextRenderer> texts_;
