@@ -639,7 +639,7 @@ bool BenchWalk(const Settings& settings, const std::string& manyLevelsAssets) {
   std::map<std::string, double> first, few, many;
   std::string rendererName;
   // The first walk fills the disk cache of rasterised art, as a player's first visit does, and
-  // takes the menu's tour and wins level 1; the figures are those of the returning player's walks.
+  // makes the saves, with level 1 won; the figures are those of the returning player's walks.
   TempFolder data;
   const std::string saves = data.path.string();
   if (!WalkInChild(settings, "", saves, first, rendererName) || !WalkInChild(settings, "", saves, few, rendererName)) {
