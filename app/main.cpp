@@ -6,9 +6,11 @@
 #include "app/asset_path.h"
 #include "app/build_list.h"
 #include "app/desktop_app.h"
+#include "app/heap.h"
 #include "app/options.h"
 
 int main(int argc, char** argv) {
+  app::KeepLargeBlocksApart();
   app::ParseResult parsed = app::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
     std::fprintf(stderr, "lumvero: %s (try --help)\n", parsed.error.c_str());

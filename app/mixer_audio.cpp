@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "app/asset_path.h"
 #include "sdk/engine/data_path.h"
@@ -86,8 +87,8 @@ MixerAudio::MixerAudio(std::string assetsFolder, std::string driver)
 MixerAudio::~MixerAudio() {
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
-  for (auto& [path, chunk] : chunks_)
-    if (chunk) Mix_FreeChunk(chunk);
+  for (auto& [path, kept] : chunks_)
+    if (kept.chunk) Mix_FreeChunk(kept.chunk);
   for (auto& [path, music] : musics_)
     if (music) Mix_FreeMusic(music);
   Mix_CloseAudio();
@@ -97,7 +98,7 @@ MixerAudio::~MixerAudio() {
 
 Mix_Chunk* MixerAudio::Chunk(const std::string& path) {
   if (path.empty()) return nullptr;
-  auto [it, fresh] = chunks_.try_emplace(path, nullptr);
+  auto [it, fresh] = chunks_.try_emplace(path);
   if (fresh) {
     // Clips the game makes itself (downloaded music) may be absolute; data paths stay in the assets.
     std::string file = path.front() == '/' ? path : ResolveAsset(assetsFolder_, path);
@@ -106,14 +107,14 @@ Mix_Chunk* MixerAudio::Chunk(const std::string& path) {
       return nullptr;
     }
     TellFileClip(file);
-    it->second = Mix_LoadWAV(file.c_str());
-    if (!it->second) {
+    it->second.chunk = Mix_LoadWAV(file.c_str());
+    if (!it->second.chunk) {
       engine::Debug::LogWarning("Sound " + file + " could not be read: " + Mix_GetError());
       ForgetIfMissing(chunks_, it, file);
       return nullptr;
     }
   }
-  return it->second;
+  return Use(it->second);
 }
 
 Mix_Chunk* MixerAudio::Chunk(const engine::AudioClip& clip) {
@@ -121,14 +122,49 @@ Mix_Chunk* MixerAudio::Chunk(const engine::AudioClip& clip) {
   // A clip from an asset bundle: decoded from its bytes in memory. The bytes are held, so the
   // address that keys the chunk stays this clip's.
   const std::string key = "memory:" + std::to_string(reinterpret_cast<std::uintptr_t>(clip.data.get()));
-  auto [it, fresh] = chunks_.try_emplace(key, nullptr);
+  auto [it, fresh] = chunks_.try_emplace(key);
   if (fresh) {
-    heldClipData_.push_back(clip.data);
+    if (std::find(heldClipData_.begin(), heldClipData_.end(), clip.data) == heldClipData_.end())
+      heldClipData_.push_back(clip.data);  // once, though a chunk let go is decoded again
     SDL_RWops* bytes = SDL_RWFromConstMem(clip.data->data(), static_cast<int>(clip.data->size()));
-    it->second = bytes ? Mix_LoadWAV_RW(bytes, 1) : nullptr;
-    if (!it->second) engine::Debug::LogWarning("Sound " + clip.name + " could not be read: " + Mix_GetError());
+    it->second.chunk = bytes ? Mix_LoadWAV_RW(bytes, 1) : nullptr;
+    if (!it->second.chunk) engine::Debug::LogWarning("Sound " + clip.name + " could not be read: " + Mix_GetError());
   }
-  return it->second;
+  return Use(it->second);
+}
+
+Mix_Chunk* MixerAudio::Use(KeptClip& kept) {
+  const bool fresh = kept.lastUsed == 0;
+  kept.lastUsed = ++uses_;
+  if (fresh && kept.chunk) {
+    chunkBytes_ += kept.chunk->alen;
+    DropUnplayedChunks();
+  }
+  return kept.chunk;
+}
+
+void MixerAudio::DropUnplayedChunks() {
+  if (chunkBytes_ <= chunkBudgetBytes) return;
+  std::vector<const Mix_Chunk*> sounding;
+  for (int channel = 0; channel < kChannels; ++channel)
+    if (Mix_Playing(channel)) sounding.push_back(Mix_GetChunk(channel));
+  std::vector<std::map<std::string, KeptClip>::iterator> order;
+  for (auto it = chunks_.begin(); it != chunks_.end(); ++it)
+    if (it->second.chunk && it->second.lastUsed < uses_ &&
+        std::find(sounding.begin(), sounding.end(), it->second.chunk) == sounding.end())
+      order.push_back(it);
+  std::sort(order.begin(), order.end(), [](auto a, auto b) { return a->second.lastUsed < b->second.lastUsed; });
+  for (auto it : order) {
+    if (chunkBytes_ <= chunkBudgetBytes) break;
+    chunkBytes_ -= std::min<std::size_t>(chunkBytes_, it->second.chunk->alen);
+    Mix_FreeChunk(it->second.chunk);
+    chunks_.erase(it);
+  }
+}
+
+const Mix_Chunk* MixerAudio::KeptChunk(const std::string& path) const {
+  auto it = chunks_.find(path);
+  return it == chunks_.end() ? nullptr : it->second.chunk;
 }
 
 Mix_Music* MixerAudio::Music(const engine::AudioClip& clip) {
@@ -280,6 +316,7 @@ void MixerAudio::Forget(engine::AudioSource& source) {
 }
 
 void MixerAudio::Update() {
+  DropUnplayedChunks();
   for (auto it = sources_.begin(); it != sources_.end();) {
     engine::AudioSource* source = it->second.source.get();
     if (!source) {

@@ -7,6 +7,8 @@
 // effective volume, which includes its mixer group, so snapshot transitions ramp the sound;
 // Update() carries those ramps to the channels once a frame.
 #include <functional>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,7 +39,8 @@ class MixerAudio final : public engine::AudioBackend {
   void SetVolume(engine::AudioSource& source, float effectiveVolume) override;
   void Forget(engine::AudioSource& source) override;
 
-  // Follows mixer ramps and drops what has ended; once a frame.
+  // Follows mixer ramps, drops what has ended and lets go of decoded clips beyond the budget;
+  // once a frame.
   void Update();
 
   void SetMasterVolume(float volume);  // 0..1
@@ -49,6 +52,13 @@ class MixerAudio final : public engine::AudioBackend {
   int SoundingChannels(const engine::AudioSource& source) const;
   int MainChannelVolume(const engine::AudioSource& source) const;  // -1: no clip playing
   const std::string& driver() const { return driver_; }
+
+  // Decoded clips are kept within this many bytes: beyond it the least lately played ones that
+  // are not sounding are let go, and decoded again when they are next played.
+  std::size_t chunkBudgetBytes = std::size_t{8} << 20;
+  std::size_t chunkBytes() const { return chunkBytes_; }
+  // The decoded clip of a path as kept now, for tests; null when it is not kept.
+  const Mix_Chunk* KeptChunk(const std::string& path) const;
 
  private:
   MixerAudio(std::string assetsFolder, std::string driver);
@@ -76,11 +86,20 @@ class MixerAudio final : public engine::AudioBackend {
   void Apply(const SourceState& state, const Voice& voice) const;
   void Prune();
   bool Owns(const Voice& voice) const;
+  // Lets go of the least lately played chunks that are not sounding until the rest fit the budget.
+  void DropUnplayedChunks();
+  struct KeptClip {
+    Mix_Chunk* chunk = nullptr;  // null: could not be read
+    std::uint64_t lastUsed = 0;
+  };
+  Mix_Chunk* Use(KeptClip& kept);
 
   std::string assetsFolder_;
   std::string driver_;
   std::map<const engine::AudioSource*, SourceState> sources_;
-  std::map<std::string, Mix_Chunk*> chunks_;  // by path; null: could not be read
+  std::map<std::string, KeptClip> chunks_;  // by path, or "memory:" and the address of its bytes
+  std::size_t chunkBytes_ = 0;
+  std::uint64_t uses_ = 0;
   std::map<std::string, _Mix_Music*> musics_;  // by path; null: could not be read
   const engine::AudioSource* musicOwner_ = nullptr;  // whose clip the music stream plays
   unsigned musicStarts_ = 0;

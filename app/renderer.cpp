@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <numbers>
+#include <string_view>
 #include <vector>
 
 #include "app/text_wrap.h"
@@ -53,6 +54,8 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::string& assetsFolder)
       sprites_(std::make_unique<SpriteCache>(renderer, assetsFolder + "/art")),
       artFolder_(assetsFolder + "/art") {
   SDL_RendererInfo info{};
+  if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && std::string_view(info.name).starts_with("opengl"))
+    finishGl_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
   if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
     constexpr int kSide = OffPowerOfTwo(1);
     white_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
@@ -106,8 +109,24 @@ void Renderer::BeginFrame(const Letterbox& box) {
 }
 
 void Renderer::EndFrame() {
+  WaitForDrawing();
   texts_->EndFrame();
   sprites_->EndFrame();
+}
+
+void Renderer::WaitForDrawing() {
+#ifndef __EMSCRIPTEN__  // the browser bounds its own queue, and a wait would stall its frames
+  if (finishGl_) {
+    // On OpenGL, glFinish: a read back would also copy the pixel through a shader of its own.
+    SDL_RenderFlush(sdl_);
+    finishGl_();
+    return;
+  }
+  // Elsewhere reading a pixel back returns once everything drawn so far is on the target.
+  Uint32 pixel = 0;
+  SDL_Rect one{0, 0, 1, 1};
+  SDL_RenderReadPixels(sdl_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+#endif
 }
 
 void Renderer::Quad(const Affine& toCanvas, Rect local, Color color, SDL_Texture* texture, float u0, float v0,

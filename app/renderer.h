@@ -40,8 +40,13 @@ class Renderer {
   void DrawItems(const std::vector<DrawItem>& items, const engine::GameObject* pressed = nullptr);
   // Whether focused input fields show their caret this frame (it blinks).
   bool caretVisible = true;
-  // Ends the frame's use of cached text (unused blocks go after a while).
+  // Ends the frame: waits for its drawing (WaitForDrawing), then ends its use of cached text and
+  // art (what is unused goes after a while).
   void EndFrame();
+  // Waits until what was drawn so far is done. A renderer that draws on threads of its own
+  // (Mesa's llvmpipe) otherwise queues frame after frame, each holding its commands and the
+  // textures it draws, and textures let go stay in memory until the queue reaches them.
+  void WaitForDrawing();
   // Art that the disk cache does not hold yet is drawn on this many worker threads and shows
   // from the frame after it is done (0: drawn in the frame that needs it).
   void DrawArtAside(int threads);
@@ -96,6 +101,7 @@ class Renderer {
   // A small white texture that plain fills are drawn with on a renderer of the graphics driver,
   // so that they share the textured shader instead of the driver compiling a second one.
   SDL_Texture* white_ = nullptr;
+  void (*finishGl_)() = nullptr;  // glFinish, when SDL draws with OpenGL
   Letterbox box_;
   std::unique_ptr<FontLibrary> fonts_;
   std::unique_ptr<TextRenderer> texts_;

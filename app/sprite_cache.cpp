@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/heap.h"
 #include "app/texture_size.h"
 #include "sdk/engine/asset_files.h"
 #include "sdk/engine/core/log.h"
@@ -511,14 +511,6 @@ SpriteCache::Sprite SpriteCache::Get(const std::string& name, float pixelWidth, 
   }
   return entry.sprite;
 }
-
-namespace {
-void GiveBackFreedHeap() {
-#ifdef __GLIBC__  // the browser's heap only grows: there is nothing to give back
-  malloc_trim(0);
-#endif
-}
-}  // namespace
 
 void SpriteCache::EndFrame() {
   ++frame_;

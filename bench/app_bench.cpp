@@ -4,11 +4,12 @@
 //    beside a bare SDL2 program that opens a window of the same size, presents one frame and quits
 //    (medians of several launches taken in turns; wall time and CPU time), on the video driver SDL
 //    picks and, when Xvfb is installed, on an X11 window of a private Xvfb server;
-//  - start-up with a card set of 10,000 levels against the shipped one of 200;
+//  - start-up with a card set of 10,000 levels against the shipped one;
 //  - a walk through every scene (menu -> map -> play -> win -> next level -> map -> menu, and every
 //    popup of each scene opened and closed): the longest frame of each change against the 33.3 ms
 //    budget, the map's frame at 10,000 levels against the map at 200, and the walking process's
-//    peak memory against the bare SDL2 program's;
+//    peak resident memory (read from /proc after every frame) against the bare SDL2 program's,
+//    read the same way;
 //  - play: the play scene's frames while a player types, gets a wrong answer and takes the
 //    letters back (median and 99th percentile against the budget), and a text typed on the keypad
 //    at once against one layout of the screen plus clicks on the same keys;
@@ -42,6 +43,7 @@
 #include <vector>
 
 #include "app/build_list.h"
+#include "app/heap.h"
 #include "app/keyboard.h"
 #include "app/letterbox.h"
 #include "app/mixer_audio.h"
@@ -83,6 +85,14 @@ struct Settings {
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 double Mib(long kib) { return kib / 1024.0; }
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+// This process's resident memory now (VmRSS of /proc/self/status) in KiB; 0 when it cannot be read.
+long ResidentKib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
 
 // The value at this fraction of the sorted values (0.5: the median), by nearest rank.
 double Percentile(std::vector<double> values, double fraction) {
@@ -133,6 +143,11 @@ void PrintTable() {
 
 // ---- a card set of many levels ----
 
+int shippedLevels = 0;  // the levels of the shipped card set, counted as the set of many is made
+
+// "400 levels", for the shipped set's figures.
+std::string ShippedLevels() { return std::to_string(shippedLevels) + " levels"; }
+
 // An assets folder that is the shipped one but for its cards: the shipped cards repeated, with
 // their levels numbered on, up to this many levels.
 bool MakeAssetsWithLevels(const fs::path& from, const fs::path& to, int levels) {
@@ -151,6 +166,7 @@ bool MakeAssetsWithLevels(const fs::path& from, const fs::path& to, int levels) 
     cards.push_back(text.str());
   }
   if (cards.empty()) return false;
+  shippedLevels = static_cast<int>(cards.size());
   for (int level = 1; level <= levels; ++level) {
     std::string text = cards[static_cast<std::size_t>(level - 1) % cards.size()];
     const std::string key = "\"level\": ";
@@ -191,8 +207,9 @@ struct Launch {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-// Starts a program with its output dropped; its process id, or -1.
-pid_t StartProgram(const std::vector<std::string>& args, const Environment& env) {
+// Starts a program with its standard output sent to `outFd` (dropped when -1) and its errors
+// dropped; its process id, or -1.
+pid_t StartProgram(const std::vector<std::string>& args, const Environment& env, int outFd = -1) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -201,7 +218,7 @@ pid_t StartProgram(const std::vector<std::string>& args, const Environment& env)
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     int null = open("/dev/null", O_WRONLY);
     if (null >= 0) {
-      dup2(null, STDOUT_FILENO);
+      dup2(outFd >= 0 ? outFd : null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
     }
     execv(argv[0], argv.data());
@@ -210,12 +227,24 @@ pid_t StartProgram(const std::vector<std::string>& args, const Environment& env)
   return pid;
 }
 
-// Starts a program with its output dropped and waits for it to end.
-Launch Spawn(const std::vector<std::string>& args, const Environment& env) {
+// Starts a program and waits for it to end; its output is dropped, or its standard output kept in
+// `output` when one is given.
+Launch Spawn(const std::vector<std::string>& args, const Environment& env, std::string* output = nullptr) {
   Launch launch;
+  int fds[2] = {-1, -1};
+  if (output && pipe(fds) != 0) return launch;
   const Clock::time_point start = Clock::now();
-  const pid_t pid = StartProgram(args, env);
-  if (pid < 0) return launch;
+  const pid_t pid = StartProgram(args, env, fds[1]);
+  if (output) close(fds[1]);
+  if (pid < 0) {
+    if (output) close(fds[0]);
+    return launch;
+  }
+  if (output) {
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) output->append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+  }
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return launch;
@@ -251,7 +280,20 @@ std::string DriverName(const std::vector<std::pair<std::string, std::string>>& e
   return std::getenv("DISPLAY") ? "x11 (SDL's choice)" : "SDL's choice";
 }
 
-long barePeakKib = 0;
+// The bare program's peak resident memory over a second of frames, read from /proc after each
+// frame as the walk reads its own; 0 when it could not be read. After a launch that fills the
+// driver's shader cache.
+long BareResidentPeakKib(const Settings& settings) {
+  const std::vector<std::string> bare = {BARE_SDL_PROGRAM, std::to_string(settings.width),
+                                         std::to_string(settings.height), "30"};
+  std::string text;
+  Spawn(bare, {}, &text);
+  text.clear();
+  if (Spawn(bare, {}, &text).exitCode != 0) return 0;
+  const std::string key = "peak resident KiB: ";
+  const std::size_t at = text.find(key);
+  return at == std::string::npos ? 0 : std::atol(text.c_str() + at + key.size());
+}
 
 // The game and the bare program in turns; with a second assets folder, also the game on it.
 bool BenchStartUp(const Settings& settings, const std::vector<std::pair<std::string, std::string>>& driverEnv,
@@ -288,13 +330,12 @@ bool BenchStartUp(const Settings& settings, const std::vector<std::pair<std::str
   PrintSeries("lumvero (main menu)", gameSeries);
   if (!manyLevelsAssets.empty()) PrintSeries("lumvero, 10,000 levels", manySeries);
   PrintSeries("bare SDL2 program", bareSeries);
-  if (driverEnv.empty()) barePeakKib = bareSeries.peakKib;  // the walk's reference: the same driver
   const std::string on = " (" + driver + ")";
   AddRow("start-up and exit, wall" + on, gameSeries.wall(), "ms", "bare SDL2", bareSeries.wall(), 1.5);
   AddRow("start-up and exit, CPU" + on, gameSeries.cpuTime(), "ms", "bare SDL2", bareSeries.cpuTime(), 1.5);
   if (!manyLevelsAssets.empty()) {
-    AddRow("start-up with 10,000 levels, wall" + on, manySeries.wall(), "ms", "200 levels", gameSeries.wall(), 1.1);
-    AddRow("start-up with 10,000 levels, CPU" + on, manySeries.cpuTime(), "ms", "200 levels", gameSeries.cpuTime(),
+    AddRow("start-up with 10,000 levels, wall" + on, manySeries.wall(), "ms", ShippedLevels(), gameSeries.wall(), 1.1);
+    AddRow("start-up with 10,000 levels, CPU" + on, manySeries.cpuTime(), "ms", ShippedLevels(), gameSeries.cpuTime(),
            1.1);
   }
   return true;
@@ -344,6 +385,7 @@ struct Xvfb {
 class Front {
  public:
   bool Open(const Settings& settings, const std::string& dataFolder, const std::string& assets) {
+    app::KeepLargeBlocksApart();  // as the game's main does
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || TTF_Init() != 0) {
       std::fprintf(stderr, "app_bench: SDL could not start: %s\n", SDL_GetError());
       return false;
@@ -398,15 +440,13 @@ class Front {
     renderer_->BeginFrame(box);
     renderer_->DrawItems(app::LayoutLoadedScenes());
     overlays_->Draw(*renderer_, engine::Time::time, true);
+    // The renderer waits for the frame's drawing as the game's does, so that a renderer that
+    // draws on threads of its own (Mesa's llvmpipe) is timed for its work, not for queueing it.
     renderer_->EndFrame();
-    // A pixel read back waits for the drawing to be done, so that a renderer that draws on
-    // threads of its own (Mesa's llvmpipe) is timed for its work, not for queueing it (and its
-    // queue does not grow without end).
-    Uint32 pixel = 0;
-    SDL_Rect one{0, 0, 1, 1};
-    SDL_RenderReadPixels(sdl_, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
     SDL_RenderPresent(sdl_);
-    return Milliseconds(Clock::now() - start);
+    const double milliseconds = Milliseconds(Clock::now() - start);
+    peakKib_ = std::max(peakKib_, ResidentKib());
+    return milliseconds;
   }
 
   // The longest of n frames.
@@ -421,6 +461,8 @@ class Front {
   }
 
   const char* rendererName() const { return info_.name; }
+  // The highest resident memory read after a frame so far, in KiB.
+  long peakResidentKib() const { return peakKib_; }
 
   ~Front() {
     // As the front end ends: the scenes leave the audio backend first.
@@ -444,6 +486,7 @@ class Front {
   app::MixerAudio* mixer_ = nullptr;
   std::unique_ptr<app::OverlayModel> model_;
   std::unique_ptr<app::Overlays> overlays_;
+  long peakKib_ = 0;
 };
 
 // The answer of the active card, letters only, as a player types it.
@@ -495,26 +538,45 @@ void OpenEveryPopup(Front& front, const std::string& scene, std::map<std::string
   }
 }
 
-// The walk, in this process: the results as "name value" lines on out.
-bool Walk(const Settings& settings, const std::string& assets, FILE* out) {
-  TempFolder data;
+constexpr const char* kResident = "resident after ";  // the names of the memory figures of each step
+constexpr const char* kPeak = "peak memory KiB";
+
+bool IsFrameTime(const std::string& name) {
+  return name != kPeak && name.rfind(kResident, 0) != 0 && name != "map frame median" && name != "menu first seconds";
+}
+
+// The walk, in this process, with the player's saves in dataFolder: the results as "name value"
+// lines on out.
+bool Walk(const Settings& settings, const std::string& assets, const std::string& dataFolder, FILE* out) {
   Front front;
-  if (!front.Open(settings, data.path.string(), assets)) return false;
+  if (!front.Open(settings, dataFolder, assets)) return false;
   engine::Engine::Get().Boot(0);
   std::map<std::string, double> results;
+  int step = 0;
+  auto resident = [&](const std::string& name) {
+    char key[96];
+    std::snprintf(key, sizeof key, "%s%02d %s", kResident, ++step, name.c_str());
+    results[key] = static_cast<double>(ResidentKib());
+  };
   results["menu first seconds"] = front.Frames(60);
+  resident("menu");
   OpenEveryPopup(front, "Main Menu", results);
+  resident("menu's popups");
 
   if (!Click("PlayButton")) return false;
   results["menu -> map"] = front.Frames(90);
+  resident("map");
   std::vector<double> mapFrames;  // enough for a steady median of a frame well under a millisecond
   front.Frames(600, &mapFrames);
   results["map frame median"] = Percentile(mapFrames, 0.5);
   OpenEveryPopup(front, "Choose Mission", results);
+  resident("map's popups");
 
   if (!Click("Level_1")) return false;
   results["map -> play"] = front.Frames(90);
+  resident("play");
   OpenEveryPopup(front, "Game Scene", results);
+  resident("play's popups");
 
   const std::string answer = ActiveAnswer();
   double win = 0;
@@ -526,26 +588,29 @@ bool Walk(const Settings& settings, const std::string& assets, FILE* out) {
     i += n;
   }
   results["play -> win"] = std::max(win, front.Frames(90));
+  resident("win");
 
   if (!Click("NextLevelButton")) return false;
   results["win -> next level"] = front.Frames(90);
+  resident("next level");
 
   double toMap = 0;
   Back(front, toMap);
   results["next level -> map"] = std::max(toMap, front.Frames(90));
+  resident("back on the map");
   double toMenu = 0;
   Back(front, toMenu);
   results["map -> menu"] = std::max(toMenu, front.Frames(90));
+  resident("back on the menu");
   // The exit dialog, as the back key opens it, and closed again by the back key.
   double exitDialog = 0;
   Back(front, exitDialog);
   results["popup Main Menu: exit dialog (back key)"] = std::max(exitDialog, front.Frames(30));
   Back(front, exitDialog);
   front.Frames(30);
+  resident("exit dialog");
 
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  results["peak memory KiB"] = static_cast<double>(usage.ru_maxrss);
+  results[kPeak] = static_cast<double>(front.peakResidentKib());
   for (const auto& [name, value] : results) std::fprintf(out, "%s\t%.3f\n", name.c_str(), value);
   std::fprintf(out, "renderer\t%s\n", front.rendererName());
   std::fflush(out);
@@ -574,10 +639,10 @@ bool RunInChild(const std::function<bool(FILE* out)>& write, std::string& text) 
 }
 
 // The walk in a child process; its "name value" lines.
-bool WalkInChild(const Settings& settings, const std::string& assets, std::map<std::string, double>& results,
-                 std::string& rendererName) {
+bool WalkInChild(const Settings& settings, const std::string& assets, const std::string& dataFolder,
+                 std::map<std::string, double>& results, std::string& rendererName) {
   std::string text;
-  const bool ok = RunInChild([&](FILE* out) { return Walk(settings, assets, out); }, text);
+  const bool ok = RunInChild([&](FILE* out) { return Walk(settings, assets, dataFolder, out); }, text);
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::size_t tab = line.rfind('\t');
@@ -593,21 +658,23 @@ bool WalkInChild(const Settings& settings, const std::string& assets, std::map<s
 bool BenchWalk(const Settings& settings, const std::string& manyLevelsAssets) {
   std::map<std::string, double> first, few, many;
   std::string rendererName;
-  // The first walk fills the disk cache of rasterised art, as a player's first visit does; the
-  // figures are those of a returning player's walk.
-  if (!WalkInChild(settings, "", first, rendererName) || !WalkInChild(settings, "", few, rendererName)) {
+  // The first walk fills the disk cache of rasterised art, as a player's first visit does, and
+  // makes the saves, with level 1 won; the figures are those of the returning player's walks.
+  TempFolder data;
+  const std::string saves = data.path.string();
+  if (!WalkInChild(settings, "", saves, first, rendererName) || !WalkInChild(settings, "", saves, few, rendererName)) {
     std::fprintf(stderr, "app_bench: the walk through the scenes failed\n");
     return false;
   }
-  if (!manyLevelsAssets.empty() && !WalkInChild(settings, manyLevelsAssets, many, rendererName)) {
+  if (!manyLevelsAssets.empty() && !WalkInChild(settings, manyLevelsAssets, saves, many, rendererName)) {
     std::fprintf(stderr, "app_bench: the walk with 10,000 levels failed\n");
     return false;
   }
   std::printf("\nA walk through every scene, window %d x %d, renderer %s; longest frame of each change:\n",
               settings.width, settings.height, rendererName.c_str());
-  std::printf("  %-56s %12s %12s %12s\n", "", "200 levels", "10,000", "first walk");
+  std::printf("  %-56s %12s %12s %12s\n", "", ShippedLevels().c_str(), "10,000", "first walk");
   for (const auto& [name, value] : few) {
-    if (name == "peak memory KiB") continue;
+    if (name == kPeak || name.rfind(kResident, 0) == 0) continue;
     auto other = many.find(name);
     std::printf("  %-56s %9.1f ms", name.c_str(), value);
     std::printf(other != many.end() ? " %9.1f ms" : "             ", other != many.end() ? other->second : 0.0);
@@ -616,24 +683,31 @@ bool BenchWalk(const Settings& settings, const std::string& manyLevelsAssets) {
   }
   std::printf("  %-56s %9.1f MiB %9.1f MiB %9.1f MiB\n", "peak memory", Mib(static_cast<long>(few["peak memory KiB"])),
               Mib(static_cast<long>(many["peak memory KiB"])), Mib(static_cast<long>(first["peak memory KiB"])));
+  std::printf("Resident memory (from /proc after the step's last frame):\n");
+  for (const auto& [name, value] : few) {
+    if (name.rfind(kResident, 0) != 0) continue;
+    std::printf("  %-56s %9.1f MiB %9.1f MiB %9.1f MiB\n", name.c_str(), Mib(static_cast<long>(value)),
+                Mib(static_cast<long>(many[name])), Mib(static_cast<long>(first[name])));
+  }
   for (const auto* set : {&few, &many}) {
     if (set->empty()) continue;
-    const char* levels = set == &few ? "200 levels" : "10,000 levels";
+    const std::string levels = set == &few ? ShippedLevels() : "10,000 levels";
     double longest = 0;
     std::string which;
     for (const auto& [name, value] : *set)
-      if (name != "peak memory KiB" && name != "map frame median" && name != "menu first seconds" &&
-          value > longest)
-        longest = value, which = name;
+      if (IsFrameTime(name) && value > longest) longest = value, which = name;
     AddRow(std::string("longest frame of a scene change or popup, ") + levels + " (" + which + ")", longest, "ms",
            "budget", kBudgetMs, 1.0);
   }
   if (!many.empty())
-    AddRow("map frame at 10,000 levels (median)", many["map frame median"], "ms", "map at 200 levels",
+    AddRow("map frame at 10,000 levels (median)", many["map frame median"], "ms", "map at " + ShippedLevels(),
            few["map frame median"], 1.1);
-  if (barePeakKib > 0) {
-    double peak = std::max(few["peak memory KiB"], many.count("peak memory KiB") ? many["peak memory KiB"] : 0);
-    AddRow("peak memory after the walk", Mib(static_cast<long>(peak)), "MiB", "bare SDL2", Mib(barePeakKib), 1.5);
+  if (const long bareKib = BareResidentPeakKib(settings); bareKib > 0) {
+    double peak = std::max(few[kPeak], many.count(kPeak) ? many[kPeak] : 0);
+    AddRow("peak resident memory of the walk", Mib(static_cast<long>(peak)), "MiB", "bare SDL2", Mib(bareKib), 1.5);
+  } else {
+    std::fprintf(stderr, "app_bench: the bare program's memory could not be read\n");
+    return false;
   }
   return true;
 }
@@ -741,11 +815,9 @@ bool Play(const Settings& settings, FILE* out) {
     front.Frame();
     times.push_back(Milliseconds(Clock::now() - start));
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
   std::fprintf(out, "%s\t%d\t%.3f\t%.3f\t%.3f\t%ld\t%d\t%.4f\t%.4f\n", front.rendererName(), typed,
-               Percentile(times, 0.5), Percentile(times, 0.99), Percentile(times, 1), usage.ru_maxrss, typing.letters,
-               typing.typingMs, typing.referenceMs);
+               Percentile(times, 0.5), Percentile(times, 0.99), Percentile(times, 1), front.peakResidentKib(),
+               typing.letters, typing.typingMs, typing.referenceMs);
   std::fflush(out);
   return typed > 0;
 }
@@ -929,7 +1001,6 @@ int main(int argc, char** argv) {
   }
   bool ok = true;
   if (settings.start) {
-    // The bare program's memory is the reference of the walk's, so the start-up runs first.
     ok = BenchStartUp(settings, {}, manyAssets.string()) && ok;
     if (settings.x11 && !std::getenv("DISPLAY")) {
       Xvfb x;
@@ -941,16 +1012,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (settings.walk) {
-    if (barePeakKib == 0) {
-      // As in the start-up figures: after a launch that fills the driver's shader cache.
-      const std::vector<std::string> bare = {BARE_SDL_PROGRAM, std::to_string(settings.width),
-                                             std::to_string(settings.height)};
-      Spawn(bare, {});
-      barePeakKib = Spawn(bare, {}).peakKib;
-    }
-    ok = BenchWalk(settings, manyAssets.string()) && ok;
-  }
+  if (settings.walk) ok = BenchWalk(settings, manyAssets.string()) && ok;
   if (settings.play) ok = BenchPlay(settings) && ok;
   if (settings.idle) {
     // On a window of an X server (offscreen, presenting a frame costs next to nothing): the

@@ -1,14 +1,32 @@
 // The smallest SDL2 program that shows something: opens a window of the given size the way the
-// game opens its own, presents one cleared frame and quits. The start-up benchmark sets the
-// game's launch beside this one. With --loop it presents one full-window texture 30 times a
-// second until it is closed (or sent SIGTERM): the idle benchmark's reference.
+// game opens its own, presents one cleared frame (or FRAMES of them) and quits. The start-up
+// benchmark sets the game's launch beside this one. With FRAMES it prints the peak of its resident
+// memory, read from /proc/self/status after every frame, as "peak resident KiB: N". With --loop it
+// presents one full-window texture 30 times a second until it is closed (or sent SIGTERM): the
+// idle benchmark's reference.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// VmRSS of /proc/self/status in KiB; 0 when it cannot be read.
+long ResidentKib() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  long kib = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, "VmRSS:", 6) == 0) {
+      kib = std::atol(line + 6);
+      break;
+    }
+  std::fclose(status);
+  return kib;
+}
 
 // A texture of the window's size, drawn and presented every 1/30 s until the window closes.
 int Loop(SDL_Renderer* renderer, int width, int height) {
@@ -37,26 +55,44 @@ int Loop(SDL_Renderer* renderer, int width, int height) {
   return 0;
 }
 
+// FRAMES cleared frames; the peak resident memory printed when they were counted.
+int Frames(SDL_Renderer* renderer, int frames, bool counted) {
+  long peakKib = 0;
+  for (int i = 0; i < frames; ++i) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    SDL_SetRenderDrawColor(renderer, 31, 31, 41, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    if (counted) peakKib = std::max(peakKib, ResidentKib());
+  }
+  if (counted) std::printf("peak resident KiB: %ld\n", peakKib);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  int width = 540, height = 960;
-  bool loop = argc >= 2 && std::strcmp(argv[argc - 1], "--loop") == 0;
+  int width = 540, height = 960, frames = 1;
+  const bool loop = argc >= 2 && std::strcmp(argv[argc - 1], "--loop") == 0;
   if (loop) --argc;
-  if (argc == 3) {
+  const bool counted = argc == 4;
+  if (argc == 3 || argc == 4) {
     width = std::atoi(argv[1]);
     height = std::atoi(argv[2]);
   }
-  if (width < 1 || height < 1 || (argc != 1 && argc != 3)) {
-    std::fprintf(stderr, "usage: bare_sdl_frame [WIDTH HEIGHT] [--loop]\n");
+  if (counted) frames = std::atoi(argv[3]);
+  if (width < 1 || height < 1 || frames < 1 || argc == 2 || argc > 4 || (loop && counted)) {
+    std::fprintf(stderr, "usage: bare_sdl_frame [WIDTH HEIGHT [FRAMES]] | [WIDTH HEIGHT] --loop\n");
     return 2;
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "bare_sdl_frame: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* window =
-      SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+  SDL_Window* window = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_RESIZABLE);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
   if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
@@ -64,17 +100,7 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
-  int status = 0;
-  if (loop) {
-    status = Loop(renderer, width, height);
-  } else {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-    }
-    SDL_SetRenderDrawColor(renderer, 31, 31, 41, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
-  }
+  const int status = loop ? Loop(renderer, width, height) : Frames(renderer, frames, counted);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

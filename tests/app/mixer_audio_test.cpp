@@ -170,6 +170,50 @@ TEST_F(MixerAudioTest, ALongLoopStreamsAsTheMusicAndASecondOneTakesAChannel) {
   EXPECT_EQ(Mix_PlayingMusic(), 0) << "a destroyed source's music ends";
 }
 
+// The decoded samples of a kept clip, to compare a clip decoded again with the one let go.
+std::vector<Uint8> Samples(const Mix_Chunk* chunk) {
+  return chunk ? std::vector<Uint8>(chunk->abuf, chunk->abuf + chunk->alen) : std::vector<Uint8>{};
+}
+
+TEST_F(MixerAudioTest, ClipsBeyondTheBudgetGoWhenSilentAndComeBackTheSame) {
+  audio->chunkBudgetBytes = 1;  // every clip is over it: only what sounds or was just played stays
+  source->Play();
+  const std::vector<Uint8> toneSamples = Samples(audio->KeptChunk("tone.wav"));
+  ASSERT_FALSE(toneSamples.empty());
+  EXPECT_EQ(audio->chunkBytes(), toneSamples.size());
+
+  source->PlayOneShot(blip, 1);
+  EXPECT_NE(audio->KeptChunk("tone.wav"), nullptr) << "a sounding clip is kept";
+  EXPECT_EQ(audio->SoundingChannels(*source), 2);
+
+  source->Stop();
+  source->clip = blip;
+  source->Play();
+  audio->Update();
+  EXPECT_EQ(audio->KeptChunk("tone.wav"), nullptr) << "a silent clip over the budget goes";
+  EXPECT_EQ(audio->chunkBytes(), Samples(audio->KeptChunk("blip.wav")).size());
+
+  source->Stop();
+  source->clip = tone;
+  source->Play();
+  EXPECT_EQ(audio->SoundingChannels(*source), 1);
+  EXPECT_EQ(Samples(audio->KeptChunk("tone.wav")), toneSamples) << "decoded again, the same";
+  EXPECT_EQ(audio->KeptChunk("blip.wav"), nullptr);
+}
+
+TEST_F(MixerAudioTest, ClipsWithinTheBudgetAreKept) {
+  audio->chunkBudgetBytes = std::size_t{64} << 20;  // both decoded clips (about 9 MB) fit
+  source->Play();
+  source->Stop();
+  source->clip = blip;
+  source->Play();
+  source->Stop();
+  EXPECT_NE(audio->KeptChunk("tone.wav"), nullptr);
+  EXPECT_NE(audio->KeptChunk("blip.wav"), nullptr);
+  EXPECT_EQ(audio->chunkBytes(),
+            Samples(audio->KeptChunk("tone.wav")).size() + Samples(audio->KeptChunk("blip.wav")).size());
+}
+
 TEST_F(MixerAudioTest, AMissingFilePlaysNothingAndSaysSo) {
   source->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"gone", 2, "nowhere.ogg"});
   source->Play();
