@@ -9,7 +9,7 @@
 
 #include "app/mixer_audio.h"
 #include "sdk/engine/asset_bundle.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/app/mixer_fixture.h"
 
 namespace {
 
@@ -40,27 +40,15 @@ std::string BuiltBundle() {
   return bytes ? *bytes : "";
 }
 
-class BundleAudioTest : public testing_support::SceneFixture {
+class BundleAudioTest : public app_testing::MixerFixture {
  protected:
   void SetUp() override {
-    SceneFixture::SetUp();
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    auto opened = app::MixerAudio::Open(dataFolder().string());
-    ASSERT_NE(opened, nullptr);
-    audio = opened.get();
-    engine::SetAudioBackend(std::move(opened));
+    MixerFixture::SetUp();
+    OpenMixer();
     BootScene("Sound", [this](engine::Scene&) {
       source = &engine::GameObject::Create("Speaker").AddComponent<engine::AudioSource>();
     });
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::SetAudioBackend(nullptr);
-    engine::AssetBundle::UnloadAllAssetBundles(true);
-    SDL_Quit();
-    SceneFixture::TearDown();
-  }
-  app::MixerAudio* audio = nullptr;
   engine::AudioSource* source = nullptr;
 };
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/scene_fixture.h"
+#include "tests/app/mixer_fixture.h"
 
 namespace {
 
@@ -30,17 +30,13 @@ void WriteWav(const std::filesystem::path& path, float seconds) {
   for (std::uint32_t i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>(std::lround(8000 * std::sin(i * 0.1))));
 }
 
-class MixerAudioTest : public testing_support::SceneFixture {
+class MixerAudioTest : public app_testing::MixerFixture {
  protected:
   void SetUp() override {
-    SceneFixture::SetUp();
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    MixerFixture::SetUp();
     WriteWav(dataFolder() / "tone.wav", 30);
     WriteWav(dataFolder() / "blip.wav", 20);
-    auto opened = app::MixerAudio::Open(dataFolder().string());
-    ASSERT_NE(opened, nullptr);
-    audio = opened.get();
-    engine::SetAudioBackend(std::move(opened));
+    OpenMixer();
     tone = std::make_shared<engine::AudioClip>(engine::AudioClip{"tone", 30, "tone.wav"});
     blip = std::make_shared<engine::AudioClip>(engine::AudioClip{"blip", 20, "blip.wav"});
     BootScene("Sound", [this](engine::Scene&) {
@@ -48,13 +44,6 @@ class MixerAudioTest : public testing_support::SceneFixture {
       source->clip = tone;
     });
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::SetAudioBackend(nullptr);
-    SDL_Quit();
-    SceneFixture::TearDown();
-  }
-  app::MixerAudio* audio = nullptr;
   engine::AudioSource* source = nullptr;
   engine::ClipRef tone, blip;
 };

@@ -27,8 +27,9 @@
 #include "sdk/engine/application.h"
 #include "sdk/engine/audio.h"
 #include "sdk/engine/core/engine.h"
-#include "sdk/engine/prefs.h"
 #include "sdk/engine/core/scene.h"
+#include "sdk/engine/prefs.h"
+#include "sdk/engine/runtime.h"
 #include "sdk/engine/web.h"
 #include "sdk/l10n/localization_manager.h"
 #include "sdk/rtl/rtl_text_mesh.h"
@@ -61,12 +62,11 @@ class AdFixture : public testing_support::SceneFixture {
     account = GoodAccount();
   }
   void TearDown() override {
-    engine::Engine::Reset();
+    engine::Runtime::Reset();
     ads::LocalAdNetwork::Reset();
     AndroidHelper::DestroyInstance();
     android::SetBackend(nullptr);
     Server::SetServiceHost(Server::kDefaultServiceHost);
-    engine::WebRequest::settings().caFile.clear();
     State::LevelFinished = State::CurrentLevelReached = State::CurrentMoney = 0;
     SceneFixture::TearDown();
   }

@@ -14,9 +14,10 @@
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/asset_bundle.h"
+#include "sdk/engine/core/scene.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/prefs.h"
-#include "sdk/engine/core/scene.h"
+#include "sdk/engine/runtime.h"
 #include "sdk/engine/web.h"
 #include "tests/support/online/online_client.h"
 #include "tests/support/scene_fixture.h"
@@ -56,8 +57,7 @@ class DataDownloaderTest : public testing_support::SceneFixture {
     Boot();
   }
   void TearDown() override {
-    engine::Engine::Reset();
-    engine::AssetBundle::UnloadAllAssetBundles(true);
+    engine::Runtime::Reset();
     world_.End();
     SceneFixture::TearDown();
   }

@@ -23,13 +23,6 @@ class DownloadProgressBarTest : public testing_support::SceneFixture {
     engine::Application::SetDataFolder(dataFolder().string());
     engine::Application::SetReachabilityOverride(true);
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::AssetBundle::UnloadAllAssetBundles(true);  // the registry outlives the scene
-    engine::Application::ClearReachabilityOverride();
-    engine::PlayerPrefs::Close();
-    SceneFixture::TearDown();
-  }
 };
 
 // The caption speaks the player's language, with the digits of its script.

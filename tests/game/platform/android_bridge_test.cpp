@@ -15,8 +15,9 @@
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/core/engine.h"
-#include "sdk/engine/prefs.h"
 #include "sdk/engine/core/scene.h"
+#include "sdk/engine/prefs.h"
+#include "sdk/engine/runtime.h"
 #include "sdk/engine/text_bounds.h"
 #include "sdk/l10n/localization_manager.h"
 #include "tests/support/scene_fixture.h"
@@ -41,11 +42,10 @@ class AndroidBridgeTest : public testing_support::SceneFixture {
     AndroidHelper::DestroyInstance();
   }
   void TearDown() override {
-    engine::Engine::Reset();
+    engine::Runtime::Reset();
     AndroidHelper::DestroyInstance();
     android::SetBackend(nullptr);
     android::settings() = savedSettings_;
-    engine::PlayerPrefs::Close();
     SceneFixture::TearDown();
   }
   void BootEmpty() {

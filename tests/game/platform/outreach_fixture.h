@@ -15,8 +15,9 @@
 #include "sdk/android/recording_backend.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/core/engine.h"
-#include "sdk/engine/prefs.h"
 #include "sdk/engine/core/scene.h"
+#include "sdk/engine/prefs.h"
+#include "sdk/engine/runtime.h"
 #include "sdk/l10n/localization_manager.h"
 #include "tests/support/scene_fixture.h"
 
@@ -44,8 +45,7 @@ class OutreachFixture : public testing_support::SceneFixture {
     l10n::LocalizationManager::SetCurrentLanguage("English");
   }
   void TearDown() override {
-    engine::Engine::Reset();
-    engine::Application::SetUrlOpener(nullptr);
+    engine::Runtime::Reset();
     android::SetBackend(nullptr);
     l10n::LocalizationManager::Unload();
     SceneFixture::TearDown();
