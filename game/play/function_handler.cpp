@@ -4,6 +4,7 @@
 #include "game/play/level_controller.h"
 #include "game/play/scene_change.h"
 #include "game/progress/state.h"
+#include "game/screens/window.h"
 #include "game/service/invitation_system.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/scene.h"
