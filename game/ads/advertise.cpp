@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "game/audio/music_player.h"
+#include "game/content/scene_names.h"
 #include "game/progress/state.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
@@ -21,8 +22,8 @@ void Advertise::SetIconBanner(engine::Ref<BannerViewer> bannerViewer) { iconBann
 
 void Advertise::OnReward() {
   if (coinCollectAnimator) {
-    coinCollectAnimator->SetInteger("scene", 3);
-    coinCollectAnimator->SetTrigger("action");
+    coinCollectAnimator->SetInteger(kSceneInteger, 3);
+    coinCollectAnimator->SetTrigger(kCoinTrigger);
   }
   if (MusicPlayer* player = MusicPlayer::GetInstance()) player->PlayCoinRainSong();
 }

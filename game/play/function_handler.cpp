@@ -1,6 +1,7 @@
 #include "game/play/function_handler.h"
 
 #include "game/audio/music_player.h"
+#include "game/content/scene_names.h"
 #include "game/play/level_controller.h"
 #include "game/play/scene_change.h"
 #include "game/progress/state.h"
@@ -12,7 +13,7 @@
 namespace lumvero {
 
 void FunctionHandler::OnClickShowUpdatePage() {
-  engine::GameObject* holder = engine::FindWithTag("UpdatePage");
+  engine::GameObject* holder = engine::FindWithTag(kUpdatePageTag);
   if (!holder || holder->childCount() == 0) {
     engine::Debug::LogWarning("no update page: an object tagged UpdatePage with a child is needed");
     return;

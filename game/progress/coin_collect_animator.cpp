@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "game/content/scene_names.h"
 #include "sdk/engine/animator.h"
 #include "sdk/engine/scene.h"
 
@@ -10,8 +11,8 @@ namespace lumvero {
 void CoinCollectAnimator::Play() {
   auto* animator = GetComponent<engine::Animator>();
   if (!animator) throw std::runtime_error("CoinCollectAnimator on \"" + name() + "\" has no Animator");
-  animator->SetInteger("scene", engine::SceneManager::GetActiveScene().buildIndex());
-  animator->SetTrigger("action");
+  animator->SetInteger(kSceneInteger, engine::SceneManager::GetActiveScene().buildIndex());
+  animator->SetTrigger(kCoinTrigger);
 }
 
 }  // namespace lumvero
