@@ -1,18 +1,17 @@
 #include "game/progress/coin_collect_animator.h"
 
-#include <stdexcept>
-
 #include "game/content/scene_names.h"
 #include "sdk/engine/animator.h"
 #include "sdk/engine/scene.h"
 
 namespace lumvero {
 
-void CoinCollectAnimator::Play() {
+bool CoinCollectAnimator::Play() {
   auto* animator = GetComponent<engine::Animator>();
-  if (!animator) throw std::runtime_error("CoinCollectAnimator on \"" + name() + "\" has no Animator");
+  if (!animator) return false;
   animator->SetInteger(kSceneInteger, engine::SceneManager::GetActiveScene().buildIndex());
   animator->SetTrigger(kCoinTrigger);
+  return true;
 }
 
 }  // namespace lumvero

@@ -1,7 +1,5 @@
 #include "game/progress/store.h"
 
-#include <exception>
-#include <stdexcept>
 #include <string>
 
 #include "game/progress/i_music_player.h"
@@ -23,12 +21,10 @@ void Store::PurchaseMoney(int amount) {
     State::CurrentMoney += amount;
     State::SavePlayerPreferences();
   });
-  try {
-    if (!coinCollectAnimator) throw std::runtime_error("Store on \"" + name() + "\" has no coin animator");
-    coinCollectAnimator->Play();
-  } catch (const std::exception& e) {
-    engine::Debug::LogWarning(std::string("coin animation failed: ") + e.what());
-  }
+  if (!coinCollectAnimator)
+    engine::Debug::LogWarning("coin animation failed: Store on \"" + name() + "\" has no coin animator");
+  else if (!coinCollectAnimator->Play())
+    engine::Debug::LogWarning("coin animation failed: \"" + coinCollectAnimator->name() + "\" has no Animator");
 }
 
 bool Store::SpendMoney(int amount) {
