@@ -28,6 +28,7 @@
 #include "tools/cards/content_rules.h"
 #include "tools/cards/keypad_maker.h"
 #include "tools/cards/pool_rules.h"
+#include "tools/files/whole_file.h"
 
 namespace fs = std::filesystem;
 using namespace lumvero;
@@ -191,12 +192,9 @@ Args Parse(int argc, char** argv) {
 }
 
 bool ReadFile(const fs::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
+  std::optional<std::string> read = tools::ReadWholeFile(path);
+  if (read) text = std::move(*read);
+  return read.has_value();
 }
 
 int Report(const std::vector<std::string>& problems) {

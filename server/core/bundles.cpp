@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "server/core/handlers.h"
 #include "server/core/random.h"
+#include "server/core/whole_file.h"
 
 namespace service {
 namespace {
@@ -23,15 +23,6 @@ Json GetBundleList(Context& x) {
   Json reply = Base(true);
   reply["musics"] = musics;
   return reply;
-}
-
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return static_cast<bool>(in) || in.eof();
 }
 
 }  // namespace
@@ -58,8 +49,9 @@ std::string AddBundle(Database& db, const std::string& folder, const BundleEntry
   if (!IsSafeBundleName(e.bundle) || (!e.variant.empty() && !IsSafeBundleName(e.variant)) || !IsSafeBundleName(fileName))
     return "bundle and variant must be plain names";
   if (e.clip.empty() || !IsValidUtf8(e.clip) || e.clip.size() > 255) return "the clip needs a name";
-  std::string bytes;
-  if (!ReadFile(e.file, bytes)) return "cannot read " + e.file;
+  const std::optional<std::string> read = ReadWholeFile(e.file);
+  if (!read) return "cannot read " + e.file;
+  const std::string& bytes = *read;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string target = folder + "/" + fileName, partial = target + ".partial";

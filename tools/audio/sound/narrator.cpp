@@ -23,6 +23,7 @@
 #include "game/content/card_loader.h"
 #include "game/content/utf16.h"
 #include "sdk/engine/json.h"
+#include "tools/files/whole_file.h"
 
 extern char** environ;
 
@@ -47,12 +48,7 @@ std::string LevelName(int level) {
   return name;
 }
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadFile(const fs::path& file) { return tools::ReadWholeFile(file).value_or(""); }
 
 void WriteFile(const fs::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary);

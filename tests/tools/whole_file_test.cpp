@@ -1,0 +1,30 @@
+// Whole-file reads: every byte comes back as written, and a missing file gives none.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/support/temp_folder.h"
+#include "tools/files/whole_file.h"
+
+namespace {
+
+TEST(WholeFile, ReadsEveryByteAsWritten) {
+  const testing_support::TempFolder folder;
+  const std::string cases[] = {"", "one line\n", std::string("nul\0and\r\nbytes\xff", 16), std::string(1 << 20, 'x')};
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(bytes.size());
+    const std::string path = folder / "file.bin";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    const auto read = lumvero::tools::ReadWholeFile(path);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, bytes);
+  }
+}
+
+TEST(WholeFile, MissingFileGivesNone) {
+  const testing_support::TempFolder folder;
+  EXPECT_FALSE(lumvero::tools::ReadWholeFile((folder / "absent.json").string()).has_value());
+}
+
+}  // namespace
