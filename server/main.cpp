@@ -1,4 +1,5 @@
 // lumvero-service: the game service (serve) and its operator's commands (admin).
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -17,87 +18,78 @@
 
 namespace {
 
-const char* kUsage =
+const char* kUsageHead =
     "Usage: lumvero-service serve [options]\n"
     "       lumvero-service admin --db URL COMMAND [options]   (admin --help lists the commands)\n"
     "       lumvero-service migrate --db URL [--create] status|up\n"
     "       lumvero-service --version\n"
-    "Serve options (also read from --config FILE, one \"name = value\" a line; the command line wins):\n"
-    "  --config FILE         read options from FILE\n"
-    "  --db URL              SQLite file (default lumvero-service.db) or postgresql://...\n"
-    "  --host ADDR           address to listen on (default 127.0.0.1)\n"
-    "  --port N              port (default 8443; 0 picks a free one)\n"
-    "  --port-file FILE      write the port there once listening\n"
-    "  --cert FILE --key FILE  TLS certificate chain and private key (PEM)\n"
-    "  --plain-http          serve without TLS (only behind a TLS proxy)\n"
-    "  --bundles DIR         folder of the music bundle files (default: bundles/ beside an SQLite db)\n"
-    "  --body-limit BYTES    largest request body (default 65536)\n"
-    "  --video-allowance N   rewarded videos per device and day (default 5)\n"
-    "  --daily-reward N      coins of the daily reward (default 25)\n"
-    "  --invite-gift N       coins for entering a friend's code (default 100)\n"
-    "  --inviter-reward N    coins for the friend, per new player (default 100)\n"
-    "  --leaderboard-size N  rows per leaderboard (default 10)\n"
-    "  --daily-riddle N      coins for solving the daily riddle (default 30)\n"
-    "  --daily-streak-bonus N  more coins for each day of the streak before today's (default 10)\n"
-    "  --daily-streak-cap N  the streak's days that count for the bonus (default 7)\n"
-    "  --daily-pool DIR      the shipped daily riddle cards (default: the installed assets/daily)\n"
-    "  --time-zone ZONE      the calendar of daily limits and boards (default Asia/Tehran)\n"
-    "  --threads N           database workers (default 16)\n"
-    "  --io-threads N        event loop threads (default: one per core, at most 8)\n"
-    "  --queue-limit N       requests waiting for a worker; more are answered 503 (default 1024)\n"
-    "  --keep-alive SECONDS  close idle keep-alive connections after this (default 15)\n"
-    "  --head-seconds N      the request head must arrive within this, or 408 (default 10)\n"
-    "  --body-seconds N      the request body must arrive within this, or 408 (default 30)\n"
-    "  --drain-seconds N     on SIGTERM, requests in flight may finish within this (default 10)\n"
-    "  --max-connections N   open client connections at most (default 10000)\n"
-    "  --max-connections-per-address N  from one client address (default 256)\n"
-    "  --trusted-proxy CIDR  read Forwarded/X-Forwarded-For from these peers (repeatable)\n"
-    "  --allow-origin ORIGIN add CORS headers for this browser origin, or * (repeatable)\n"
-    "  --metrics-listen ADDR:PORT  serve /metrics there (plain HTTP) instead of on the main port\n"
-    "  --metrics-port-file FILE    write the metrics port there once listening\n"
-    "  --web DIR             serve the browser build's site in DIR under /play/\n"
-    "  --console-listen ADDR:PORT  serve the operators' web console there (TLS, with --cert/--key)\n"
-    "  --console-port-file FILE    write the console's port there once listening\n"
-    "  --no-access-log       no line per request\n"
-    "  --clock-file FILE     tests only: read the time (seconds since 1970) from FILE at each request\n";
+    "Serve options (also read from --config FILE, one \"name = value\" a line; the command line wins):\n";
 
-const std::set<std::string> kServeValues = {"--config",
-                                            "--db",
-                                            "--host",
-                                            "--port",
-                                            "--port-file",
-                                            "--cert",
-                                            "--key",
-                                            "--bundles",
-                                            "--body-limit",
-                                            "--video-allowance",
-                                            "--daily-reward",
-                                            "--invite-gift",
-                                            "--inviter-reward",
-                                            "--leaderboard-size",
-                                            "--daily-riddle",
-                                            "--daily-streak-bonus",
-                                            "--daily-streak-cap",
-                                            "--daily-pool",
-                                            "--time-zone",
-                                            "--threads",
-                                            "--io-threads",
-                                            "--queue-limit",
-                                            "--keep-alive",
-                                            "--head-seconds",
-                                            "--body-seconds",
-                                            "--drain-seconds",
-                                            "--max-connections",
-                                            "--max-connections-per-address",
-                                            "--trusted-proxy",
-                                            "--allow-origin",
-                                            "--metrics-listen",
-                                            "--metrics-port-file",
-                                            "--web",
-                                            "--console-listen",
-                                            "--console-port-file",
-                                            "--clock-file"};
-const std::set<std::string> kServeFlags = {"--plain-http", "--no-access-log"};
+// The serve command's options, each named once: what it takes (nothing for a flag) and its help.
+struct ServeOption {
+  const char* name;
+  const char* value;  // e.g. "FILE"; "" for a flag
+  const char* help;
+};
+const ServeOption kServeOptions[] = {
+    {"--config", "FILE", "read options from FILE"},
+    {"--db", "URL", "SQLite file (default lumvero-service.db) or postgresql://..."},
+    {"--host", "ADDR", "address to listen on (default 127.0.0.1)"},
+    {"--port", "N", "port (default 8443; 0 picks a free one)"},
+    {"--port-file", "FILE", "write the port there once listening"},
+    {"--cert", "FILE", "TLS certificate chain (PEM)"},
+    {"--key", "FILE", "its private key (PEM)"},
+    {"--plain-http", "", "serve without TLS (only behind a TLS proxy)"},
+    {"--bundles", "DIR", "folder of the music bundle files (default: bundles/ beside an SQLite db)"},
+    {"--body-limit", "BYTES", "largest request body (default 65536)"},
+    {"--video-allowance", "N", "rewarded videos per device and day (default 5)"},
+    {"--daily-reward", "N", "coins of the daily reward (default 25)"},
+    {"--invite-gift", "N", "coins for entering a friend's code (default 100)"},
+    {"--inviter-reward", "N", "coins for the friend, per new player (default 100)"},
+    {"--leaderboard-size", "N", "rows per leaderboard (default 10)"},
+    {"--daily-riddle", "N", "coins for solving the daily riddle (default 30)"},
+    {"--daily-streak-bonus", "N", "more coins for each day of the streak before today's (default 10)"},
+    {"--daily-streak-cap", "N", "the streak's days that count for the bonus (default 7)"},
+    {"--daily-pool", "DIR", "the shipped daily riddle cards (default: the installed assets/daily)"},
+    {"--time-zone", "ZONE", "the calendar of daily limits and boards (default Asia/Tehran)"},
+    {"--threads", "N", "database workers (default 16)"},
+    {"--io-threads", "N", "event loop threads (default: one per core, at most 8)"},
+    {"--queue-limit", "N", "requests waiting for a worker; more are answered 503 (default 1024)"},
+    {"--keep-alive", "SECONDS", "close idle keep-alive connections after this (default 15)"},
+    {"--head-seconds", "N", "the request head must arrive within this, or 408 (default 10)"},
+    {"--body-seconds", "N", "the request body must arrive within this, or 408 (default 30)"},
+    {"--drain-seconds", "N", "on SIGTERM, requests in flight may finish within this (default 10)"},
+    {"--max-connections", "N", "open client connections at most (default 10000)"},
+    {"--max-connections-per-address", "N", "from one client address (default 256)"},
+    {"--trusted-proxy", "CIDR", "read Forwarded/X-Forwarded-For from these peers (repeatable)"},
+    {"--allow-origin", "ORIGIN", "add CORS headers for this browser origin, or * (repeatable)"},
+    {"--metrics-listen", "ADDR:PORT", "serve /metrics there (plain HTTP) instead of on the main port"},
+    {"--metrics-port-file", "FILE", "write the metrics port there once listening"},
+    {"--web", "DIR", "serve the browser build's site in DIR under /play/"},
+    {"--console-listen", "ADDR:PORT", "serve the operators' web console there (TLS, with --cert/--key)"},
+    {"--console-port-file", "FILE", "write the console's port there once listening"},
+    {"--no-access-log", "", "no line per request"},
+    {"--clock-file", "FILE", "tests only: read the time (seconds since 1970) from FILE at each request"},
+};
+
+// The usage text: the commands, then a line per serve option.
+std::string Usage() {
+  std::string text = kUsageHead;
+  for (const ServeOption& o : kServeOptions) {
+    std::string left = std::string("  ") + o.name + (*o.value ? std::string(" ") + o.value : "");
+    left.resize(std::max<std::size_t>(left.size() + 2, 24), ' ');
+    text += left + o.help + "\n";
+  }
+  return text;
+}
+
+// The names of the options that take a value, or of the flags.
+std::set<std::string> ServeNames(bool flags) {
+  std::set<std::string> names;
+  for (const ServeOption& o : kServeOptions)
+    if ((*o.value == '\0') == flags) names.insert(o.name);
+  return names;
+}
 
 int AsInt(service::Args& a, const std::string& name, int fallback, int min, int max) {
   return static_cast<int>(a.Int(name, fallback, min, max));
@@ -147,8 +139,8 @@ service::Settings ReadSettings(service::Args& a) {
 
 int ServeCommand(const std::vector<std::string>& args) {
   for (const std::string& arg : args)
-    if (arg == "--help" || arg == "-h") return std::cout << kUsage, 0;
-  service::Args a(args, kServeValues, kServeFlags);
+    if (arg == "--help" || arg == "-h") return std::cout << Usage(), 0;
+  service::Args a(args, ServeNames(false), ServeNames(true));
   if (a.error().empty() && a.Has("--config")) a.AddConfigFile(a.Get("--config"));
   const std::string db = a.Get("--db", "lumvero-service.db");
   service::HttpOptions http = ReadHttpOptions(a, db);
@@ -191,7 +183,7 @@ int main(int argc, char** argv) {
   service::BlockStopSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::cout << kUsage;
+    std::cout << Usage();
     return args.empty() ? 2 : 0;
   }
   const std::string command = args[0];
@@ -200,6 +192,6 @@ int main(int argc, char** argv) {
   if (command == "serve") return ServeCommand(args);
   if (command == "admin") return service::RunAdmin(args, std::cout, std::cerr);
   if (command == "migrate") return service::RunMigrate(args, std::cout, std::cerr);
-  std::cerr << "lumvero-service: unknown command " << command << "\n" << kUsage;
+  std::cerr << "lumvero-service: unknown command " << command << "\n" << Usage();
   return 2;
 }

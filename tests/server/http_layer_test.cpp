@@ -399,7 +399,8 @@ TEST(HttpLayer, AConfigurationFileUnderTheCommandLineAndAVersion) {
   EXPECT_EQ(RunProgram({"--version"}, &out), 0);
   EXPECT_TRUE(std::regex_match(out, std::regex(R"(lumvero-service \d+\.\d+\.\d+\n)"))) << out;
   EXPECT_EQ(RunProgram({"serve", "--help"}, &out), 0);
-  EXPECT_NE(out.find("--web DIR"), std::string::npos) << out;
+  for (const char* line : {"  --web DIR ", "  --cert FILE ", "  --key FILE ", "  --plain-http ", "  --no-access-log "})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 
   const testing_support::TempFolder folder("lumvero-config");
   const std::string config = (folder / "service.conf").string();
