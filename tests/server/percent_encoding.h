@@ -5,27 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "sdk/engine/web.h"
+
 namespace server_testing {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-// The text with every byte but the unreserved ones (letters, digits, - _ . ~) as %XX.
-inline std::string PercentEncode(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                            c == '_' || c == '.' || c == '~';
-    if (unreserved) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+// The text with every byte but the unreserved ones (letters, digits, - _ . ~) as %XX: the
+// encoding the game's own client sends.
+inline std::string PercentEncode(const std::string& text) { return engine::WebRequest::Escape(text); }
 
 // name=value pairs joined by '&', both sides encoded (a form body or a query string).
 inline std::string FormBody(const Fields& fields) {
