@@ -1,6 +1,6 @@
 #pragma once
-// Names that the scene builders and the game's code both use: object tags and the parameters of
-// the animator controllers.
+// Names that the scene builders and the game's code both use: object tags, the parameters of
+// the animator controllers and the audio mixer's snapshots.
 namespace lumvero {
 
 // Tags.
@@ -18,5 +18,9 @@ inline constexpr const char* kSuccessTrigger = "success";  // an answer slot pul
 inline constexpr const char* kFadeInTrigger = "FadeIn";    // the fader's curtain goes away
 inline constexpr const char* kFadeOutTrigger = "FadeOut";  // the fader's curtain comes back
 inline constexpr const char* kExitTrigger = "exit";        // the leaving animation
+
+// Audio mixer snapshots.
+inline constexpr const char* kVocalSnapshot = "vocal";      // the music ducked under a voice
+inline constexpr const char* kDefaultSnapshot = "default";  // the music at its level
 
 }  // namespace lumvero
