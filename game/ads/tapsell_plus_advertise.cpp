@@ -22,9 +22,10 @@ using BannerSlot = engine::Ref<BannerViewer> Advertise::*;
 using FillBanner = void (*)(BannerViewer&, const ad_flows::NativeBanner&, std::function<void()>, engine::Ref<Server>);
 
 // Asks the zone for a native ad and fills the view in slot with it (filledLog, when given, is
-// logged as it arrives).
+// logged as it arrives); nothing when there is no view or the ads are off.
 void RequestBanner(TapsellPlusAdvertise& advertise, const std::string& zoneId, BannerSlot slot, FillBanner fill,
                    const char* filledLog) {
+  if (!(advertise.*slot) || !advertise.adsOn()) return;
   tapsell_plus::TapsellPlus::RequestNativeBanner(
       advertise, zoneId,
       engine::Bind(advertise,
@@ -116,12 +117,10 @@ void TapsellPlusAdvertise::StartAdvertiseTimer() {
 }
 
 void TapsellPlusAdvertise::GetExitNativeBanner() {
-  if (!exitBanner || !adsOn_) return;
   RequestBanner(*this, nativeBannerZoneId, &Advertise::exitBanner, ad_flows::FillExitBanner, "Request Filled");
 }
 
 void TapsellPlusAdvertise::GetIconNativeBanner() {
-  if (!iconBanner || !adsOn_) return;
   RequestBanner(*this, nativeBannerIconicZoneId, &Advertise::iconBanner, ad_flows::FillIconBanner, nullptr);
 }
 
