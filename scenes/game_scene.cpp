@@ -60,7 +60,7 @@ void BuildLetterButton(GameObject& object, const std::string& sprite, bool slot)
   object.AddComponent<engine::Image>().sprite = sprite;
   object.AddComponent<engine::Button>();
   if (slot) {
-    object.set_tag("AnswerSlot");  // the desktop's Backspace finds the last filled one
+    object.set_tag(kAnswerSlotTag);  // the desktop's Backspace finds the last filled one
     Animate(object, controllers::Slot());
   }
   auto& manager = object.AddComponent<CharManager>();

@@ -5,6 +5,7 @@ namespace lumvero {
 
 // Tags.
 inline constexpr const char* kUpdatePageTag = "UpdatePage";  // holds the update page as its first child
+inline constexpr const char* kAnswerSlotTag = "AnswerSlot";  // an answer slot, for the desktop's keys
 
 // Animator parameters.
 inline constexpr const char* kActionTrigger = "Action";    // a popup opens, a piece pulses once
