@@ -19,6 +19,7 @@
 #include "game/content/game_card_equivalent.h"
 #include "game/content/multi_lang_game_card.h"
 #include "sdk/engine/application.h"
+#include "sdk/engine/asset_files.h"
 #include "sdk/engine/log.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/text_bounds.h"
@@ -28,7 +29,6 @@
 #include "tools/cards/content_rules.h"
 #include "tools/cards/keypad_maker.h"
 #include "tools/cards/pool_rules.h"
-#include "tools/files/whole_file.h"
 
 namespace fs = std::filesystem;
 using namespace lumvero;
@@ -192,7 +192,7 @@ Args Parse(int argc, char** argv) {
 }
 
 bool ReadFile(const fs::path& path, std::string& text) {
-  std::optional<std::string> read = tools::ReadWholeFile(path);
+  std::optional<std::string> read = engine::ReadAssetFile(path);
   if (read) text = std::move(*read);
   return read.has_value();
 }

@@ -22,8 +22,8 @@
 #include "game/content/card_json.h"
 #include "game/content/card_loader.h"
 #include "game/content/utf16.h"
+#include "sdk/engine/asset_files.h"
 #include "sdk/engine/json.h"
-#include "tools/files/whole_file.h"
 
 extern char** environ;
 
@@ -48,7 +48,7 @@ std::string LevelName(int level) {
   return name;
 }
 
-std::string ReadFile(const fs::path& file) { return tools::ReadWholeFile(file).value_or(""); }
+std::string ReadFile(const fs::path& file) { return engine::ReadAssetFile(file).value_or(""); }
 
 void WriteFile(const fs::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary);
