@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/overlay_palette.h"
 #include "app/renderer.h"
 #include "app/text_wrap.h"
 #include "app/ui_layout.h"
@@ -17,17 +18,15 @@ using engine::TextAnchor;
 
 namespace {
 
+using namespace palette;
+
+// The video's own dark screen, with light writing and a gold countdown.
 constexpr Color kScreen{0.07f, 0.05f, 0.05f, 1};
-constexpr Color kInkLight{0.99f, 0.96f, 0.88f, 1};
+constexpr Color kInkLight = kPanel;
 constexpr Color kMuted{0.85f, 0.78f, 0.66f, 1};
 constexpr Color kGold{0.95f, 0.70f, 0.24f, 1};
 constexpr Color kGoldDark{0.60f, 0.39f, 0.07f, 1};
 constexpr Color kTrack{1, 1, 1, 0.18f};
-constexpr Color kPanel{0.99f, 0.96f, 0.88f, 1};
-constexpr Color kPanelEdge{0.55f, 0.36f, 0.18f, 1};
-constexpr Color kInk{0.30f, 0.18f, 0.08f, 1};
-constexpr Color kPositive{0.27f, 0.62f, 0.33f, 1};
-constexpr Color kNegative{0.78f, 0.36f, 0.28f, 1};
 
 // The network's own words, in the player's language.
 std::string Words(const char* term) { return l10n::LocalizationManager::GetTranslation(term); }

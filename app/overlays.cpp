@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/keyboard.h"
+#include "app/overlay_palette.h"
 #include "app/renderer.h"
 #include "app/ui_layout.h"
 #include "sdk/engine/text_bounds.h"
@@ -17,13 +18,9 @@ using engine::Vector2;
 
 namespace {
 
-// The game's look: warm paper panels, dark brown ink, green and brick buttons.
+using namespace palette;
+
 constexpr Color kDim{0, 0, 0, 0.55f};
-constexpr Color kPanel{0.99f, 0.96f, 0.88f, 1};
-constexpr Color kPanelEdge{0.55f, 0.36f, 0.18f, 1};
-constexpr Color kInk{0.30f, 0.18f, 0.08f, 1};
-constexpr Color kPositive{0.27f, 0.62f, 0.33f, 1};
-constexpr Color kNegative{0.78f, 0.36f, 0.28f, 1};
 constexpr Color kField{1, 1, 1, 1};
 constexpr Color kFieldEdge{0.72f, 0.62f, 0.48f, 1};
 constexpr Color kToast{0.12f, 0.10f, 0.09f, 0.88f};

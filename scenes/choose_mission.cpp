@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "game/content/scene_names.h"
 #include "game/progress/setting.h"
 #include "game/progress/state.h"
 #include "game/progress/store.h"
@@ -36,7 +37,7 @@ std::shared_ptr<const engine::AnimatorController> LevelButtonController() {
     engine::Tween out;
     out.kind = engine::TweenKind::FadeOut;
     out.duration = 0.2f;
-    c->rules = {{"open", 1, in}, {"open", 0, out}};
+    c->rules = {{kOpenBool, 1, in}, {kOpenBool, 0, out}};
     c->startHidden = true;
     return std::shared_ptr<const engine::AnimatorController>(c);
   }();

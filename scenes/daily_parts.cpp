@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/content/scene_names.h"
 #include "game/play/daily_pages.h"
 #include "game/play/daily_play.h"
 #include "game/play/hint_bar.h"
@@ -65,7 +66,7 @@ void AddCalendarPage(GameObject& popups, engine::Button& entry) {
   page.playToday = &TermButton("DailyPlay", frame, At(60, -360, 420, 130), "daily_play",
                                engine::Bind(page, &DailyCalendarPage::OnPlayToday));
   auto& close = MakeButton("CloseButton", frame, At(0, -560, 320, 110), "باشه",
-                           engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
+                           engine::Bind(fade, &engine::Animator::SetTrigger, kCloseTrigger));
   alert.closeButton = &close.gameObject().AddComponent<CloseButton>();
   if (GameObject* caption = close.gameObject().FindChild("Caption")) ShowTerm(*caption, "popup_ok");
   entry.onClick.AddListener(page, &DailyCalendarPage::Refresh);

@@ -6,10 +6,11 @@
 #include "game/ads/advertise.h"
 #include "game/audio/music_player.h"
 #include "game/content/game_card.h"
+#include "game/content/scene_names.h"
 #include "game/play/answer.h"
 #include "game/play/char_manager.h"
-#include "game/play/function_handler.h"
 #include "game/play/daily_play.h"
+#include "game/play/function_handler.h"
 #include "game/play/game_start_help.h"
 #include "game/play/help_reminder.h"
 #include "game/play/level_controller.h"
@@ -30,9 +31,9 @@
 #include "game/text/custom_text.h"
 #include "scenes/ads_parts.h"
 #include "scenes/advertise_prize.h"
+#include "scenes/daily_parts.h"
 #include "scenes/game_seasons.h"
 #include "scenes/language_page.h"
-#include "scenes/daily_parts.h"
 #include "scenes/layout.h"
 #include "scenes/localized.h"
 #include "scenes/play_sounds.h"
@@ -147,7 +148,7 @@ Questioner& BuildQuestionPage(GameObject& parent, int variant, const PlayArea& a
   IconButton("NarrateButton", page, At(-370, -170, 120, 120), "ui/play", engine::Bind(game, &Lumvero::OnShowQuestion));
   IconButton("HideQuestionButton", page, At(410, -195, 100, 100), "ui/close",
              engine::Bind(game, &Lumvero::OnHideQuestion));
-  panel.SetBool("open", true);  // the panel starts open
+  panel.SetBool(kOpenBool, true);  // the panel starts open
   return questioner;
 }
 
@@ -256,7 +257,7 @@ void AddShowQuestionButton(const PlayArea& area, Lumvero& game) {
   TermButton("ShowQuestionButton", *area.play, At(370, 735, 250, 100), "play_show_question",
              engine::Bind(game, [](Lumvero& g) {
                if (auto* q = dynamic_cast<Questioner*>(g.questioner.get()))
-                 if (auto* helper = q->GetComponent<AnimationHelper>()) helper->SetBoolTrue("open");
+                 if (auto* helper = q->GetComponent<AnimationHelper>()) helper->SetBoolTrue(kOpenBool);
                g.OnShowQuestion();
              }));
 }

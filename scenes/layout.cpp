@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "game/content/scene_names.h"
 #include "game/screens/alert.h"
 #include "game/screens/close_button.h"
 #include "game/text/custom_text.h"
 #include "scenes/localized.h"
-#include "sdk/engine/bind.h"
 #include "sdk/engine/bind.h"
 #include "sdk/rtl/rtl_text_mesh.h"
 
@@ -115,7 +115,7 @@ Alert& Popup(const std::string& name, engine::GameObject& parent, const std::str
   alert.contentText = RtlLabel("Content", frame, At(0, 30, 680, 480), content, 40).GetComponent<CustomText>();
 
   auto& close = MakeButton("CloseButton", frame, At(0, -320, 320, 120), "باشه",
-                           engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
+                           engine::Bind(fade, &engine::Animator::SetTrigger, kCloseTrigger));
   alert.closeButton = &close.gameObject().AddComponent<CloseButton>();
   if (engine::GameObject* caption = close.gameObject().FindChild("Caption")) ShowTerm(*caption, "popup_ok");
   return alert;
@@ -155,46 +155,46 @@ engine::Tween Looping(engine::TweenKind kind, float duration, float amount) {
 }  // namespace
 
 std::shared_ptr<const engine::AnimatorController> Popup() {
-  static const auto controller = Make("Popup",
-                                      {{"Action", 1, Kind(engine::TweenKind::FadeIn)},
-                                       {"Close", 1, Kind(engine::TweenKind::FadeOut)}},
-                                      true);
+  static const auto controller =
+      Make("Popup",
+           {{kActionTrigger, 1, Kind(engine::TweenKind::FadeIn)}, {kCloseTrigger, 1, Kind(engine::TweenKind::FadeOut)}},
+           true);
   return controller;
 }
 
 std::shared_ptr<const engine::AnimatorController> Page(bool startHidden) {
-  static const auto hidden = Make("Page",
-                                  {{"open", 1, Kind(engine::TweenKind::SlideIn, 0.5f)},
-                                   {"open", 0, Kind(engine::TweenKind::SlideOut, 0.5f)}},
-                                  true);
-  static const auto shown = Make("Page",
-                                 {{"open", 1, Kind(engine::TweenKind::SlideIn, 0.5f)},
-                                  {"open", 0, Kind(engine::TweenKind::SlideOut, 0.5f)}},
-                                 false);
+  static const auto hidden = Make(
+      "Page",
+      {{kOpenBool, 1, Kind(engine::TweenKind::SlideIn, 0.5f)}, {kOpenBool, 0, Kind(engine::TweenKind::SlideOut, 0.5f)}},
+      true);
+  static const auto shown = Make(
+      "Page",
+      {{kOpenBool, 1, Kind(engine::TweenKind::SlideIn, 0.5f)}, {kOpenBool, 0, Kind(engine::TweenKind::SlideOut, 0.5f)}},
+      false);
   return startHidden ? hidden : shown;
 }
 
 std::shared_ptr<const engine::AnimatorController> QuestionPanel() {
   static const auto controller = Make("QuestionPanel",
-                                      {{"open", 1, Kind(engine::TweenKind::SlideIn, 0.4f)},
-                                       {"open", 0, Kind(engine::TweenKind::SlideOut, 0.4f)},
-                                       {"help", 1, Kind(engine::TweenKind::Pulse, 0.6f)}},
+                                      {{kOpenBool, 1, Kind(engine::TweenKind::SlideIn, 0.4f)},
+                                       {kOpenBool, 0, Kind(engine::TweenKind::SlideOut, 0.4f)},
+                                       {kHelpTrigger, 1, Kind(engine::TweenKind::Pulse, 0.6f)}},
                                       false);
   return controller;
 }
 
 std::shared_ptr<const engine::AnimatorController> PulseWhileOpen() {
-  static const auto controller = Make("PulseWhileOpen",
-                                      {{"open", 1, Looping(engine::TweenKind::Pulse, 0.25f, 0.08f)},
-                                       {"open", 0, Kind(engine::TweenKind::Show)}},
-                                      false);
+  static const auto controller = Make(
+      "PulseWhileOpen",
+      {{kOpenBool, 1, Looping(engine::TweenKind::Pulse, 0.25f, 0.08f)}, {kOpenBool, 0, Kind(engine::TweenKind::Show)}},
+      false);
   return controller;
 }
 
 std::shared_ptr<const engine::AnimatorController> TalkingHead(const std::string& sprite) {
   engine::Tween talk = Looping(engine::TweenKind::Pulse, 0.3f, 0.03f);
   talk.frames = {sprite + "_open", sprite};
-  return Make("TalkingHead", {{"open", 1, talk}, {"open", 0, Kind(engine::TweenKind::Show)}}, false);
+  return Make("TalkingHead", {{kOpenBool, 1, talk}, {kOpenBool, 0, Kind(engine::TweenKind::Show)}}, false);
 }
 
 std::shared_ptr<const engine::AnimatorController> Slot() {
@@ -202,17 +202,18 @@ std::shared_ptr<const engine::AnimatorController> Slot() {
   error.frames = {"ui/slot_error", "ui/slot_error", "ui/slot_error", "ui/slot"};
   engine::Tween success = Kind(engine::TweenKind::Pulse, 0.5f);
   success.frames = {"ui/slot_success"};
-  static const auto controller = Make("Slot", {{"error", 1, error}, {"success", 1, success}}, false);
+  static const auto controller = Make("Slot", {{kErrorTrigger, 1, error}, {kSuccessTrigger, 1, success}}, false);
   return controller;
 }
 
 std::shared_ptr<const engine::AnimatorController> PulseOnAction() {
-  static const auto controller = Make("PulseOnAction", {{"Action", 1, Kind(engine::TweenKind::Pulse, 0.6f)}}, false);
+  static const auto controller =
+      Make("PulseOnAction", {{kActionTrigger, 1, Kind(engine::TweenKind::Pulse, 0.6f)}}, false);
   return controller;
 }
 
 std::shared_ptr<const engine::AnimatorController> CoinCollect() {
-  static const auto controller = Make("CoinCollect", {{"action", 1, Kind(engine::TweenKind::FadeOut, 1.0f)}}, true);
+  static const auto controller = Make("CoinCollect", {{kCoinTrigger, 1, Kind(engine::TweenKind::FadeOut, 1.0f)}}, true);
   return controller;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/audio/music_player.h"
+#include "game/content/scene_names.h"
 #include "game/play/function_handler.h"
 #include "game/screens/close_button.h"
 #include "game/screens/rotation_daily_reward_light.h"
@@ -101,7 +102,7 @@ ActionAlert& ActionPage(const std::string& name, GameObject& parent, const std::
   alert.contentText = content.GetComponent<CustomText>();
   alert.button = &TermButton(name + "Action", frame, At(-180, -320, 320, 120), actionCaption, actionTerm);
   auto& close = TermButton("CloseButton", frame, At(180, -320, 320, 120), "بعداً", "popup_later",
-                           engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
+                           engine::Bind(fade, &engine::Animator::SetTrigger, kCloseTrigger));
   alert.closeButton = &close.gameObject().AddComponent<CloseButton>();
   InReadingOrder(alert.button->gameObject());
   InReadingOrder(close.gameObject());
@@ -206,7 +207,7 @@ void AddUpdate(GameObject& canvas, GameObject& pages, InvitationSystem& system, 
   button.gameObject().SetActive(false);
 
   GameObject& holder = Node("UpdatePageHolder", &pages, Fill());
-  holder.set_tag("UpdatePage");
+  holder.set_tag(kUpdatePageTag);
   Alert& page = Page("UpdatePage", holder, "نسخه‌ی تازه", "update_title", "بستن", "popup_close");
   GameObject& frame = FrameOf(page);
   Panel("UpdateIcon", frame, At(0, 180, 200, 200), Color::white(), "ui/update").preserveAspect = true;

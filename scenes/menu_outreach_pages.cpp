@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/content/scene_names.h"
 #include "game/platform/donation.h"
 #include "game/platform/market_adapters.h"
 #include "game/platform/native_share.h"
@@ -319,7 +320,7 @@ void AddRateUsReminder(GameObject& pages) {
   rate.onClick.AddListener(alert, &ActionAlert::Close);
   alert.button = &rate;
   engine::Button& later = TermButton("CloseButton", frame, At(190, -320, 360, 120), "popup_later",
-                                     engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
+                                     engine::Bind(fade, &engine::Animator::SetTrigger, kCloseTrigger));
   InReadingOrder(rate.gameObject());
   InReadingOrder(later.gameObject());
   alert.closeButton = &later.gameObject().AddComponent<CloseButton>();

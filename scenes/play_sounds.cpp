@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "game/content/scene_names.h"
 #include "sdk/engine/data_path.h"
 #include "sdk/engine/json.h"
 #include "sdk/engine/core/log.h"
@@ -80,8 +81,8 @@ PlaySounds DefaultPlaySounds(const std::string& manifestText) {
   s.mixer->AddGroup("Music");
   s.mixer->AddGroup("Effects");
   s.mixer->AddGroup("Vocal");
-  s.mixer->AddSnapshot({"vocal", {{"Music", -12.0f}, {"Vocal", 0.0f}}});
-  s.mixer->AddSnapshot({"default", {{"Music", 0.0f}, {"Vocal", 0.0f}}});
+  s.mixer->AddSnapshot({kVocalSnapshot, {{"Music", -12.0f}, {"Vocal", 0.0f}}});
+  s.mixer->AddSnapshot({kDefaultSnapshot, {{"Music", 0.0f}, {"Vocal", 0.0f}}});
   return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/content/scene_names.h"
 #include "game/progress/coin_collect_animator.h"
 #include "game/service/http_post.h"
 #include "scenes/ads_parts.h"
@@ -80,7 +81,7 @@ ExitDialog AddExitDialog(GameObject& canvas) {
 
   engine::Button& confirm = TermButton("ExitYes", frame, At(-190, -450, 320, 130), "exit_yes");
   engine::Button& cancel = TermButton("ExitNo", frame, At(190, -450, 320, 130), "exit_no",
-                                      engine::Bind(fade, &engine::Animator::SetTrigger, "Close"));
+                                      engine::Bind(fade, &engine::Animator::SetTrigger, kCloseTrigger));
   CloseButton& closeButton = cancel.gameObject().AddComponent<CloseButton>();
   // Only as tall as its buttons until an ad fills the banner.
   auto& layout = root.AddComponent<ExitDialogLayout>();
@@ -139,9 +140,9 @@ std::shared_ptr<const engine::AnimatorController> Curtain() {
   static const auto controller = [] {
     auto c = std::make_shared<engine::AnimatorController>();
     c->name = "Curtain";
-    c->rules = {{"FadeIn", 1, Tween(engine::TweenKind::FadeOut, 0.5f)},
-                {"FadeOut", 1, Tween(engine::TweenKind::FadeIn, 0.5f)},
-                {"exit", 1, Tween(engine::TweenKind::FadeIn, 0.8f)}};
+    c->rules = {{kFadeInTrigger, 1, Tween(engine::TweenKind::FadeOut, 0.5f)},
+                {kFadeOutTrigger, 1, Tween(engine::TweenKind::FadeIn, 0.5f)},
+                {kExitTrigger, 1, Tween(engine::TweenKind::FadeIn, 0.8f)}};
     return std::shared_ptr<const engine::AnimatorController>(c);
   }();
   return controller;

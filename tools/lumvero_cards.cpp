@@ -20,6 +20,7 @@
 #include "game/content/multi_lang_game_card.h"
 #include "sdk/engine/application.h"
 #include "sdk/engine/core/log.h"
+#include "sdk/engine/asset_files.h"
 #include "sdk/engine/prefs.h"
 #include "sdk/engine/text_bounds.h"
 #include "sdk/l10n/localization_manager.h"
@@ -191,12 +192,9 @@ Args Parse(int argc, char** argv) {
 }
 
 bool ReadFile(const fs::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
+  std::optional<std::string> read = engine::ReadAssetFile(path);
+  if (read) text = std::move(*read);
+  return read.has_value();
 }
 
 int Report(const std::vector<std::string>& problems) {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "game/audio/music_player.h"
+#include "game/content/scene_names.h"
 #include "game/progress/state.h"
 #include "sdk/engine/core/log.h"
 #include "game/progress/wallet.h"
@@ -26,7 +27,7 @@ void Advertise::OnReward() {
 }
 
 void Advertise::RewardCredit(int multiplier) {
-  wallet::Pay(wallet::Payment((multiplier - 1) * CoinPerAds).Animated([this] { OnReward(); }).Uncounted());
+  wallet::Pay(wallet::Payment((multiplier - 1) * CoinPerAds).Animated([this] { return OnReward(), std::string(); }).Uncounted());
 }
 
 }  // namespace lumvero
@@ -41,7 +42,7 @@ bool Advertise::CreditVideoOnce(const std::string& videoId, int multiplier, bool
   try {
     wallet::Payment payment = wallet::Payment((multiplier - 1) * CoinPerAds)
                                   .Recording([&] { engine::PlayerPrefs::SetString(kPaidVideoKey, videoId); })
-                                  .Animated([this] { OnReward(); });
+                                  .Animated([this] { return OnReward(), std::string(); });
     if (!refresh) payment.Uncounted();
     wallet::Pay(payment);
   } catch (const std::exception& e) {

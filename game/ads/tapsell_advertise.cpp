@@ -12,6 +12,28 @@ namespace lumvero {
 
 namespace {
 
+using BannerSlot = engine::Ref<BannerViewer> Advertise::*;
+using FillBanner = void (*)(BannerViewer&, const ad_flows::NativeBanner&, std::function<void()>, engine::Ref<Server>);
+
+// Asks the zone for a native ad and fills the view in slot with it (filledLog, when given, is
+// logged as it arrives); nothing when there is no view or the ads are off.
+void RequestBanner(TapsellAdvertise& advertise, const std::string& zoneId, BannerSlot slot, FillBanner fill,
+                   const char* filledLog) {
+  if (!(advertise.*slot) || !advertise.adsOn()) return;
+  tapsell::NativeBannerHandlers h;
+  h.onRequestFilled = engine::Bind(
+      advertise, [slot, fill, filledLog](TapsellAdvertise& self, const tapsell::TapsellNativeBannerAd& ad) {
+        if (filledLog) engine::Debug::Log(filledLog);
+        if (!(self.*slot)) return;
+        fill(
+            *(self.*slot), {ad.title, ad.description, ad.callToActionText, ad.landscapeBannerImage, ad.iconImage},
+            [ad] { tapsell::Tapsell::OnNativeBannerAdClicked(ad); }, self.server);
+      });
+  h.onNoAdAvailable = [](const std::string&) { engine::Debug::Log("No Ad Available"); };
+  h.onError = [](const std::string& error) { engine::Debug::Log(error); };
+  h.onNoNetwork = [](const std::string&) { engine::Debug::Log("No Network"); };
+  tapsell::Tapsell::RequestNativeBannerAd(advertise, zoneId, std::move(h));
+}
 
 }  // namespace
 
@@ -93,34 +115,11 @@ void TapsellAdvertise::StartAdvertiseTimer() {
 }
 
 void TapsellAdvertise::GetExitNativeBanner() {
-  if (!exitBanner || !adsOn_) return;
-  tapsell::NativeBannerHandlers h;
-  h.onRequestFilled = engine::Bind(*this, [](TapsellAdvertise& self, const tapsell::TapsellNativeBannerAd& ad) {
-    engine::Debug::Log("Request Filled");
-    if (!self.exitBanner) return;
-    ad_flows::FillExitBanner(*self.exitBanner,
-                             {ad.title, ad.description, ad.callToActionText, ad.landscapeBannerImage, ad.iconImage},
-                             [ad] { tapsell::Tapsell::OnNativeBannerAdClicked(ad); }, self.server);
-  });
-  h.onNoAdAvailable = [](const std::string&) { engine::Debug::Log("No Ad Available"); };
-  h.onError = [](const std::string& error) { engine::Debug::Log(error); };
-  h.onNoNetwork = [](const std::string&) { engine::Debug::Log("No Network"); };
-  tapsell::Tapsell::RequestNativeBannerAd(*this, nativeBannerZoneId, std::move(h));
+  RequestBanner(*this, nativeBannerZoneId, &Advertise::exitBanner, ad_flows::FillExitBanner, "Request Filled");
 }
 
 void TapsellAdvertise::GetIconNativeBanner() {
-  if (!iconBanner || !adsOn_) return;
-  tapsell::NativeBannerHandlers h;
-  h.onRequestFilled = engine::Bind(*this, [](TapsellAdvertise& self, const tapsell::TapsellNativeBannerAd& ad) {
-    if (!self.iconBanner) return;
-    ad_flows::FillIconBanner(*self.iconBanner,
-                             {ad.title, ad.description, ad.callToActionText, ad.landscapeBannerImage, ad.iconImage},
-                             [ad] { tapsell::Tapsell::OnNativeBannerAdClicked(ad); }, self.server);
-  });
-  h.onNoAdAvailable = [](const std::string&) { engine::Debug::Log("No Ad Available"); };
-  h.onError = [](const std::string& error) { engine::Debug::Log(error); };
-  h.onNoNetwork = [](const std::string&) { engine::Debug::Log("No Network"); };
-  tapsell::Tapsell::RequestNativeBannerAd(*this, nativeBannerIconicZoneId, std::move(h));
+  RequestBanner(*this, nativeBannerIconicZoneId, &Advertise::iconBanner, ad_flows::FillIconBanner, nullptr);
 }
 
 }  // namespace lumvero

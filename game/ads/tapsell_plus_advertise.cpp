@@ -18,6 +18,27 @@ ad_flows::NativeBanner BannerOf(const tapsell_plus::NativeAd& ad) {
   return {ad.title, ad.description, ad.callToActionText, ad.landscapeTexture, ad.iconTexture};
 }
 
+using BannerSlot = engine::Ref<BannerViewer> Advertise::*;
+using FillBanner = void (*)(BannerViewer&, const ad_flows::NativeBanner&, std::function<void()>, engine::Ref<Server>);
+
+// Asks the zone for a native ad and fills the view in slot with it (filledLog, when given, is
+// logged as it arrives); nothing when there is no view or the ads are off.
+void RequestBanner(TapsellPlusAdvertise& advertise, const std::string& zoneId, BannerSlot slot, FillBanner fill,
+                   const char* filledLog) {
+  if (!(advertise.*slot) || !advertise.adsOn()) return;
+  tapsell_plus::TapsellPlus::RequestNativeBanner(
+      advertise, zoneId,
+      engine::Bind(advertise,
+                   [slot, fill, filledLog](TapsellPlusAdvertise& self, const tapsell_plus::NativeAd& ad) {
+                     if (filledLog) engine::Debug::Log(filledLog);
+                     if (!(self.*slot)) return;
+                     fill(
+                         *(self.*slot), BannerOf(ad), [ad] { tapsell_plus::TapsellPlus::NativeBannerAdClicked(ad); },
+                         self.server);
+                   }),
+      [](const std::string&, const std::string& message) { engine::Debug::Log(message); });
+}
+
 // A token unique to one show, across runs too, for the paid mark.
 std::string FreshToken(int show) {
   std::random_device fresh;
@@ -94,30 +115,11 @@ void TapsellPlusAdvertise::StartAdvertiseTimer() {
 }
 
 void TapsellPlusAdvertise::GetExitNativeBanner() {
-  if (!exitBanner || !adsOn_) return;
-  tapsell_plus::TapsellPlus::RequestNativeBanner(
-      *this, nativeBannerZoneId,
-      engine::Bind(*this,
-                   [](TapsellPlusAdvertise& self, const tapsell_plus::NativeAd& ad) {
-                     engine::Debug::Log("Request Filled");
-                     if (!self.exitBanner) return;
-                     ad_flows::FillExitBanner(*self.exitBanner, BannerOf(ad),
-                                              [ad] { tapsell_plus::TapsellPlus::NativeBannerAdClicked(ad); }, self.server);
-                   }),
-      [](const std::string&, const std::string& message) { engine::Debug::Log(message); });
+  RequestBanner(*this, nativeBannerZoneId, &Advertise::exitBanner, ad_flows::FillExitBanner, "Request Filled");
 }
 
 void TapsellPlusAdvertise::GetIconNativeBanner() {
-  if (!iconBanner || !adsOn_) return;
-  tapsell_plus::TapsellPlus::RequestNativeBanner(
-      *this, nativeBannerIconicZoneId,
-      engine::Bind(*this,
-                   [](TapsellPlusAdvertise& self, const tapsell_plus::NativeAd& ad) {
-                     if (!self.iconBanner) return;
-                     ad_flows::FillIconBanner(*self.iconBanner, BannerOf(ad),
-                                              [ad] { tapsell_plus::TapsellPlus::NativeBannerAdClicked(ad); }, self.server);
-                   }),
-      [](const std::string&, const std::string& message) { engine::Debug::Log(message); });
+  RequestBanner(*this, nativeBannerIconicZoneId, &Advertise::iconBanner, ad_flows::FillIconBanner, nullptr);
 }
 
 }  // namespace lumvero

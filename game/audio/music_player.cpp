@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/content/scene_names.h"
 #include "game/progress/utility.h"
 #include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
@@ -66,14 +67,14 @@ engine::AudioMixer* MusicPlayer::VocalMixer() const {
 void MusicPlayer::PlayVocalAudio(const engine::ClipRef& clip) {
   auto* vocal = vocalSoundAudioPlayer.get();
   if (!vocal || vocal->isPlaying()) return;
-  if (auto* mixer = VocalMixer(); mixer && mixer->FindSnapshot("vocal")) mixer->TransitionTo("vocal", 1);
+  if (auto* mixer = VocalMixer(); mixer && mixer->FindSnapshot(kVocalSnapshot)) mixer->TransitionTo(kVocalSnapshot, 1);
   vocal->clip = clip;
   vocal->Play();
   Invoke("ChangeSnapshot", clip ? clip->length : 0, [this] { ChangeSnapshot(); });
 }
 
 void MusicPlayer::ChangeSnapshot() {
-  if (auto* mixer = VocalMixer()) mixer->TransitionTo("default", 0.5f);
+  if (auto* mixer = VocalMixer()) mixer->TransitionTo(kDefaultSnapshot, 0.5f);
 }
 
 bool MusicPlayer::IsVocalPlaying() const {

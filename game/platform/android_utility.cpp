@@ -49,4 +49,15 @@ int AndroidUtility::GetSdkInt() {
   }
 }
 
+bool AndroidUtility::StartIntent(const android::Intent& intent, const std::string& failure) {
+  android::Backend& java = android::backend();
+  try {
+    java.StartActivity(java.currentActivity(), intent);
+    return true;
+  } catch (const android::JavaException& ex) {
+    engine::Debug::LogWarning(failure + ": " + ex.what());
+    return false;
+  }
+}
+
 }  // namespace lumvero

@@ -1,7 +1,11 @@
 #pragma once
 // AndroidUtility: the system services the game reaches directly: toasts, whether an app is
-// installed, the platform's API level.
+// installed, the platform's API level, starting an intent.
 #include <string>
+
+namespace android {
+struct Intent;
+}
 
 namespace lumvero {
 
@@ -16,6 +20,9 @@ class AndroidUtility {
   static bool CheckAppInstallation(const std::string& bundleId);
   // The Android API level; 20 when it cannot be read.
   static int GetSdkInt();
+  // Starts the intent from the current activity; when Java refuses it, logs the warning
+  // "<failure>: <reason>" and returns false.
+  static bool StartIntent(const android::Intent& intent, const std::string& failure);
 };
 
 }  // namespace lumvero

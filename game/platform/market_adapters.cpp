@@ -56,12 +56,7 @@ void MarketStore::RateUs(const std::string& storeUri, const std::string& storePa
   intent.action = actionType == "ACTION_EDIT" ? android::kActionEdit : android::kActionView;
   intent.data = storeUri;
   intent.package = storePackage;
-  android::Backend& java = android::backend();
-  try {
-    java.StartActivity(java.currentActivity(), intent);
-  } catch (const android::JavaException& ex) {
-    engine::Debug::LogWarning(std::string("Opening the rate page failed: ") + ex.what());
-  }
+  AndroidUtility::StartIntent(intent, "Opening the rate page failed");
 }
 
 }  // namespace lumvero

@@ -115,12 +115,7 @@ void NativeShare::OnClickInviteFriend() {
   const std::string title = ShareTitle();
   intent.extras = {{android::kExtraSubject, title}, {android::kExtraText, message}};
   intent.chooserTitle = title;
-  android::Backend& java = android::backend();
-  try {
-    java.StartActivity(java.currentActivity(), intent);
-  } catch (const android::JavaException& ex) {
-    engine::Debug::LogWarning(std::string("Share sheet failed: ") + ex.what());
-  }
+  AndroidUtility::StartIntent(intent, "Share sheet failed");
 }
 
 void NativeShare::OnClickRateUs() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/content/scene_names.h"
 #include "sdk/engine/animator.h"
 #include "sdk/engine/key_letter.h"
 #include "sdk/rtl/unicode.h"
@@ -19,11 +20,11 @@ void CharManager::CharClear() {
 }
 
 void CharManager::ErrorMode() {
-  if (auto* animator = GetComponent<engine::Animator>()) animator->SetTrigger("error");
+  if (auto* animator = GetComponent<engine::Animator>()) animator->SetTrigger(kErrorTrigger);
 }
 
 void CharManager::WinMode() {
-  if (auto* animator = GetComponent<engine::Animator>()) animator->SetTrigger("success");
+  if (auto* animator = GetComponent<engine::Animator>()) animator->SetTrigger(kSuccessTrigger);
 }
 
 }  // namespace lumvero

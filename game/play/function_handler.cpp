@@ -1,9 +1,12 @@
 #include "game/play/function_handler.h"
 
 #include "game/audio/music_player.h"
+#include "game/content/scene_names.h"
 #include "game/play/level_controller.h"
 #include "game/play/scene_change.h"
 #include "game/progress/wallet.h"
+#include "game/progress/state.h"
+#include "game/screens/window.h"
 #include "game/service/invitation_system.h"
 #include "sdk/engine/core/log.h"
 #include "sdk/engine/core/scene.h"
@@ -11,7 +14,7 @@
 namespace lumvero {
 
 void FunctionHandler::OnClickShowUpdatePage() {
-  engine::GameObject* holder = engine::FindWithTag("UpdatePage");
+  engine::GameObject* holder = engine::FindWithTag(kUpdatePageTag);
   if (!holder || holder->childCount() == 0) {
     engine::Debug::LogWarning("no update page: an object tagged UpdatePage with a child is needed");
     return;

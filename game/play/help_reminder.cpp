@@ -1,6 +1,7 @@
 #include "game/play/help_reminder.h"
 
 #include "game/audio/music_player.h"
+#include "game/content/scene_names.h"
 #include "game/play/questioner.h"
 #include "game/progress/utility.h"
 #include "game/screens/alert.h"
@@ -46,7 +47,7 @@ void HelpReminder::ShowHelp() {
     placed.set_position(original.position());
     copy.SetAsLastSibling();
     questionMark = copy.GetComponent<engine::Animator>();
-    if (questionMark) questionMark->SetTrigger("Action");
+    if (questionMark) questionMark->SetTrigger(kActionTrigger);
   }
   CancelInvoke("ShowHelp");
 }
@@ -55,7 +56,7 @@ void HelpReminder::HelpBlinkAnimation() {
   if (!QuestionOpen()) return;
   engine::Debug::Log("question is open");
   if (auto* player = MusicPlayer::GetInstance()) player->PlayClip(MusicPlayer::kMusicSource, clip);
-  if (questionMarkObject) questionMarkObject->SetTrigger("Action");
+  if (questionMarkObject) questionMarkObject->SetTrigger(kActionTrigger);
 }
 
 void HelpReminder::OnClose() {

@@ -7,6 +7,7 @@
 #include "game/audio/music_player.h"
 #include "game/content/game_card_blank_word.h"
 #include "game/content/i_game_card.h"
+#include "game/content/scene_names.h"
 #include "game/platform/android_utility.h"
 #include "game/play/answer.h"
 #include "game/play/daily_play.h"
@@ -54,7 +55,7 @@ float ClipLength(const engine::ClipRef& clip) { return clip && clip->length > 0 
 // A win page opens through its own animation component.
 void OpenPage(engine::GameObject& page) {
   if (auto* helper = page.GetComponent<AnimationHelper>())
-    helper->SetBoolTrue("open");
+    helper->SetBoolTrue(kOpenBool);
   else
     engine::Debug::LogWarning("the page " + page.name() + " has no animation component");
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/content/scene_names.h"
 #include "game/play/game_logic.h"
 #include "sdk/engine/animator.h"
 #include "sdk/engine/core/game_object.h"
@@ -46,7 +47,7 @@ class Lumvero : public engine::Component, public GameLogic {
   int seasonLevels = 12;
   int wrongCount = 0;  // wrong answers since the last help reminder
   engine::Ref<ParticleManager> winParticleManager;
-  static inline const std::string Action = "Action";  // the animator trigger of the complete page
+  static inline const std::string Action = kActionTrigger;  // the animator trigger of the complete page
   int multiplier = 5;
   double startTime = 0;  // game seconds when the level started
   int helpUsed = 0;

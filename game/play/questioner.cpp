@@ -8,6 +8,7 @@
 #include "game/content/game_card_blank_word.h"
 #include "game/content/game_card_equivalent.h"
 #include "game/content/i_game_card.h"
+#include "game/content/scene_names.h"
 #include "game/content/utf16.h"
 #include "game/play/answer_rows.h"
 #include "game/play/char_manager.h"
@@ -241,7 +242,7 @@ void Questioner::Talk(const IGameCard& card) {
 
 void Questioner::HideQuestion() {
   isOpen = false;
-  if (auto* page = PageHelper()) page->SetBoolFalse("open");
+  if (auto* page = PageHelper()) page->SetBoolFalse(kOpenBool);
   PlayClick();
 }
 
@@ -303,7 +304,7 @@ void Questioner::OnGameEnd() {
 }
 
 void Questioner::ShowHelpReminder() {
-  if (auto* page = PageAnimator()) page->SetTrigger("help");
+  if (auto* page = PageAnimator()) page->SetTrigger(kHelpTrigger);
   engine::Debug::Log("reminder help");
 }
 
@@ -332,9 +333,9 @@ int Questioner::SlotCount() const {
 void Questioner::SetHead(bool open) {
   if (!headAnimator) return;
   if (open)
-    headAnimator->SetBoolTrue("open");
+    headAnimator->SetBoolTrue(kOpenBool);
   else
-    headAnimator->SetBoolFalse("open");
+    headAnimator->SetBoolFalse(kOpenBool);
 }
 
 engine::Animator* Questioner::PageAnimator() const { return GetComponent<engine::Animator>(); }

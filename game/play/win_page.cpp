@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/content/i_game_card.h"
+#include "game/content/scene_names.h"
 #include "game/platform/android_helper.h"
 #include "game/play/rate_question.h"
 #include "game/progress/state.h"
@@ -25,11 +26,11 @@ void WinPage::SetLevel(int level) {
 }
 
 void WinPage::PlayAnimation() {
-  if (animationHelper) animationHelper->SetBoolTrue("open");
+  if (animationHelper) animationHelper->SetBoolTrue(kOpenBool);
 }
 
 void WinPage::StopAnimation() {
-  if (animationHelper) animationHelper->SetBoolFalse("open");
+  if (animationHelper) animationHelper->SetBoolFalse(kOpenBool);
 }
 
 void WinPage::ReportLevel() {

@@ -7,8 +7,8 @@ namespace lumvero {
 class CoinCollectAnimator : public engine::Component {
  public:
   // Animator integer "scene" = the active scene's build index, then trigger "action".
-  // Throws std::runtime_error when no animator is beside it.
-  void Play();
+  // False, with nothing played, when no animator is beside it.
+  bool Play();
 };
 
 }  // namespace lumvero

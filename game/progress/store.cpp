@@ -1,6 +1,5 @@
 #include "game/progress/store.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "game/progress/i_music_player.h"
@@ -29,10 +28,11 @@ bool Store::SpendMoney(int amount) {
   return true;
 }
 
-std::function<void()> Store::CoinAnimation() {
-  return [this] {
-    if (!coinCollectAnimator) throw std::runtime_error("Store on \"" + name() + "\" has no coin animator");
-    coinCollectAnimator->Play();
+std::function<std::string()> Store::CoinAnimation() {
+  return [this]() -> std::string {
+    if (!coinCollectAnimator) return "Store on \"" + name() + "\" has no coin animator";
+    if (!coinCollectAnimator->Play()) return "\"" + coinCollectAnimator->name() + "\" has no Animator";
+    return "";
   };
 }
 

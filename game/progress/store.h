@@ -29,7 +29,7 @@ class Store : public engine::Component {
   // there is one and `animate`, else credited, saved and counted at once; `record` joins the commit.
   static void Grant(int amount, bool animate = true, std::function<void()> record = nullptr);
   // The coin animation of this wallet, for a payment (throws without an animator).
-  std::function<void()> CoinAnimation();
+  std::function<std::string()> CoinAnimation();
   void ShowStoreHelp();
   void SpendMoneySFX();
   void PurchaseMoneySFX();

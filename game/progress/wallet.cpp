@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "game/content/scene_names.h"
 #include "game/progress/state.h"
 #include "sdk/engine/core/log.h"
 #include "sdk/engine/prefs.h"
@@ -11,13 +12,10 @@ namespace lumvero::wallet {
 
 namespace {
 
-void Animate(const std::function<void()>& animate) {
+void Animate(const std::function<std::string()>& animate) {
   if (!animate) return;
-  try {
-    animate();
-  } catch (const std::exception& e) {
-    engine::Debug::LogWarning(std::string("coin animation failed: ") + e.what());
-  }
+  if (const std::string failed = animate(); !failed.empty())
+    engine::Debug::LogWarning("coin animation failed: " + failed);
 }
 
 }  // namespace
@@ -43,8 +41,8 @@ bool Pay(const Payment& payment) {
 void Refresh() { State::UpdateWallet(); }
 
 void PlayCoins(engine::Animator& animator, int scene) {
-  animator.SetInteger("scene", scene);
-  animator.SetTrigger("action");
+  animator.SetInteger(kSceneInteger, scene);
+  animator.SetTrigger(kCoinTrigger);
 }
 
 }  // namespace lumvero::wallet

@@ -4,6 +4,7 @@
 // one commit; the coin animation, where the payment has one; the wallet labels counting to the
 // new balance.
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "sdk/engine/animator.h"
@@ -22,15 +23,15 @@ struct Payment {
   Payment& MustCover() { return mustCover = true, *this; }
   // The payer's own changes, in the same commit after the balance.
   Payment& Recording(std::function<void()> changes) { return record = std::move(changes), *this; }
-  // The coin animation; a failure is logged and the payment stands.
-  Payment& Animated(std::function<void()> animation) { return animate = std::move(animation), *this; }
+  // The coin animation; it returns why it did not play ("" when it did): logged, the payment stands.
+  Payment& Animated(std::function<std::string()> animation) { return animate = std::move(animation), *this; }
   // The labels are left alone: the coin animation's end, or the caller, counts them.
   Payment& Uncounted() { return refresh = false, *this; }
 
   int coins;  // added to the balance; a spend is negative
   bool mustCover = false;
   std::function<void()> record;
-  std::function<void()> animate;
+  std::function<std::string()> animate;
   bool refresh = true;
 };
 

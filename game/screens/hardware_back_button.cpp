@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/audio/music_player.h"
+#include "game/content/scene_names.h"
 #include "game/screens/exit_scene.h"
 #include "game/screens/scene_fader.h"
 #include "sdk/engine/application.h"
@@ -69,7 +70,7 @@ void HardwareBackButton::Back() {
 void HardwareBackButton::Exit() {
   Invoke("DelayedExit", kExitDelay, [this] { DelayedExit(); });
   if (MusicPlayer* player = MusicPlayer::GetInstance()) player->PlayExitAudio();
-  if (exitAnimator) exitAnimator->SetTrigger("exit");
+  if (exitAnimator) exitAnimator->SetTrigger(kExitTrigger);
 }
 
 void HardwareBackButton::DelayedExit() { engine::Application::Quit(); }

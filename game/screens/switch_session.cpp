@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/content/game_card.h"
+#include "game/content/scene_names.h"
 #include "game/screens/my_button.h"
 #include "sdk/engine/core/engine.h"
 #include "sdk/engine/core/log.h"
@@ -39,7 +40,7 @@ void SwitchSession::Stagger(bool open) {
 
 engine::Routine SwitchSession::SetOpenLater(engine::Ref<engine::Animator> animator, double delay, bool open) {
   co_await engine::WaitForSeconds(delay);
-  if (animator) animator->SetBool("open", open);
+  if (animator) animator->SetBool(kOpenBool, open);
 }
 
 }  // namespace lumvero

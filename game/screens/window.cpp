@@ -1,12 +1,13 @@
 #include "game/screens/window.h"
 
+#include "game/content/scene_names.h"
 #include "sdk/engine/animator.h"
 #include "sdk/engine/core/log.h"
 
 namespace lumvero {
 
 void Window::Show() {
-  for (auto* animator : GetComponentsInChildren<engine::Animator>()) animator->SetTrigger("Action");
+  for (auto* animator : GetComponentsInChildren<engine::Animator>()) animator->SetTrigger(kActionTrigger);
   if (auto* button = GetComponentInChildren<CloseButton>()) button->closed = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Window: a popup that is always in its scene, opened by the animator trigger "Action" and
-// closed through its close button.
+// closed through its close button. ShowPage and HidePage (game/progress/i_window.h) open and
+// close any page, window or not.
 #include "game/progress/i_window.h"
 #include "game/screens/close_button.h"
 #include "sdk/engine/core/game_object.h"

@@ -61,20 +61,6 @@ std::string Amount(const char* term, int coins) {
 
 }  // namespace
 
-void ShowPage(engine::GameObject* page) {
-  if (!page) return;
-  page->SetActive(true);
-  if (auto* window = page->GetComponent<IWindow>()) window->Show();
-}
-
-void HidePage(engine::GameObject* page) {
-  if (!page) return;
-  if (auto* window = page->GetComponent<IWindow>())
-    window->Close();
-  else
-    page->SetActive(false);
-}
-
 InvitationSystem::InvitationSystem()
     : registerUrl_("Register"),
       checkInvitationsUrl_("CheckInvitations"),

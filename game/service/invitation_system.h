@@ -125,10 +125,4 @@ class InvitationSystem : public engine::Component, public IInviteSystem {
   std::string registerUrl_, checkInvitationsUrl_, newInvitationUrl_, invitationsPaidUrl_, synchronizeUrl_;
 };
 
-// Opens a scene page: makes it active and, when it is a window, shows it (its open animation, and
-// its close button marked open so the back key closes it).
-void ShowPage(engine::GameObject* page);
-// Closes a page through its window when it has one, else hides it.
-void HidePage(engine::GameObject* page);
-
 }  // namespace lumvero

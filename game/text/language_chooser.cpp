@@ -1,5 +1,6 @@
 #include "game/text/language_chooser.h"
 
+#include "game/content/scene_names.h"
 #include "game/text/font_handler.h"
 #include "sdk/engine/animator.h"
 #include "sdk/engine/core/log.h"
@@ -10,7 +11,7 @@ namespace lumvero {
 
 void LanguageChooser::Start() {
   for (engine::Animator* animator : GetComponentsInChildren<engine::Animator>(false))
-    if (animator->isActiveAndEnabled()) animator->SetTrigger("Action");
+    if (animator->isActiveAndEnabled()) animator->SetTrigger(kActionTrigger);
   if (auto* setLanguage = GetComponent<l10n::SetLanguage>())
     setLanguage->ApplyLanguage();
   else

@@ -82,6 +82,7 @@ int RecordingBackend::SdkInt() {
 
 void RecordingBackend::StartActivity(JavaObject activity, const Intent& intent) {
   Record("activity.startActivity", {Name(activity), intent.action, intent.data});
+  if (startActivityFails) throw JavaException("ActivityNotFoundException: " + intent.action);
   intents_.push_back(intent);
 }
 

@@ -25,6 +25,7 @@ class RecordingBackend : public Backend {
   bool launchIntentLookupFails = false;  // getLaunchIntentForPackage throws
   bool sdkIntUnreadable = false;         // reading SDK_INT throws
   bool pluginMissing = false;            // the plug-in's class is not found
+  bool startActivityFails = false;       // startActivity throws
 
   const std::vector<Call>& calls() const { return calls_; }
   std::vector<Call> CallsTo(const std::string& method) const;

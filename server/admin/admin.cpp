@@ -11,11 +11,12 @@
 #include <set>
 
 #include "server/admin/audit.h"
+#include "server/admin/daily_admin.h"
 #include "server/admin/operators.h"
 #include "server/admin/records.h"
-#include "server/admin/daily_admin.h"
 #include "server/core/args.h"
 #include "server/core/bundles.h"
+#include "server/core/stored_settings.h"
 #include "server/storage/migrations.h"
 
 namespace service {
@@ -72,9 +73,9 @@ int SetVersionCommand(Database& db, Args& a, std::ostream& out, std::ostream& er
   if (a.Has("--message")) v.message = a.Get("--message");
   if (const std::string wrong = CheckVersion(v); !wrong.empty()) return err << wrong << "\n", 2;
   db.Transaction([&](Connection& c) {
-    const std::string before = Setting(c, "newest_version");
+    const std::string before = Setting(c, stored::kNewestVersion);
     SetVersion(c, v);
-    WriteAudit(c, {std::time(nullptr), kCommandLine, "version", "newest_version", before, v.newest});
+    WriteAudit(c, {std::time(nullptr), kCommandLine, "version", stored::kNewestVersion, before, v.newest});
   });
   out << "newest version " << v.newest << "\n";
   return 0;
@@ -87,9 +88,10 @@ int SetDonationCommand(Database& db, Args& a, std::ostream& out, std::ostream& e
   if (a.Has("--link")) d.link = a.Get("--link");
   if (const std::string wrong = CheckDonation(d); !wrong.empty()) return err << wrong << "\n", 2;
   db.Transaction([&](Connection& c) {
-    const std::string before = Setting(c, "donation_active", "0");
+    const std::string before = Setting(c, stored::kDonationActive, "0");
     SetDonation(c, d);
-    WriteAudit(c, {std::time(nullptr), kCommandLine, "donation", "donation_active", before, d.active ? "1" : "0"});
+    WriteAudit(c,
+               {std::time(nullptr), kCommandLine, "donation", stored::kDonationActive, before, d.active ? "1" : "0"});
   });
   out << "donation " << active << "\n";
   return 0;

@@ -1,24 +1,20 @@
 #include "server/admin/daily_admin.h"
 
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "server/core/clock.h"
 #include "server/core/daily.h"
+#include "server/core/whole_file.h"
 
 namespace service {
 
 int AddDailyRiddle(Database& db, Args& a, std::ostream& out, std::ostream& err) {
   const std::string file = a.Get("--file");
   if (file.empty()) return err << "--file CARD.json is needed\n", 2;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return err << file << ": cannot be read\n", 1;
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::optional<std::string> text = ReadWholeFile(file);
+  if (!text) return err << file << ": cannot be read\n", 1;
   DailyRiddle riddle;
-  if (const std::string why = ReadDailyCard(text.str(), riddle); !why.empty())
-    return err << file << ": " << why << "\n", 1;
+  if (const std::string why = ReadDailyCard(*text, riddle); !why.empty()) return err << file << ": " << why << "\n", 1;
   const auto now = static_cast<std::int64_t>(std::time(nullptr));
   const std::int64_t number = db.Transaction([&](Connection& c) {
     const std::int64_t n =

@@ -4,6 +4,7 @@
 
 #include "server/core/form.h"
 #include "server/core/random.h"
+#include "server/core/stored_settings.h"
 
 namespace service {
 namespace {
@@ -63,9 +64,9 @@ std::string CheckVersion(const VersionSetting& v) {
 }
 
 void SetVersion(Connection& c, const VersionSetting& v) {
-  Put(c, "newest_version", v.newest);
-  if (v.force) Put(c, "force_update", *v.force ? "1" : "0");
-  if (v.message) Put(c, "update_message", *v.message);
+  Put(c, stored::kNewestVersion, v.newest);
+  if (v.force) Put(c, stored::kForceUpdate, *v.force ? "1" : "0");
+  if (v.message) Put(c, stored::kUpdateMessage, *v.message);
 }
 
 std::string CheckDonation(const DonationSetting& d) {
@@ -77,8 +78,8 @@ std::string CheckDonation(const DonationSetting& d) {
 }
 
 void SetDonation(Connection& c, const DonationSetting& d) {
-  Put(c, "donation_active", d.active ? "1" : "0");
-  if (d.link) Put(c, "donation_link", *d.link);
+  Put(c, stored::kDonationActive, d.active ? "1" : "0");
+  if (d.link) Put(c, stored::kDonationLink, *d.link);
 }
 
 std::string Setting(Connection& c, const std::string& name, const std::string& fallback) {

@@ -3,6 +3,7 @@
 #include "server/admin/operators.h"
 #include "server/admin/records.h"
 #include "server/console/views.h"
+#include "server/core/stored_settings.h"
 
 namespace service::console {
 namespace {
@@ -51,9 +52,10 @@ Answer SaveVersion(const Visit& v) {
   VersionSetting s{Text(v.form, "newest", 32), v.form.Has("force"), Text(v.form, "message", 1000)};
   if (const std::string wrong = CheckVersion(s); !wrong.empty()) return Refused(v, 400, wrong);
   v.db.Transaction([&](Connection& c) {
-    const std::string before = Setting(c, "newest_version") + (Setting(c, "force_update") == "1" ? " forced" : "");
+    const std::string before =
+        Setting(c, stored::kNewestVersion) + (Setting(c, stored::kForceUpdate) == "1" ? " forced" : "");
     SetVersion(c, s);
-    WriteAudit(c, Entry(v, "version", "newest_version", before, s.newest + (*s.force ? " forced" : "")));
+    WriteAudit(c, Entry(v, "version", stored::kNewestVersion, before, s.newest + (*s.force ? " forced" : "")));
   });
   return {303, "", "/settings"};
 }
@@ -64,7 +66,8 @@ Answer SaveDonation(const Visit& v) {
   DonationSetting d{active == "on", Text(v.form, "link", 1000)};
   if (const std::string wrong = CheckDonation(d); !wrong.empty()) return Refused(v, 400, wrong);
   v.db.Transaction([&](Connection& c) {
-    const std::string before = (Setting(c, "donation_active") == "1" ? "on " : "off ") + Setting(c, "donation_link");
+    const std::string before =
+        (Setting(c, stored::kDonationActive) == "1" ? "on " : "off ") + Setting(c, stored::kDonationLink);
     SetDonation(c, d);
     WriteAudit(c, Entry(v, "donation", "donation", before, active + " " + *d.link));
   });

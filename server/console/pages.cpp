@@ -7,6 +7,7 @@
 #include "server/admin/records.h"
 #include "server/console/views.h"
 #include "server/core/clock.h"
+#include "server/core/stored_settings.h"
 
 namespace service::console {
 namespace {
@@ -271,8 +272,9 @@ Answer SettingsPage(const Visit& v) {
     std::string newest, force, message, donation, link;
   };
   const Values s = v.db.WithConnection([](Connection& c) {
-    return Values{Setting(c, "newest_version"), Setting(c, "force_update", "0"), Setting(c, "update_message"),
-                  Setting(c, "donation_active", "0"), Setting(c, "donation_link")};
+    return Values{Setting(c, stored::kNewestVersion), Setting(c, stored::kForceUpdate, "0"),
+                  Setting(c, stored::kUpdateMessage), Setting(c, stored::kDonationActive, "0"),
+                  Setting(c, stored::kDonationLink)};
   });
   std::string body = "<dl><dt>Newest version</dt><dd id=\"newest\">" + Escape(s.newest) +
                      "</dd><dt>Update forced</dt><dd>" + (s.force == "1" ? "yes" : "no") +

@@ -2,36 +2,33 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "server/core/handlers.h"
 #include "server/core/random.h"
+#include "server/core/reply_records.h"
+#include "server/core/whole_file.h"
 
 namespace service {
 namespace {
 
 Json GetBundleList(Context& x) {
+  static const RecordFields kMusic = {{"e.name"},   {"e.extension"},  {"e.variant"}, {"e.type"},
+                                      {"e.bundle"}, {"f.size", true}, {"f.sha256"}};
   auto rows = x.db.WithConnection([&](Connection& c) {
-    return c.Exec("SELECT e.name, e.extension, e.variant, e.type, e.bundle, f.size, f.sha256 FROM bundle_entries e"
-                  " JOIN bundle_files f ON f.file_name = e.file_name ORDER BY e.position")
+    return c
+        .Exec("SELECT " + ColumnList(kMusic) +
+              " FROM bundle_entries e JOIN bundle_files f ON f.file_name = e.file_name ORDER BY e.position")
         .rows;
   });
   Json musics = Json::array();
-  for (const Row& r : rows)
-    musics.push_back({{"name", r.Text(0)}, {"extension", r.Text(1)}, {"variant", r.Text(2)}, {"type", r.Text(3)},
-                      {"bundle", r.Text(4)}, {"size", r.Int(5)}, {"sha256", r.Text(6)}});
+  for (const Row& r : rows) {
+    Json music = Json::object();
+    PutRecord(music, &r, kMusic);
+    musics.push_back(std::move(music));
+  }
   Json reply = Base(true);
   reply["musics"] = musics;
   return reply;
-}
-
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return static_cast<bool>(in) || in.eof();
 }
 
 }  // namespace
@@ -58,8 +55,9 @@ std::string AddBundle(Database& db, const std::string& folder, const BundleEntry
   if (!IsSafeBundleName(e.bundle) || (!e.variant.empty() && !IsSafeBundleName(e.variant)) || !IsSafeBundleName(fileName))
     return "bundle and variant must be plain names";
   if (e.clip.empty() || !IsValidUtf8(e.clip) || e.clip.size() > 255) return "the clip needs a name";
-  std::string bytes;
-  if (!ReadFile(e.file, bytes)) return "cannot read " + e.file;
+  const std::optional<std::string> read = ReadWholeFile(e.file);
+  if (!read) return "cannot read " + e.file;
+  const std::string& bytes = *read;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string target = folder + "/" + fileName, partial = target + ".partial";

@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "server/core/handlers.h"
+#include "server/core/whole_file.h"
 
 namespace service {
 namespace {
@@ -32,13 +31,6 @@ std::vector<char32_t> CodePoints(const std::string& s) {
     i += n;
   }
   return out;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // A streak that counts today: the streak of a solve today or yesterday, else none.
@@ -157,7 +149,7 @@ int LoadDailyPool(Database& db, const std::string& folder, std::string& error) {
   std::map<std::int64_t, DailyRiddle> pool;
   for (const fs::path& file : files) {
     DailyRiddle riddle;
-    if (const std::string why = ReadDailyCard(ReadFile(file), riddle); !why.empty())
+    if (const std::string why = ReadDailyCard(ReadWholeFile(file.string()).value_or(""), riddle); !why.empty())
       return error = file.string() + ": " + why, 0;
     if (riddle.number >= kFirstAddedRiddle)
       return error = file.string() + ": a shipped riddle's number is below 10001", 0;

@@ -4,6 +4,7 @@
 
 #include "server/core/handlers.h"
 #include "server/core/random.h"
+#include "server/core/stored_settings.h"
 
 namespace service {
 namespace {
@@ -141,8 +142,8 @@ Json InvitationsPaid(Context& x) {
 }
 
 Json VersionRecord(const std::map<std::string, std::string>& s) {
-  auto newest = s.find("newest_version");
-  Json r = Base(newest != s.end(), s.count("update_message") ? s.at("update_message") : "");
+  auto newest = s.find(stored::kNewestVersion);
+  Json r = Base(newest != s.end(), s.count(stored::kUpdateMessage) ? s.at(stored::kUpdateMessage) : "");
   // A version of one dot goes out as a number, as older clients read it; "1.2.10" as its text.
   if (newest == s.end())
     r["version_code"] = 0.0;
@@ -150,15 +151,15 @@ Json VersionRecord(const std::map<std::string, std::string>& s) {
     r["version_code"] = std::stod(newest->second);
   else
     r["version_code"] = newest->second;
-  r["force_update"] = s.count("force_update") && s.at("force_update") == "1";
+  r["force_update"] = s.count(stored::kForceUpdate) && s.at(stored::kForceUpdate) == "1";
   return r;
 }
 
 Json DonationRecord(const std::map<std::string, std::string>& s) {
-  auto active = s.find("donation_active");
+  auto active = s.find(stored::kDonationActive);
   Json r = Base(active != s.end());
   r["active"] = active != s.end() && active->second == "1";
-  r["link"] = s.count("donation_link") ? s.at("donation_link") : "";
+  r["link"] = s.count(stored::kDonationLink) ? s.at(stored::kDonationLink) : "";
   return r;
 }
 

@@ -1,6 +1,7 @@
 // Level reports, question ratings, remarks and the player's profile.
 #include "server/core/handlers.h"
 #include "server/core/leaderboards.h"
+#include "server/core/reply_records.h"
 
 namespace service {
 namespace {
@@ -76,15 +77,13 @@ Json AddPersonalInformation(Context& x) {
 }
 
 Json GetUserInfo(Context& x) {
+  static const RecordFields kProfile = {{"gender"}, {"age", true}, {"phone_number"}, {"alias_name"}};
   const std::string id = x.form.UniqueId();
   auto rows = x.db.WithConnection([&](Connection& c) {
-    return c.Exec("SELECT gender, age, phone_number, alias_name FROM profiles WHERE unique_id = $1", {id}).rows;
+    return c.Exec("SELECT " + ColumnList(kProfile) + " FROM profiles WHERE unique_id = $1", {id}).rows;
   });
   Json r = Base(true);
-  r["gender"] = rows.empty() ? "" : rows[0].Text(0);
-  r["age"] = rows.empty() ? 0 : rows[0].Int(1);
-  r["phone_number"] = rows.empty() ? "" : rows[0].Text(2);
-  r["alias_name"] = rows.empty() ? "" : rows[0].Text(3);
+  PutRecord(r, rows.empty() ? nullptr : &rows[0], kProfile);
   return r;
 }
 

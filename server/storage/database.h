@@ -79,14 +79,7 @@ class Database {
   // queues them with the other writes, as a transaction.
   template <typename Fn>
   auto Writes(Fn&& fn) {
-    using R = decltype(fn(std::declval<Connection&>()));
-    if constexpr (std::is_void_v<R>) {
-      RunWrites([&](Connection& c) { fn(c); });
-    } else {
-      std::optional<R> result;
-      RunWrites([&](Connection& c) { result.emplace(fn(c)); });
-      return std::move(*result);
-    }
+    return Returning(fn, [this](const std::function<void(Connection&)>& body) { RunWrites(body); });
   }
 
   // Runs fn inside a write transaction and returns its result once that is committed; when fn
@@ -94,14 +87,7 @@ class Database {
   // through here (SQLite has one writer); fn must not start another transaction.
   template <typename Fn>
   auto Transaction(Fn&& fn) {
-    using R = decltype(fn(std::declval<Connection&>()));
-    if constexpr (std::is_void_v<R>) {
-      RunTransaction([&](Connection& c) { fn(c); });
-    } else {
-      std::optional<R> result;
-      RunTransaction([&](Connection& c) { result.emplace(fn(c)); });
-      return std::move(*result);
-    }
+    return Returning(fn, [this](const std::function<void(Connection&)>& body) { RunTransaction(body); });
   }
 
   // Runs fn in a serializable transaction and returns its result once that is committed; when
@@ -111,14 +97,7 @@ class Database {
   // on every back end and across processes. fn must have no effect outside the database.
   template <typename Fn>
   auto Serializable(Fn&& fn) {
-    using R = decltype(fn(std::declval<Connection&>()));
-    if constexpr (std::is_void_v<R>) {
-      RunSerializable([&](Connection& c) { fn(c); });
-    } else {
-      std::optional<R> result;
-      RunSerializable([&](Connection& c) { result.emplace(fn(c)); });
-      return std::move(*result);
-    }
+    return Returning(fn, [this](const std::function<void(Connection&)>& body) { RunSerializable(body); });
   }
 
  protected:
@@ -133,6 +112,19 @@ class Database {
   virtual void Release(std::unique_ptr<Connection> c) = 0;
 
  private:
+  // Runs fn through run (one of the Run calls above) and hands back what fn returned.
+  template <typename Fn, typename Run>
+  static auto Returning(Fn& fn, Run&& run) {
+    using R = decltype(fn(std::declval<Connection&>()));
+    if constexpr (std::is_void_v<R>) {
+      run([&](Connection& c) { fn(c); });
+    } else {
+      std::optional<R> result;
+      run([&](Connection& c) { result.emplace(fn(c)); });
+      return std::move(*result);
+    }
+  }
+
   struct Lease {
     explicit Lease(Database& d) : db(d), connection(d.Acquire()) {}
     ~Lease() { db.Release(std::move(connection)); }

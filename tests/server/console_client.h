@@ -59,12 +59,7 @@ class ConsoleClient {
 
   Page Get(const std::string& path) { return Keep(client_.Get(path.c_str(), Headers())); }
   Page Post(const std::string& path, const Fields& fields) {
-    std::string body;
-    for (const auto& [name, value] : fields) {
-      if (!body.empty()) body += '&';
-      body += ServiceClient::Encode(name) + "=" + ServiceClient::Encode(value);
-    }
-    return Keep(client_.Post(path.c_str(), Headers(), body, "application/x-www-form-urlencoded"));
+    return Keep(client_.Post(path.c_str(), Headers(), FormBody(fields), "application/x-www-form-urlencoded"));
   }
 
   // Opens the sign-in form and posts it.

@@ -46,7 +46,7 @@ class ConsoleTest : public testing::Test {
     // The devices list has no actions; read them from the player's page as an admin.
     ConsoleClient admin = Client();
     EXPECT_EQ(admin.SignIn("boss", kBossPassword).status, 303);
-    const std::string body = admin.Get("/player?id=" + device).body;
+    const std::string body = admin.Get("/player?id=" + server_testing::PercentEncode(device)).body;
     int n = 0;
     for (std::size_t at = 0; (at = body.find("<td>pending</td>", at)) != std::string::npos; ++at) ++n;
     return n;
@@ -282,7 +282,7 @@ class ConsoleSearchTest : public ConsoleTest, public testing::WithParamInterface
 TEST_P(ConsoleSearchTest, TheSearchBoxIsDataNotSql) {
   ConsoleClient c = Client();
   ASSERT_EQ(c.SignIn("watcher", kWatcherPassword).status, 303);
-  Page found = c.Get("/players?q=" + ServiceClient::Encode(GetParam().query));
+  Page found = c.Get("/players?q=" + server_testing::PercentEncode(GetParam().query));
   ASSERT_EQ(found.status, 200);
   EXPECT_EQ(found.body.find("/player?id=device-a") != std::string::npos, GetParam().findsDevice) << found.body;
   EXPECT_EQ(found.body.find("<script>"), std::string::npos);
@@ -307,7 +307,9 @@ TEST_F(ConsoleTest, APlayerIsFoundByItsInvitationCodeInEitherCase) {
   ConsoleClient c = Client();
   ASSERT_EQ(c.SignIn("watcher", kWatcherPassword).status, 303);
   for (const std::string& typed : {code, lower})
-    EXPECT_NE(c.Get("/players?q=" + typed).body.find("/player?id=device-a"), std::string::npos) << typed;
+    EXPECT_NE(c.Get("/players?q=" + server_testing::PercentEncode(typed)).body.find("/player?id=device-a"),
+              std::string::npos)
+        << typed;
 }
 
 TEST_F(ConsoleTest, AnAliasHoldingMarkupShowsEscaped) {
@@ -320,9 +322,24 @@ TEST_F(ConsoleTest, AnAliasHoldingMarkupShowsEscaped) {
     EXPECT_NE(body.find("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&lt;b&gt;"), std::string::npos) << path;
   }
   // An id in the address is escaped as well.
-  const std::string missing = c.Get("/audit?subject=" + ServiceClient::Encode("\"><img src=x>")).body;
+  const std::string missing = c.Get("/audit?subject=" + server_testing::PercentEncode("\"><img src=x>")).body;
   EXPECT_EQ(missing.find("<img"), std::string::npos);
   EXPECT_NE(missing.find("&quot;&gt;&lt;img src=x&gt;"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, LinksCarryAnIdPercentEncoded) {
+  const std::string id = "a&b=c d+e#f";
+  ServiceClient players(cs.service);
+  ASSERT_EQ(players.Post("Register", {{"unique_id", id}, {"version_code", "1.0"}, {"store", "Bazaar"}}).status, 200);
+  ConsoleClient c = Client();
+  ASSERT_EQ(c.SignIn("helper", kHelperPassword).status, 303);
+  const std::string encoded = server_testing::PercentEncode(id);
+  ASSERT_EQ(encoded, "a%26b%3Dc%20d%2Be%23f");
+  const std::string found = c.Get("/players?q=" + encoded).body;
+  EXPECT_NE(found.find("href=\"/player?id=" + encoded + "\""), std::string::npos) << found;
+  const Page player = c.Get("/player?id=" + encoded);
+  ASSERT_EQ(player.status, 200);
+  EXPECT_NE(player.body.find("href=\"/audit?subject=" + encoded + "\""), std::string::npos) << player.body;
 }
 
 TEST_F(ConsoleTest, TheConsoleIsAbsentOnThePlayersPortAndTheGameOnTheConsoles) {

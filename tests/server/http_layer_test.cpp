@@ -236,7 +236,7 @@ TEST(HttpLayer, TrustedProxiesNameThePlayerForPerAddressLimits) {
   };
   const auto tryCode = [&](const char* source, const std::string& id, const std::string& typed, int i) {
     post(source, "Register", RegisterBody(id), "198.51.100.1");
-    return post(source, "UseTransferCode", "unique_id=" + id + "&code=" + typed,
+    return post(source, "UseTransferCode", server_testing::FormBody({{"unique_id", id}, {"code", typed}}),
                 "198.51.100." + std::to_string(10 + i));
   };
   const std::string trusted = code("old-a");
@@ -350,7 +350,7 @@ TEST(HttpLayer, APrometheusScrapesTheMetricsAddress) {
   httplib::Client api("127.0.0.1", webPort);
   api.set_connection_timeout(1);
   auto query = [&](const std::string& q) {
-    auto r = api.Get(("/api/v1/query?query=" + server_testing::ServiceClient::Encode(q)).c_str());
+    auto r = api.Get(("/api/v1/query?query=" + server_testing::PercentEncode(q)).c_str());
     return r && r->status == 200 ? r->body : std::string();
   };
   std::string up, requests;
@@ -399,7 +399,8 @@ TEST(HttpLayer, AConfigurationFileUnderTheCommandLineAndAVersion) {
   EXPECT_EQ(RunProgram({"--version"}, &out), 0);
   EXPECT_TRUE(std::regex_match(out, std::regex(R"(lumvero-service \d+\.\d+\.\d+\n)"))) << out;
   EXPECT_EQ(RunProgram({"serve", "--help"}, &out), 0);
-  EXPECT_NE(out.find("--web DIR"), std::string::npos) << out;
+  for (const char* line : {"  --web DIR ", "  --cert FILE ", "  --key FILE ", "  --plain-http ", "  --no-access-log "})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 
   const testing_support::TempFolder folder("lumvero-config");
   const std::string config = (folder / "service.conf").string();

@@ -2,17 +2,15 @@
 // A test's HTTPS client for the service: posts forms and parses the JSON replies.
 #include <httplib.h>
 
-#include <cctype>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/server/percent_encoding.h"
 #include "tests/support/service_process.h"
 
 namespace server_testing {
-
-using Fields = std::vector<std::pair<std::string, std::string>>;
 
 struct Answer {
   int status = 0;  // HTTP status; 0 when the exchange failed
@@ -29,14 +27,7 @@ class ServiceClient {
     client_.set_read_timeout(10);
   }
 
-  Answer Post(const std::string& endpoint, const Fields& fields) {
-    std::string body;
-    for (const auto& [name, value] : fields) {
-      if (!body.empty()) body += '&';
-      body += Encode(name) + "=" + Encode(value);
-    }
-    return PostRaw(endpoint, body);
-  }
+  Answer Post(const std::string& endpoint, const Fields& fields) { return PostRaw(endpoint, FormBody(fields)); }
 
   Answer PostRaw(const std::string& endpoint, const std::string& body,
                  const std::string& type = "application/x-www-form-urlencoded") {
@@ -44,21 +35,6 @@ class ServiceClient {
   }
 
   Answer Get(const std::string& path) { return Read(client_.Get(path.c_str())); }
-
-  static std::string Encode(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-      if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-        out += static_cast<char>(c);
-      } else {
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 15];
-      }
-    }
-    return out;
-  }
 
  private:
   static Answer Read(const httplib::Result& r) {

@@ -17,6 +17,7 @@
 #include "server/core/daily.h"
 #include "server/core/service.h"
 #include "server/storage/migrations.h"
+#include "tests/server/percent_encoding.h"
 #include "tests/server/postgres_cluster.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,26 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-using Fields = std::vector<std::pair<std::string, std::string>>;
+using server_testing::Fields;
 
 // 2026-03-10 12:00 in Tehran.
 constexpr std::int64_t kNoon = 1773131400;
 constexpr std::int64_t kDay = 24 * 60 * 60;
-
-std::string Encode(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 class Storage : public ::testing::TestWithParam<const char*> {
  protected:
@@ -79,9 +65,7 @@ class Storage : public ::testing::TestWithParam<const char*> {
   void SetClock(std::int64_t t) { std::ofstream((folder_ / "clock").string(), std::ios::trunc) << t; }
 
   Json Call(const std::string& endpoint, const Fields& fields, int expectedStatus = 200) {
-    std::string body;
-    for (const auto& [k, v] : fields) body += (body.empty() ? "" : "&") + Encode(k) + "=" + Encode(v);
-    service::Reply r = svc_->Handle(endpoint, body, peer);
+    service::Reply r = svc_->Handle(endpoint, server_testing::FormBody(fields), peer);
     EXPECT_EQ(r.status, expectedStatus) << endpoint << ": " << r.body << " " << r.logLine;
     return Json::parse(r.body);
   }

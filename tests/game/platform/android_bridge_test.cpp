@@ -260,6 +260,21 @@ INSTANTIATE_TEST_SUITE_P(Lookups, AppInstallationTest,
                                            InstallCase{"PackageManagerFails", true, true, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AndroidBridgeTest, StartIntentStartsItOrWarnsWithTheReason) {
+  android::Intent intent;
+  intent.action = android::kActionView;
+  intent.data = "market://details?id=x";
+  EXPECT_TRUE(AndroidUtility::StartIntent(intent, "Opening failed"));
+  ASSERT_EQ(android_->startedIntents().size(), 1u);
+  EXPECT_EQ(android_->startedIntents()[0].data, intent.data);
+  EXPECT_FALSE(log.Contains(engine::LogType::Warning, "Opening failed"));
+
+  android_->startActivityFails = true;
+  EXPECT_FALSE(AndroidUtility::StartIntent(intent, "Opening failed"));
+  EXPECT_EQ(android_->startedIntents().size(), 1u);
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "Opening failed: ActivityNotFoundException: " + intent.action));
+}
+
 TEST_F(AndroidBridgeTest, SdkIntIsReadOrTwentyWhenUnreadable) {
   for (int level : {16, 19, 20, 34}) {
     android_->sdkInt = level;

@@ -38,17 +38,23 @@ class MarketAdapter : public Store {
 
 class StoreTest : public testing::ProgressFixture {
  protected:
+  enum class Coins { Animated, WithoutAnimator, None };
+
   void BootStore(int balance, bool withAnimator = true) {
+    BootStore(balance, withAnimator ? Coins::Animated : Coins::None);
+  }
+
+  void BootStore(int balance, Coins coinsKind) {
     PlayerPrefs::SetInt("CurrentMoney", balance);
-    BootScene("Game Scene", [withAnimator](engine::Scene&) {
+    BootScene("Game Scene", [coinsKind](engine::Scene&) {
       engine::GameObject::Create("State").AddComponent<State>();
       WalletLabel("Wallet", "0");
       engine::GameObject::Create("Music Player").AddComponent<testing::FakeMusicPlayer>();
       auto& store = engine::GameObject::Create("Store").AddComponent<Store>();
       store.storeHelp = &engine::GameObject::Create("Store Help").AddComponent<FakeWindow>();
-      if (withAnimator) {
+      if (coinsKind != Coins::None) {
         auto& coins = engine::GameObject::Create("Coins");
-        coins.AddComponent<engine::Animator>();
+        if (coinsKind == Coins::Animated) coins.AddComponent<engine::Animator>();
         store.coinCollectAnimator = &coins.AddComponent<CoinCollectAnimator>();
       }
     });
@@ -101,6 +107,14 @@ TEST_F(StoreTest, CreditStandsWhenTheCoinAnimationFails) {
   EXPECT_EQ(State::CurrentMoney, 110);
   EXPECT_EQ(PlayerPrefs::GetInt("CurrentMoney", -1), 110);
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "coin animation"));
+}
+
+TEST_F(StoreTest, CreditStandsWhenTheCoinsHaveNoAnimator) {
+  BootStore(100, Coins::WithoutAnimator);
+  TheStore().PurchaseMoney(10);
+  EXPECT_EQ(State::CurrentMoney, 110);
+  EXPECT_EQ(PlayerPrefs::GetInt("CurrentMoney", -1), 110);
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "coin animation failed: \"Coins\" has no Animator"));
 }
 
 TEST_F(StoreTest, WalletSoundsGoToTheScenesMusicPlayer) {

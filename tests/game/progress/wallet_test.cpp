@@ -76,6 +76,7 @@ TEST_F(WalletTest, PaysInOrderChangeCommitAnimateCount) {
         seen.steps.push_back("animate");
         seen.storedAtAnimation = Stored();
         seen.labelAtAnimation = Label();
+        return std::string();
       });
 
     EXPECT_EQ(wallet::Pay(payment), c.paid);
@@ -109,7 +110,7 @@ TEST_F(WalletTest, AFailingRecordChangesNothingAndNothingFollows) {
                                         PlayerPrefs::SetInt("recorded", 1);
                                         throw std::runtime_error("disk full");
                                       })
-                                      .Animated([&] { animated = true; });
+                                      .Animated([&] { return animated = true, std::string(); });
   EXPECT_THROW(wallet::Pay(payment), std::runtime_error);
   EXPECT_EQ(State::CurrentMoney, 100);
   EXPECT_EQ(Stored(), 100);
@@ -119,7 +120,7 @@ TEST_F(WalletTest, AFailingRecordChangesNothingAndNothingFollows) {
 
 TEST_F(WalletTest, AFailingAnimationIsLoggedAndThePaymentStandsAndCounts) {
   Boot(100);
-  EXPECT_TRUE(wallet::Pay(wallet::Payment(30).Animated([] { throw std::runtime_error("no animator"); })));
+  EXPECT_TRUE(wallet::Pay(wallet::Payment(30).Animated([] { return std::string("no animator"); })));
   EXPECT_EQ(Stored(), 130);
   EXPECT_TRUE(log.Contains(engine::LogType::Warning, "coin animation failed: no animator"));
   StepSeconds(2);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/progress/i_window.h"
 #include "game/progress/state.h"
 #include "game/progress/store.h"
 #include "game/service/free_daily_reward.h"

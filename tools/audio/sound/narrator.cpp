@@ -22,6 +22,7 @@
 #include "game/content/card_json.h"
 #include "game/content/card_loader.h"
 #include "game/content/utf16.h"
+#include "sdk/engine/asset_files.h"
 #include "sdk/engine/json.h"
 
 extern char** environ;
@@ -47,12 +48,7 @@ std::string LevelName(int level) {
   return name;
 }
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadFile(const fs::path& file) { return engine::ReadAssetFile(file).value_or(""); }
 
 void WriteFile(const fs::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary);
