@@ -11,6 +11,7 @@
 #include "server/core/args.h"
 #include "server/core/daily.h"
 #include "server/core/service.h"
+#include "server/core/upkeep.h"
 #include "server/http/http_server.h"
 #include "server/http/log.h"
 #include "server/storage/migrations.h"
@@ -178,6 +179,9 @@ int ServeCommand(const std::vector<std::string>& args) {
       console = std::make_unique<service::console::Console>(*database, metrics, options);
       return [c = console.get()](const service::HttpRequest& r) { return c->Handle(r); };
     };
+    service::UpkeepOptions upkeepOptions;
+    upkeepOptions.log = [](const std::string& line) { service::Log(line); };
+    const service::Upkeep upkeep(*database, upkeepOptions);
     return service::Serve(svc, *database, http, makeConsole);
   } catch (const std::exception& e) {
     std::cerr << "lumvero-service: " << e.what() << "\n";

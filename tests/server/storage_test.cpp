@@ -15,7 +15,9 @@
 
 #include "server/admin/admin.h"
 #include "server/core/daily.h"
+#include "server/core/leaderboards.h"
 #include "server/core/service.h"
+#include "server/core/upkeep.h"
 #include "server/storage/migrations.h"
 #include "tests/server/postgres_cluster.h"
 #include "tests/support/temp_folder.h"
@@ -320,6 +322,47 @@ TEST_P(Storage, LeaderboardsCountEachLevelOnceAndShowTheOwnRank) {
   EXPECT_EQ(month[2]["money"], "100");
 }
 
+// After many reports the boards' tables are vacuumed, by a call and by the upkeep thread, and
+// the boards read the same afterwards.
+TEST_P(Storage, BoardsTablesAreVacuumedOnceReportsHaveLeftManyOldRows) {
+  for (int p = 0; p < 40; ++p) Register("v" + std::to_string(p));
+  auto report = [&](int from, int to) {
+    for (int level = from; level <= to; ++level)
+      for (int p = 0; p < 40; ++p) Win("v" + std::to_string(p), level + p % 3);
+  };
+  report(1, 30);
+  const Json before = Call("LeaderBoard", {{"unique_id", "v7"}});
+  if (db_->kind() == service::Database::Kind::SQLite) {
+    EXPECT_TRUE(service::TidyBoards(*db_).empty());
+    return;
+  }
+  // The counts of old rows reach the statistics within seconds. Every report moves the players'
+  // rows in the index, so leaderboard_rows is due; leaderboard_wins changes in place and may not be.
+  std::set<std::string> vacuumed;
+  for (int i = 0; i < 600 && !vacuumed.count("leaderboard_rows"); ++i) {
+    for (const std::string& t : service::TidyBoards(*db_)) vacuumed.insert(t);
+    if (!vacuumed.count("leaderboard_rows")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(vacuumed.count("leaderboard_rows"));
+  EXPECT_EQ(Call("LeaderBoard", {{"unique_id", "v7"}}), before);
+
+  auto vacuums = [&] {
+    return db_->WithConnection([](service::Connection& c) {
+      return c.Exec("SELECT vacuum_count FROM pg_stat_user_tables WHERE relname = 'leaderboard_rows'")
+          .rows.at(0)
+          .Int(0);
+    });
+  };
+  const std::int64_t vacuumsBefore = vacuums();
+  service::UpkeepOptions options;
+  options.period = std::chrono::milliseconds(50);
+  const service::Upkeep upkeep(*db_, options);
+  report(31, 60);
+  for (int i = 0; i < 600 && vacuums() == vacuumsBefore; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_GT(vacuums(), vacuumsBefore) << "the upkeep thread vacuumed the table";
+}
+
 // Instants on both sides of the edges of the calendar in Tehran (UTC+3:30), with the day, week
 // (from Saturday) and month they belong to, named by their first day.
 struct Instant {
@@ -425,6 +468,26 @@ TEST_P(KeptBoards, MatchARecountOfTheReportsAtTheCalendarsEdges) {
   Open();
   RegisterPlayers();
   const std::vector<Report> reports = EdgeReports();
+  for (const Report& r : reports) {
+    SetClock(kEdges[r.instant].at);
+    Win(r.device, r.level);
+  }
+  ExpectRecount(reports);
+}
+
+// Most players tie on wins and highest level, so their places come from their ids alone; some
+// have the same wins and a higher level; a few ties go on into the next week and month.
+TEST_P(KeptBoards, PlaceTiedPlayersByTheirIds) {
+  settings.leaderboardSize = 3;
+  Open();
+  RegisterPlayers();
+  std::vector<Report> reports;
+  for (int i = 0; i < 8; ++i) {
+    const std::string id = "p" + std::to_string(7 - i);  // reported in the reverse of their order
+    for (int level : {1, 2, i == 2 || i == 5 ? 9 : 3}) reports.push_back({id, level, 0});
+    if (i % 2 == 1) reports.push_back({id, 4, 3});
+    if (i >= 5) reports.push_back({id, 5, 5});
+  }
   for (const Report& r : reports) {
     SetClock(kEdges[r.instant].at);
     Win(r.device, r.level);
