@@ -128,9 +128,10 @@ std::vector<std::string> TidyBoards(Database& db) {
   return db.WithConnection([](Connection& c) {
     // As autovacuum reckons, with a tenth of the live rows rather than a fifth, and checked as
     // often as the caller likes rather than once a minute.
-    const auto due = c.Exec("SELECT relname FROM pg_stat_user_tables WHERE relid IN"
-                            " ('leaderboard_rows'::regclass, 'leaderboard_wins'::regclass)"
-                            " AND n_dead_tup > 1000 + n_live_tup / 10")
+    const auto due = c.Exec(
+                          "SELECT relname FROM pg_stat_user_tables WHERE relid IN"
+                          " ('leaderboard_rows'::regclass, 'leaderboard_wins'::regclass)"
+                          " AND n_dead_tup > 1000 + n_live_tup / 10")
                          .rows;
     std::vector<std::string> tables;
     for (const char* table : {"leaderboard_rows", "leaderboard_wins"})

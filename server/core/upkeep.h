@@ -14,7 +14,7 @@
 namespace service {
 
 struct UpkeepOptions {
-  std::chrono::milliseconds period{2000};         // between rounds
+  std::chrono::milliseconds period{2000};       // between rounds
   std::function<void(const std::string&)> log;  // told what failed (may be empty)
 };
 
