@@ -42,6 +42,7 @@ const char* kUsage =
     "  --daily-streak-bonus N  more coins for each day of the streak before today's (default 10)\n"
     "  --daily-streak-cap N  the streak's days that count for the bonus (default 7)\n"
     "  --daily-pool DIR      the shipped daily riddle cards (default: the installed assets/daily)\n"
+    "  --answer-retention-days N  answers kept for repeated requests are forgotten after N days (default 30)\n"
     "  --time-zone ZONE      the calendar of daily limits and boards (default Asia/Tehran)\n"
     "  --threads N           database workers (default 16)\n"
     "  --io-threads N        event loop threads (default: one per core, at most 8)\n"
@@ -80,6 +81,7 @@ const std::set<std::string> kServeValues = {"--config",
                                             "--daily-streak-bonus",
                                             "--daily-streak-cap",
                                             "--daily-pool",
+                                            "--answer-retention-days",
                                             "--time-zone",
                                             "--threads",
                                             "--io-threads",
@@ -154,6 +156,7 @@ int ServeCommand(const std::vector<std::string>& args) {
   const std::string db = a.Get("--db", "lumvero-service.db");
   service::HttpOptions http = ReadHttpOptions(a, db);
   service::Settings settings = ReadSettings(a);
+  const int retentionDays = AsInt(a, "--answer-retention-days", 30, 1, 36500);
   if (!a.error().empty()) return std::cerr << "lumvero-service: " << a.error() << "\n", 2;
   if (!http.plainHttp && (http.certFile.empty() || http.keyFile.empty()))
     return std::cerr << "lumvero-service: --cert and --key are needed (or --plain-http)\n", 2;
@@ -180,6 +183,8 @@ int ServeCommand(const std::vector<std::string>& args) {
       return [c = console.get()](const service::HttpRequest& r) { return c->Handle(r); };
     };
     service::UpkeepOptions upkeepOptions;
+    upkeepOptions.clock = clock;
+    upkeepOptions.answerRetentionDays = retentionDays;
     upkeepOptions.log = [](const std::string& line) { service::Log(line); };
     const service::Upkeep upkeep(*database, upkeepOptions);
     return service::Serve(svc, *database, http, makeConsole);

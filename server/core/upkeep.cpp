@@ -1,5 +1,6 @@
 #include "server/core/upkeep.h"
 
+#include "server/core/answer_once.h"
 #include "server/core/leaderboards.h"
 
 namespace service {
@@ -20,6 +21,10 @@ Upkeep::~Upkeep() {
 void Upkeep::Round() {
   try {
     TidyBoards(db_);
+    if (const auto now = std::chrono::steady_clock::now(); now >= nextPrune_) {
+      nextPrune_ = now + options_.pruneEvery;
+      PruneAnswers(db_, options_.clock.Now() - std::int64_t{options_.answerRetentionDays} * 24 * 60 * 60);
+    }
   } catch (const std::exception& e) {
     if (options_.log) options_.log(std::string("upkeep: ") + e.what());
   }

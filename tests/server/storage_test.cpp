@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "server/admin/admin.h"
+#include "server/core/answer_once.h"
 #include "server/core/daily.h"
 #include "server/core/leaderboards.h"
 #include "server/core/service.h"
@@ -753,6 +754,53 @@ TEST_P(Storage, ARequestIdIsKeptOnlyWithAnAnswerAndOnlyForItsOwnRequest) {
   for (const char* bad :
        {"short", "has space 12", "semi;colon1", "0123456789012345678901234567890123456789012345678901234567890123x"})
     Call("DailyReward", {{"unique_id", "a"}, {"request_id", bad}}, 400);
+}
+
+// Kept answers are forgotten once past their retention, in batches, by the upkeep thread too;
+// two processes pruning at once forget each answer once.
+TEST_P(Storage, KeptAnswersAreForgottenPastTheirRetention) {
+  Register("a");
+  const Fields old = {{"unique_id", "a"}, {"request_id", "old-reward-1"}};
+  const Fields fresh = {{"unique_id", "a"}, {"request_id", "new-reward-1"}};
+  SetClock(kNoon - 40 * kDay);
+  EXPECT_EQ(Call("DailyReward", old)["status"], true);
+  SetClock(kNoon);
+  EXPECT_EQ(Call("DailyReward", fresh)["status"], true);
+  const auto answers = [&] {
+    return db_->WithConnection(
+        [](service::Connection& c) { return c.Exec("SELECT COUNT(*) FROM request_answers").rows.at(0).Int(0); });
+  };
+  const auto keepOld = [&](int n, std::int64_t at) {
+    db_->Transaction([&](service::Connection& c) {
+      for (int i = 0; i < n; ++i)
+        c.Exec(
+            "INSERT INTO request_answers (request_id, request_digest, status, body, answered_at)"
+            " VALUES ($1, 'x', 200, '{}', $2)",
+            {"kept-" + std::to_string(at) + "-" + std::to_string(i), at - i});
+    });
+  };
+  keepOld(2500, kNoon - 31 * kDay);
+  keepOld(3, kNoon - 29 * kDay);  // within the retention
+  ASSERT_EQ(answers(), 2505);
+
+  const auto other = service::Database::Open(url_);  // another process's pool
+  std::int64_t here = 0, there = 0;
+  std::thread pruning([&] { there = service::PruneAnswers(*other, kNoon - 30 * kDay); });
+  here = service::PruneAnswers(*db_, kNoon - 30 * kDay);
+  pruning.join();
+  here += service::PruneAnswers(*db_, kNoon - 30 * kDay);  // what a process that stepped aside left
+  EXPECT_EQ(here + there, 2501);
+  EXPECT_EQ(answers(), 4);
+  EXPECT_EQ(Call("DailyReward", fresh)["status"], true) << "still answered as the first time";
+  EXPECT_EQ(Call("DailyReward", old)["status"], false) << "forgotten: carried out again, and today's reward is paid";
+
+  keepOld(10, kNoon - 31 * kDay);
+  service::UpkeepOptions options;
+  options.period = std::chrono::milliseconds(20);
+  options.clock = service::Clock((folder_ / "clock").string());
+  const service::Upkeep upkeep(*db_, options);
+  for (int i = 0; i < 600 && answers() > 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(answers(), 5) << "the upkeep thread pruned the old ones and kept the rest";
 }
 
 // A device that registers again lost its saved game: what the service holds comes back as an offer.
