@@ -96,8 +96,7 @@ std::int64_t PruneAnswers(Database& db, std::int64_t before) {
   std::int64_t pruned = 0;
   for (;;) {
     const std::int64_t n = db.Transaction([&](Connection& c) -> std::int64_t {
-      if (postgres && c.Exec("SELECT pg_try_advisory_xact_lock($1)", {kPruneLock}).rows.at(0).Text(0) != "t")
-        return -1;
+      if (postgres && c.Exec("SELECT pg_try_advisory_xact_lock($1)", {kPruneLock}).rows.at(0).Text(0) != "t") return -1;
       return c
           .Exec(
               "DELETE FROM request_answers WHERE request_id IN (SELECT request_id FROM request_answers"
