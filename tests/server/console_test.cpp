@@ -330,7 +330,12 @@ TEST_F(ConsoleTest, TheDailyScheduleIsReadByAllAndChangedByAnAdmin) {
   EXPECT_EQ(ListedDay(cs.service, "2027-01-09").substr(0, 22), "2027-01-09\t7\tscheduled") << "as the command sees it";
   EXPECT_NE(viewer.Get("/daily").body.find("<tr><td>2027-01-09</td><td>Saturday</td><td>7</td><td>scheduled</td>"),
             std::string::npos);
+  ASSERT_EQ(cs.service.Admin("daily", "schedule", "--date", "2027-01-09", "--riddle", "8").exitCode, 0);
   const std::string audit = viewer.Get("/audit").body;
+  EXPECT_NE(audit.find("<td>command line</td><td>daily schedule</td><td>2027-01-09</td><td><bdi>7 scheduled</bdi></td>"
+                       "<td><bdi>8 scheduled</bdi>"),
+            std::string::npos)
+      << "the command's change too";
   const std::string was = before.substr(11, before.find('\t', 11) - 11) + " pool";
   EXPECT_NE(audit.find("<td>boss</td><td>daily schedule</td><td>2027-01-09</td><td><bdi>" + was +
                        "</bdi></td><td><bdi>7 scheduled</bdi>"),
