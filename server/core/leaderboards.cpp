@@ -138,7 +138,7 @@ std::vector<std::string> TidyBoards(Database& db) {
     for (const char* table : {"leaderboard_rows", "leaderboard_wins"})
       for (const Row& row : due)
         if (row.Text(0) == table) {
-          c.Exec(std::string("VACUUM (SKIP_LOCKED) ") + table);
+          c.Exec(std::string("VACUUM (ANALYZE, SKIP_LOCKED) ") + table);
           tables.emplace_back(table);
         }
     return tables;

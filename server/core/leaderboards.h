@@ -18,7 +18,8 @@ void CountWin(Connection& c, const std::string& uniqueId, std::int64_t level, co
 // Every report rewrites rows of the boards' tables, and on PostgreSQL the old versions stay
 // behind until a VACUUM, which ranking then has to step over (each a visit to the table beside
 // the index). Vacuums each of those tables that holds many such rows, skipping one that another
-// process is vacuuming; returns the tables vacuumed. Does nothing on SQLite.
+// process is vacuuming, and gathers their statistics anew (the plans of the statements that read
+// them are made again from those); returns the tables vacuumed. Does nothing on SQLite.
 std::vector<std::string> TidyBoards(Database& db);
 
 }  // namespace service
