@@ -14,6 +14,7 @@
 #include "server/core/args.h"
 #include "server/core/daily.h"
 #include "server/core/service.h"
+#include "server/core/upkeep.h"
 #include "server/http/http_server.h"
 #include "server/http/log.h"
 #include "server/storage/migrations.h"
@@ -34,6 +35,7 @@ struct ServeConfig {
   std::string pool = service::DefaultDailyPool();
   std::string clockFile;
   bool accessLog = true;
+  int answerRetentionDays = 30;
   service::HttpOptions http;
   service::Settings settings;
 };
@@ -108,6 +110,11 @@ const ServeOption kServeOptions[] = {
      Setting(&service::Settings::dailyStreakCap, 1, 3650)},
     {"--daily-pool", "DIR", "the shipped daily riddle cards (default: the installed assets/daily)",
      Text(&ServeConfig::pool)},
+    {"--answer-retention-days", "N",
+     "answers kept for repeated requests are forgotten after N days (default 30)",
+     [](service::Args& a, const std::string& n, ServeConfig& c) {
+       c.answerRetentionDays = static_cast<int>(a.Int(n, c.answerRetentionDays, 1, 36500));
+     }},
     {"--time-zone", "ZONE", "the calendar of daily limits and boards (default Asia/Tehran)", Text(&ServeConfig::zone)},
     {"--threads", "N", "database workers (default 16)", Http(&service::HttpOptions::threads, 1, 1024)},
     {"--io-threads", "N", "event loop threads (default: one per core, at most 8)",
@@ -203,6 +210,11 @@ int ServeCommand(const std::vector<std::string>& args) {
       console = std::make_unique<service::console::Console>(*database, metrics, options);
       return [c = console.get()](const service::HttpRequest& r) { return c->Handle(r); };
     };
+    service::UpkeepOptions upkeepOptions;
+    upkeepOptions.clock = clock;
+    upkeepOptions.answerRetentionDays = config.answerRetentionDays;
+    upkeepOptions.log = [](const std::string& line) { service::Log(line); };
+    const service::Upkeep upkeep(*database, upkeepOptions);
     return service::Serve(svc, *database, http, makeConsole);
   } catch (const std::exception& e) {
     std::cerr << "lumvero-service: " << e.what() << "\n";

@@ -8,7 +8,7 @@
 // Then LeaderBoard on a service holding --reports level reports of --devices players, beside
 // Synchronize on the same running service, taking turns in the same way.
 //   lumvero_service_bench [--requests N] [--clients N] [--threads N] [--rounds N] [--service PROGRAM]
-//                         [--reports N (0: no boards)] [--devices N] [--endpoints A,B,...]
+//                         [--reports N (0: no boards)] [--devices N] [--endpoints A,B,... | none]
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -405,6 +405,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--devices")) s.devices = std::max(1L, std::atol(argv[i + 1]));
     if (!std::strcmp(argv[i], "--endpoints")) s.endpoints = SplitList(argv[i + 1]);
   }
+  if (s.endpoints == std::vector<std::string>{"none"}) s.endpoints.clear();  // LeaderBoard alone
   s.threads = std::clamp(s.threads, 1, s.clients);
   curl_global_init(CURL_GLOBAL_DEFAULT);
   std::random_device rd;
@@ -444,9 +445,11 @@ int main(int argc, char** argv) {
     else
       std::printf("  service, PostgreSQL  skipped: %s\n", server_testing::PostgresCluster::why().c_str());
   }
-  std::printf("\n");
-  HostileRow(service((folder / "hostile.db").string()), portFile, cert, s);
-  std::printf("load average at end: %s", LoadAverage().c_str());
+  if (!s.endpoints.empty()) {
+    std::printf("\n");
+    HostileRow(service((folder / "hostile.db").string()), portFile, cert, s);
+    std::printf("load average at end: %s", LoadAverage().c_str());
+  }
   if (s.reports > 0) {
     std::printf("\nLeaderBoard beside Synchronize on the same service, %ld requests each, %d rounds\n", s.requests,
                 s.rounds);

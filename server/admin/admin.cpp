@@ -22,7 +22,7 @@
 namespace service {
 namespace {
 
-const char* const kCommandLine = "command line";
+const char* const kCommandLine = kCommandLineOperator;
 
 struct Command {
   std::set<std::string> options, flags;

@@ -9,6 +9,9 @@
 
 namespace service {
 
+// The audit trail's name for changes made with the admin commands.
+inline constexpr const char* kCommandLineOperator = "command line";
+
 struct AuditEntry {
   std::int64_t at = 0;  // seconds since 1970
   std::string who;      // the operator's name, or "command line"

@@ -1,9 +1,11 @@
 // The console's changes: each runs with its audit row in one transaction.
 #include "server/admin/audit.h"
+#include "server/admin/daily_admin.h"
 #include "server/admin/operators.h"
 #include "server/admin/records.h"
 #include "server/console/views.h"
 #include "server/core/stored_settings.h"
+#include "server/core/clock.h"
 
 namespace service::console {
 namespace {
@@ -72,6 +74,17 @@ Answer SaveDonation(const Visit& v) {
     WriteAudit(c, Entry(v, "donation", "donation", before, active + " " + *d.link));
   });
   return {303, "", "/settings"};
+}
+
+Answer ScheduleDailyPost(const Visit& v) {
+  const std::int64_t day = DayOfDate(Text(v.form, "date", 16));
+  if (day < 0) return Refused(v, 400, "The date is a day of the calendar, YYYY-MM-DD.");
+  const auto number = Number(v.form, "riddle", 1, 1'000'000'000);
+  if (!number) return Refused(v, 400, "The riddle is the number of one in the pool.");
+  const bool known =
+      v.db.Transaction([&](Connection& c) { return ScheduleRiddle(c, day, *number, v.session.operatorName, v.now); });
+  if (!known) return Refused(v, 404, "There is no riddle of this number in the pool.");
+  return {303, "", "/daily"};
 }
 
 Answer AddOperatorPost(const Visit& v) {

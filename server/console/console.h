@@ -1,8 +1,9 @@
 #pragma once
 // The operators' web console, served on its own address beside the players' one: signing in,
-// a dashboard, finding and helping a player, leaderboards, settings, music bundles, operator
-// accounts and the audit trail. Pages are HTML rendered here (no scripts) with one stylesheet;
-// every change is a POST that carries its session's token and is written to the audit trail.
+// a dashboard, finding and helping a player, leaderboards, the daily riddle's schedule, settings,
+// music bundles, operator accounts and the audit trail. Pages are HTML rendered here (no
+// scripts) with one stylesheet; every change is a POST that carries its session's token and is
+// written to the audit trail.
 #include "server/console/sessions.h"
 #include "server/console/sign_in.h"
 #include "server/core/clock.h"

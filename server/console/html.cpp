@@ -53,7 +53,8 @@ std::string Page(const std::string& title, const Viewer& v, const std::string& c
   if (!v.name.empty()) {
     nav =
         "<nav><a href=\"/\">Dashboard</a> <a href=\"/players\">Players</a> <a href=\"/leaderboards\">Leaderboards</a>"
-        " <a href=\"/settings\">Settings</a> <a href=\"/bundles\">Bundles</a> <a href=\"/audit\">Audit</a>";
+        " <a href=\"/settings\">Settings</a> <a href=\"/daily\">Daily riddle</a> <a href=\"/bundles\">Bundles</a>"
+        " <a href=\"/audit\">Audit</a>";
     if (v.admin) nav += " <a href=\"/operators\">Operators</a>";
     nav += "<span class=\"who\">" + Escape(v.name) + " (" + Escape(v.role) + ")</span>" +
            PostForm("/signout", csrf, "<button type=\"submit\">Sign out</button>", "inline") + "</nav>";
@@ -129,6 +130,7 @@ const std::string& Stylesheet() {
       "button{background:#3b6ea5;color:#fff;border:0;border-radius:3px;padding:.3em .9em}"
       ".figures{display:flex;gap:1em;flex-wrap:wrap}.figure{background:#fff;border:1px solid #ccd;padding:.6em 1em}"
       ".figure b{display:block;font-size:1.6em}.note{background:#eef6ee;border:1px solid #9c9;padding:.5em}"
+      ".today{background:#eef6ee;border:1px solid #9c9;padding:0 .3em;font-size:.9em}"
       ".error{background:#fbeaea;border:1px solid #d99;padding:.5em}svg.chart{background:#fff;border:1px solid #ccd}"
       "dl{display:grid;grid-template-columns:max-content auto;gap:.2em 1em}dt{font-weight:bold}dd{margin:0}\n";
   return css;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "server/admin/audit.h"
+#include "server/admin/daily_admin.h"
 #include "server/admin/records.h"
 #include "server/console/views.h"
 #include "server/core/clock.h"
@@ -298,6 +299,33 @@ Answer SettingsPage(const Visit& v) {
                          "\"></label><button type=\"submit\" id=\"save-donation\">Save</button>");
   }
   return {200, v.Render("Version and donation", body)};
+}
+
+Answer DailyPage(const Visit& v) {
+  constexpr std::int64_t kDaysShown = 28;
+  static const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  const std::int64_t today = KeysOf(v.now).day;
+  const auto days = v.db.WithConnection([&](Connection& c) { return RiddlesOfDays(c, today, kDaysShown); });
+  std::vector<std::vector<std::string>> cells;
+  for (const DayRiddle& d : days) {
+    const std::string date = Escape(DateOfDay(d.day));
+    cells.push_back(
+        {d.day == today ? "<strong id=\"today\">" + date + "</strong> <span class=\"today\">today</span>" : date,
+         kWeekdays[(d.day % 7 + 11) % 7], Num(d.riddle.number), d.scheduled ? "scheduled" : "pool",
+         UserText(d.riddle.answer)});
+  }
+  std::string body =
+      "<p>The riddle of each day from today for four weeks: one an operator scheduled, else the"
+      " pool's turn.</p>";
+  body += cells.empty() ? "<p class=\"none\">The pool has no riddles.</p>"
+                        : Table({"date", "weekday", "riddle", "chosen", "answer"}, cells);
+  if (v.Can(Role::Admin))
+    body += "<h2>Schedule a riddle</h2>" +
+            PostForm("/daily/schedule", v.session.csrf,
+                     "<label>Date <input name=\"date\" type=\"date\" required value=\"" + Escape(DateOfDay(today)) +
+                         "\"></label><label>Riddle <input name=\"riddle\" type=\"number\" min=\"1\" required>"
+                         "</label><button type=\"submit\" id=\"schedule\">Schedule</button>");
+  return {200, v.Render("Daily riddle", body)};
 }
 
 Answer BundlesPage(const Visit& v) {

@@ -88,4 +88,26 @@ Reply AnswerOnce(Database& db, const std::string& requestId, const std::string& 
   }
 }
 
+std::int64_t PruneAnswers(Database& db, std::int64_t before) {
+  constexpr std::int64_t kBatch = 1000;
+  // The key of the advisory lock that lets one process prune at a time.
+  constexpr std::int64_t kPruneLock = 0x6c756d7601;
+  const bool postgres = db.kind() == Database::Kind::PostgreSQL;
+  std::int64_t pruned = 0;
+  for (;;) {
+    const std::int64_t n = db.Transaction([&](Connection& c) -> std::int64_t {
+      if (postgres && c.Exec("SELECT pg_try_advisory_xact_lock($1)", {kPruneLock}).rows.at(0).Text(0) != "t") return -1;
+      return c
+          .Exec(
+              "DELETE FROM request_answers WHERE request_id IN (SELECT request_id FROM request_answers"
+              " WHERE answered_at < $1 ORDER BY answered_at LIMIT $2)",
+              {before, kBatch})
+          .affected;
+    });
+    if (n < 0) return pruned;
+    pruned += n;
+    if (n < kBatch) return pruned;
+  }
+}
+
 }  // namespace service

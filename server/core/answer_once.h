@@ -19,4 +19,10 @@ std::string RequestIdOf(const class Form& form);
 Reply AnswerOnce(Database& db, const std::string& requestId, const std::string& endpoint, const std::string& body,
                  std::int64_t now, const std::function<Reply(Database&)>& handle);
 
+// Forgets the answers kept before `before` (seconds since 1970), a batch a transaction; a
+// repeat of one of those requests is then carried out again. Several processes may call it at
+// once: on PostgreSQL a process that finds another one pruning leaves the rest to it. Returns
+// how many answers this call forgot.
+std::int64_t PruneAnswers(Database& db, std::int64_t before);
+
 }  // namespace service

@@ -123,6 +123,28 @@ void CountWin(Connection& c, const std::string& uniqueId, std::int64_t level, co
       params);
 }
 
+std::vector<std::string> TidyBoards(Database& db) {
+  if (db.kind() != Database::Kind::PostgreSQL) return {};
+  return db.WithConnection([](Connection& c) {
+    // As autovacuum reckons, with a tenth of the live rows rather than a fifth, and checked as
+    // often as the caller likes rather than once a minute; only tables this role may vacuum
+    // (PostgreSQL would warn of the others at every call and skip them).
+    const auto due = c.Exec(
+                          "SELECT s.relname FROM pg_stat_user_tables s JOIN pg_class t ON t.oid = s.relid"
+                          " WHERE s.relid IN ('leaderboard_rows'::regclass, 'leaderboard_wins'::regclass)"
+                          " AND s.n_dead_tup > 1000 + s.n_live_tup / 10 AND pg_has_role(t.relowner, 'USAGE')")
+                         .rows;
+    std::vector<std::string> tables;
+    for (const char* table : {"leaderboard_rows", "leaderboard_wins"})
+      for (const Row& row : due)
+        if (row.Text(0) == table) {
+          c.Exec(std::string("VACUUM (ANALYZE, SKIP_LOCKED) ") + table);
+          tables.emplace_back(table);
+        }
+    return tables;
+  });
+}
+
 void AddLeaderboardHandlers(std::map<std::string, Handler>& t) { t["LeaderBoard"] = LeaderBoard; }
 
 }  // namespace service

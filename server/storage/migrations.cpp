@@ -124,6 +124,8 @@ const std::vector<Migration>& Migrations() {
        {"CREATE TABLE request_answers ("
         " request_id TEXT PRIMARY KEY, request_digest TEXT NOT NULL, status BIGINT NOT NULL, body TEXT NOT NULL,"
         " answered_at BIGINT NOT NULL)"}},
+      // Kept answers are forgotten oldest first once past their retention.
+      {7, {"CREATE INDEX request_answers_answered_at ON request_answers(answered_at)"}},
   };
   return all;
 }

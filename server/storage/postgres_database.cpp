@@ -1,5 +1,5 @@
-// PostgreSQL back end through libpq: a pool of connections, statements prepared once per
-// connection, parameters always sent apart from the SQL text.
+// PostgreSQL back end through libpq: a pool of connections, statements prepared and planned once
+// per connection, parameters always sent apart from the SQL text.
 #include <libpq-fe.h>
 
 #include <string>
@@ -34,6 +34,10 @@ class PostgresConnection : public Connection {
       throw DatabaseError("cannot connect to PostgreSQL: " + why);
     }
     Run("SET client_min_messages TO warning");
+    // The service's statements are prepared once and their best plans do not depend on the
+    // values they are given (keys and ranges of indexes), so one generic plan serves every call;
+    // left to choose, PostgreSQL plans the larger ones (the leaderboards') again at every call.
+    Run("SET plan_cache_mode TO force_generic_plan");
   }
   ~PostgresConnection() override { PQfinish(conn_); }
 

@@ -1,6 +1,7 @@
 // The operators' console in headless Chromium (scripts off, as an operator's locked-down browser
 // may be): signing in, a wrong password, the lockout, a viewer's limits, a form stripped of its
-// token, a prize granted to a player and its audit row, and a screenshot of every page.
+// token, a prize granted to a player and its audit row, a day's riddle scheduled and read, and a
+// screenshot of every page.
 // Run by tests/integration/console_browser_test.cpp, which starts the service and says where:
 //   CONSOLE_URL, CONSOLE_SHOTS (a folder), PLAYER_ID, CONSOLE_PASSWORDS (JSON name -> password).
 import assert from 'node:assert/strict';
@@ -127,6 +128,48 @@ await check('support finds the player, grants a prize and reads it in the audit 
   assert.match(cells[5], /^action \d+: 77 coins, "هدیه‌ی پشتیبانی"$/);
   await shot(page, 'audit');
   await context.close();
+});
+
+await check('an admin schedules a day\'s riddle; a viewer reads the schedule without the form', async () => {
+  const { context, page } = await session();
+  await signIn(page, 'boss', passwords.boss);
+  await page.click('text=Daily riddle');
+  assert.equal(new URL(page.url()).pathname, '/daily');
+  const today = await page.textContent('#today');
+  const dates = await page.locator('main table tbody tr td:first-child').allTextContents();
+  assert.equal(dates.length, 28);
+  assert.match(dates[0], new RegExp('^' + today + ' today$'));
+  const day = dates[3];
+  await shot(page, 'daily');
+  await page.fill('input[name=date]', day);
+  await page.fill('input[name=riddle]', '5');
+  await page.click('#schedule');
+  assert.equal(new URL(page.url()).pathname, '/daily');
+  const row = page.locator('main table tbody tr').nth(3);
+  const cells = await row.locator('td').allTextContents();
+  assert.deepEqual(cells.slice(0, 4).map((c) => c.trim()).filter((c, i) => i !== 1), [day, '5', 'scheduled']);
+  await shot(page, 'daily-scheduled');
+  await page.click('text=Audit');
+  const audit = await page.locator('#audit tbody tr').first().locator('td').allTextContents();
+  assert.deepEqual(audit.slice(1, 4), ['boss', 'daily schedule', day]);
+  assert.match(audit[5], /^5 scheduled$/);
+  await context.close();
+
+  const viewer = await session();
+  await signIn(viewer.page, 'watcher', passwords.watcher);
+  await viewer.page.goto(url + '/daily');
+  assert.equal(await viewer.page.locator('#schedule').count(), 0);
+  assert.equal(await viewer.page.locator('input[name=riddle]').count(), 0);
+  assert.equal(await viewer.page.locator('#today').count(), 1);
+  await shot(viewer.page, 'daily-as-viewer');
+  const csrf = await viewer.page.getAttribute('input[name=csrf]', 'value');
+  const forged = await viewer.context.request.post(url + '/daily/schedule', {
+    form: { csrf, date: day, riddle: '6' }, maxRedirects: 0,
+  });
+  assert.equal(forged.status(), 403);
+  await viewer.page.reload();
+  assert.equal((await viewer.page.locator('main table tbody tr').nth(3).locator('td').allTextContents())[2], '5');
+  await viewer.context.close();
 });
 
 await check('every page, as an admin', async () => {

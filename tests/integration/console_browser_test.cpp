@@ -102,9 +102,9 @@ TEST_F(ConsoleBrowserTest, APrizeGrantedInTheConsoleReachesTheGame) {
       {"/usr/bin/env", "timeout", "300", "node", source + "/tests/browser/console.mjs"}, &out);
   std::cout << out;
   ASSERT_EQ(code, 0) << out;
-  for (const char* page :
-       {"signin", "signin-wrong-password", "signin-locked", "dashboard", "players", "player", "player-as-viewer",
-        "player-prize-granted", "refused-without-token", "leaderboards", "settings", "bundles", "operators", "audit"})
+  for (const char* page : {"signin", "signin-wrong-password", "signin-locked", "dashboard", "players", "player",
+                           "player-as-viewer", "player-prize-granted", "refused-without-token", "leaderboards",
+                           "settings", "bundles", "operators", "audit", "daily", "daily-scheduled", "daily-as-viewer"})
     EXPECT_TRUE(std::filesystem::exists(shots + "/" + page + ".png")) << page;
 
   // At its next start the game shows the prize; taking it adds the coins once.

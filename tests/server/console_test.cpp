@@ -270,6 +270,79 @@ TEST_F(ConsoleTest, RolesDecideWhatAnOperatorSeesAndDoes) {
   EXPECT_NE(audit.find("operator remove"), std::string::npos);
 }
 
+// 2027-01-04 12:00 in Tehran, a Monday.
+constexpr std::int64_t kJanuary4 = 1799051400;
+
+// The line of `date` in "admin daily list" (date, riddle, chosen, answer).
+std::string ListedDay(const testing_support::ServiceProcess& service, const std::string& date) {
+  const std::string out = service.Admin("daily", "list", "--from", "2027-01-04", "--days", "28").out;
+  const auto at = out.find("\n" + date + "\t");
+  return at == std::string::npos ? "" : out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+}
+
+TEST_F(ConsoleTest, TheDailyScheduleIsReadByAllAndChangedByAnAdmin) {
+  cs.service.SetClock(kJanuary4);
+  ConsoleClient viewer = Client(), support = Client(), admin = Client();
+  ASSERT_EQ(viewer.SignIn("watcher", kWatcherPassword).status, 303);
+  ASSERT_EQ(support.SignIn("helper", kHelperPassword).status, 303);
+  ASSERT_EQ(admin.SignIn("boss", kBossPassword).status, 303);
+  for (ConsoleClient* c : {&viewer, &support}) {
+    const Page page = c->Get("/daily");
+    ASSERT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<strong id=\"today\">2027-01-04</strong>"), std::string::npos) << page.body;
+    EXPECT_NE(page.body.find("2027-01-31"), std::string::npos) << "four weeks";
+    EXPECT_EQ(page.body.find("2027-02-01"), std::string::npos);
+    EXPECT_EQ(page.body.find("/daily/schedule"), std::string::npos) << "no form for a viewer or support";
+  }
+  Page page = admin.Get("/daily");
+  ASSERT_NE(page.body.find("action=\"/daily/schedule\""), std::string::npos);
+  const std::string before = ListedDay(cs.service, "2027-01-09");
+  ASSERT_NE(before.find("\tpool\t"), std::string::npos) << before;
+
+  // Each row: who posts, with the form's token or not, the date and the riddle, and the answer.
+  struct Refusal {
+    ConsoleClient* client;
+    bool token;
+    const char *date, *riddle;
+    int status;
+  };
+  const Refusal refusals[] = {
+      {&admin, false, "2027-01-09", "7", 403},      // no token
+      {&viewer, true, "2027-01-09", "7", 403},      // a viewer's own token
+      {&support, true, "2027-01-09", "7", 403},     // support's own token
+      {&admin, true, "2027-02-30", "7", 400},       // no such day
+      {&admin, true, "9 January", "7", 400},        // not a date
+      {&admin, true, "2027-01-09", "424242", 404},  // no such riddle
+      {&admin, true, "2027-01-09", "seven", 400},   // not a number
+      {&admin, true, "2027-01-09", "", 400},        // none
+  };
+  for (const Refusal& r : refusals) {
+    Fields fields = {{"date", r.date}, {"riddle", r.riddle}};
+    if (r.token) fields.emplace_back("csrf", r.client->csrf());
+    EXPECT_EQ(r.client->Post("/daily/schedule", fields).status, r.status) << r.date << " " << r.riddle;
+  }
+  EXPECT_EQ(ListedDay(cs.service, "2027-01-09"), before) << "nothing refused was written";
+  EXPECT_EQ(admin.Get("/audit").body.find("daily schedule"), std::string::npos);
+
+  page = admin.Post("/daily/schedule", {{"csrf", admin.csrf()}, {"date", "2027-01-09"}, {"riddle", "7"}});
+  EXPECT_EQ(page.status, 303);
+  EXPECT_EQ(page.location, "/daily");
+  EXPECT_EQ(ListedDay(cs.service, "2027-01-09").substr(0, 22), "2027-01-09\t7\tscheduled") << "as the command sees it";
+  EXPECT_NE(viewer.Get("/daily").body.find("<tr><td>2027-01-09</td><td>Saturday</td><td>7</td><td>scheduled</td>"),
+            std::string::npos);
+  ASSERT_EQ(cs.service.Admin("daily", "schedule", "--date", "2027-01-09", "--riddle", "8").exitCode, 0);
+  const std::string audit = viewer.Get("/audit").body;
+  EXPECT_NE(audit.find("<td>command line</td><td>daily schedule</td><td>2027-01-09</td><td><bdi>7 scheduled</bdi></td>"
+                       "<td><bdi>8 scheduled</bdi>"),
+            std::string::npos)
+      << "the command's change too";
+  const std::string was = before.substr(11, before.find('\t', 11) - 11) + " pool";
+  EXPECT_NE(audit.find("<td>boss</td><td>daily schedule</td><td>2027-01-09</td><td><bdi>" + was +
+                       "</bdi></td><td><bdi>7 scheduled</bdi>"),
+            std::string::npos)
+      << audit;
+}
+
 // Each row: what is typed in the search box, and whether device-a is found.
 struct SearchCase {
   const char* name;

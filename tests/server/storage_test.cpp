@@ -14,8 +14,11 @@
 #include <tuple>
 
 #include "server/admin/admin.h"
+#include "server/core/answer_once.h"
 #include "server/core/daily.h"
+#include "server/core/leaderboards.h"
 #include "server/core/service.h"
+#include "server/core/upkeep.h"
 #include "server/storage/migrations.h"
 #include "tests/server/percent_encoding.h"
 #include "tests/server/postgres_cluster.h"
@@ -304,6 +307,47 @@ TEST_P(Storage, LeaderboardsCountEachLevelOnceAndShowTheOwnRank) {
   EXPECT_EQ(month[2]["money"], "100");
 }
 
+// After many reports the boards' tables are vacuumed, by a call and by the upkeep thread, and
+// the boards read the same afterwards.
+TEST_P(Storage, BoardsTablesAreVacuumedOnceReportsHaveLeftManyOldRows) {
+  for (int p = 0; p < 40; ++p) Register("v" + std::to_string(p));
+  auto report = [&](int from, int to) {
+    for (int level = from; level <= to; ++level)
+      for (int p = 0; p < 40; ++p) Win("v" + std::to_string(p), level + p % 3);
+  };
+  report(1, 30);
+  const Json before = Call("LeaderBoard", {{"unique_id", "v7"}});
+  if (db_->kind() == service::Database::Kind::SQLite) {
+    EXPECT_TRUE(service::TidyBoards(*db_).empty());
+    return;
+  }
+  // The counts of old rows reach the statistics within seconds. Every report moves the players'
+  // rows in the index, so leaderboard_rows is due; leaderboard_wins changes in place and may not be.
+  std::set<std::string> vacuumed;
+  for (int i = 0; i < 600 && !vacuumed.count("leaderboard_rows"); ++i) {
+    for (const std::string& t : service::TidyBoards(*db_)) vacuumed.insert(t);
+    if (!vacuumed.count("leaderboard_rows")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(vacuumed.count("leaderboard_rows"));
+  EXPECT_EQ(Call("LeaderBoard", {{"unique_id", "v7"}}), before);
+
+  auto vacuums = [&] {
+    return db_->WithConnection([](service::Connection& c) {
+      return c.Exec("SELECT vacuum_count FROM pg_stat_user_tables WHERE relname = 'leaderboard_rows'")
+          .rows.at(0)
+          .Int(0);
+    });
+  };
+  const std::int64_t vacuumsBefore = vacuums();
+  service::UpkeepOptions options;
+  options.period = std::chrono::milliseconds(50);
+  const service::Upkeep upkeep(*db_, options);
+  report(31, 60);
+  for (int i = 0; i < 600 && vacuums() == vacuumsBefore; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_GT(vacuums(), vacuumsBefore) << "the upkeep thread vacuumed the table";
+}
+
 // Instants on both sides of the edges of the calendar in Tehran (UTC+3:30), with the day, week
 // (from Saturday) and month they belong to, named by their first day.
 struct Instant {
@@ -409,6 +453,26 @@ TEST_P(KeptBoards, MatchARecountOfTheReportsAtTheCalendarsEdges) {
   Open();
   RegisterPlayers();
   const std::vector<Report> reports = EdgeReports();
+  for (const Report& r : reports) {
+    SetClock(kEdges[r.instant].at);
+    Win(r.device, r.level);
+  }
+  ExpectRecount(reports);
+}
+
+// Most players tie on wins and highest level, so their places come from their ids alone; some
+// have the same wins and a higher level; a few ties go on into the next week and month.
+TEST_P(KeptBoards, PlaceTiedPlayersByTheirIds) {
+  settings.leaderboardSize = 3;
+  Open();
+  RegisterPlayers();
+  std::vector<Report> reports;
+  for (int i = 0; i < 8; ++i) {
+    const std::string id = "p" + std::to_string(7 - i);  // reported in the reverse of their order
+    for (int level : {1, 2, i == 2 || i == 5 ? 9 : 3}) reports.push_back({id, level, 0});
+    if (i % 2 == 1) reports.push_back({id, 4, 3});
+    if (i >= 5) reports.push_back({id, 5, 5});
+  }
   for (const Report& r : reports) {
     SetClock(kEdges[r.instant].at);
     Win(r.device, r.level);
@@ -674,6 +738,53 @@ TEST_P(Storage, ARequestIdIsKeptOnlyWithAnAnswerAndOnlyForItsOwnRequest) {
   for (const char* bad :
        {"short", "has space 12", "semi;colon1", "0123456789012345678901234567890123456789012345678901234567890123x"})
     Call("DailyReward", {{"unique_id", "a"}, {"request_id", bad}}, 400);
+}
+
+// Kept answers are forgotten once past their retention, in batches, by the upkeep thread too;
+// two processes pruning at once forget each answer once.
+TEST_P(Storage, KeptAnswersAreForgottenPastTheirRetention) {
+  Register("a");
+  const Fields old = {{"unique_id", "a"}, {"request_id", "old-reward-1"}};
+  const Fields fresh = {{"unique_id", "a"}, {"request_id", "new-reward-1"}};
+  SetClock(kNoon - 40 * kDay);
+  EXPECT_EQ(Call("DailyReward", old)["status"], true);
+  SetClock(kNoon);
+  EXPECT_EQ(Call("DailyReward", fresh)["status"], true);
+  const auto answers = [&] {
+    return db_->WithConnection(
+        [](service::Connection& c) { return c.Exec("SELECT COUNT(*) FROM request_answers").rows.at(0).Int(0); });
+  };
+  const auto keepOld = [&](int n, std::int64_t at) {
+    db_->Transaction([&](service::Connection& c) {
+      for (int i = 0; i < n; ++i)
+        c.Exec(
+            "INSERT INTO request_answers (request_id, request_digest, status, body, answered_at)"
+            " VALUES ($1, 'x', 200, '{}', $2)",
+            {"kept-" + std::to_string(at) + "-" + std::to_string(i), at - i});
+    });
+  };
+  keepOld(2500, kNoon - 31 * kDay);
+  keepOld(3, kNoon - 29 * kDay);  // within the retention
+  ASSERT_EQ(answers(), 2505);
+
+  const auto other = service::Database::Open(url_);  // another process's pool
+  std::int64_t here = 0, there = 0;
+  std::thread pruning([&] { there = service::PruneAnswers(*other, kNoon - 30 * kDay); });
+  here = service::PruneAnswers(*db_, kNoon - 30 * kDay);
+  pruning.join();
+  here += service::PruneAnswers(*db_, kNoon - 30 * kDay);  // what a process that stepped aside left
+  EXPECT_EQ(here + there, 2501);
+  EXPECT_EQ(answers(), 4);
+  EXPECT_EQ(Call("DailyReward", fresh)["status"], true) << "still answered as the first time";
+  EXPECT_EQ(Call("DailyReward", old)["status"], false) << "forgotten: carried out again, and today's reward is paid";
+
+  keepOld(10, kNoon - 31 * kDay);
+  service::UpkeepOptions options;
+  options.period = std::chrono::milliseconds(20);
+  options.clock = service::Clock((folder_ / "clock").string());
+  const service::Upkeep upkeep(*db_, options);
+  for (int i = 0; i < 600 && answers() > 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(answers(), 5) << "the upkeep thread pruned the old ones and kept the rest";
 }
 
 // A device that registers again lost its saved game: what the service holds comes back as an offer.
