@@ -51,8 +51,12 @@ async function warmStarts(pages) {
   };
   try {
     for (const p of pages) await visit(p);  // the first visits fill the caches
+    // Each round starts with the next page, so that no page always comes first (or after the same one).
     for (let i = 0; i < rounds; ++i)
-      for (const [k, p] of pages.entries()) times[k].push(await visit(p));
+      for (let j = 0; j < pages.length; ++j) {
+        const k = (i + j) % pages.length;
+        times[k].push(await visit(pages[k]));
+      }
   } finally { await context.close(); }
   return times.map(median);
 }

@@ -71,22 +71,17 @@ class Store {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // Checked before anything is written, so a file that goes aside goes unchanged.
     if (auto f = CheckIntegrity(); f.kind != OpenFailure::None) return f;
-    if (auto f = Exec(kSchema); f.kind != OpenFailure::None) return f;
-    const std::pair<const char*, sqlite3_stmt**> statements[] = {
-        {kSelect, &select_}, {kUpsert, &upsert_}, {kDelete, &delete_}, {kDeleteAll, &deleteAll_}};
-    for (auto [sql, slot] : statements) {
-      if (int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr); rc != SQLITE_OK)
-        return Fail(rc);
+    // A store that has its table is not written to at open: the table is made only when the
+    // statements find none.
+    if (int rc = PrepareStatements(); rc != SQLITE_OK) {
+      if (auto f = Exec(kSchema); f.kind != OpenFailure::None) return f;
+      if (rc = PrepareStatements(); rc != SQLITE_OK) return Fail(rc);
     }
-    if (auto f = Exec("PRAGMA journal_mode=WAL"); f.kind != OpenFailure::None) return f;
-    return Exec("PRAGMA synchronous=FULL");
+    return Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
   }
 
   void Close() {
-    for (sqlite3_stmt** s : {&select_, &upsert_, &delete_, &deleteAll_}) {
-      sqlite3_finalize(*s);
-      *s = nullptr;
-    }
+    FinalizeStatements();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
   }
@@ -171,6 +166,24 @@ class Store {
               db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
     Close();
     return f;
+  }
+
+  int PrepareStatements() {
+    FinalizeStatements();
+    const std::pair<const char*, sqlite3_stmt**> statements[] = {
+        {kSelect, &select_}, {kUpsert, &upsert_}, {kDelete, &delete_}, {kDeleteAll, &deleteAll_}};
+    for (auto [sql, slot] : statements) {
+      if (int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr); rc != SQLITE_OK)
+        return rc;
+    }
+    return SQLITE_OK;
+  }
+
+  void FinalizeStatements() {
+    for (sqlite3_stmt** s : {&select_, &upsert_, &delete_, &deleteAll_}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
   }
 
   Failure Exec(const char* sql) {
