@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine::BackgroundParse parse(text);
   while (!parse.ready()) {
   }
-  engine::PreparsedJson handed(text, parse.Take());
-  auto viaWorker = engine::ReadRecord<ServerResponse>(text);
+  const ServiceReply handed(text, parse.Take());
+  auto viaWorker = handed.Record<ServerResponse>();
   if (direct.has_value() != viaWorker.has_value()) std::abort();
   if (direct && (direct->message != viaWorker->message || direct->status != viaWorker->status ||
                  direct->synchronize_response.money != viaWorker->synchronize_response.money))
