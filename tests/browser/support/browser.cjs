@@ -15,7 +15,18 @@ function chromiumPath() {
   return execSync('command -v chromium', { shell: '/bin/sh' }).toString().trim();
 }
 
-function newProfile() { return fs.mkdtempSync(path.join(os.tmpdir(), 'lumvero-browser-')); }
+// A fresh profile folder, removed when the test's process ends (a profile holds tens of MB).
+const profiles = [];
+process.on('exit', () => {
+  for (const dir of profiles) {
+    try { fs.rmSync(dir, { recursive: true, force: true }); } catch (e) { /* a browser still writing */ }
+  }
+});
+function newProfile() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'lumvero-browser-'));
+  profiles.push(dir);
+  return dir;
+}
 
 // acceptCertificate: the page's https server has a certificate of its own (a test's service).
 async function launch(profile, { viewport = { width: 405, height: 720 }, scale = 2, locale = 'en-US', touch = false,
