@@ -40,7 +40,13 @@ const char* PersonalInformation::GenderName(Gender gender) {
 
 void PersonalInformation::Start() {
   if (engine::PlayerPrefs::GetInt("dataGathered", 0) != 0) return;
-  if (!Server::Reaches(server.get(), "PersonalInformation", "GetUserInfo")) return;
+  StartCoroutine(AskForUserInfo());
+}
+
+// A frame later, so the scene's first frame does not wait for the request to be made.
+engine::Routine PersonalInformation::AskForUserInfo() {
+  co_await engine::NextFrame();
+  if (!Server::Reaches(server.get(), "PersonalInformation", "GetUserInfo")) co_return;
   server->GetUserInfo(engine::Bind(*this, &PersonalInformation::OnUserInfo));
 }
 

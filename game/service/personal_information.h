@@ -8,6 +8,7 @@
 #include "game/service/server.h"
 #include "sdk/engine/core/game_object.h"
 #include "sdk/engine/core/object.h"
+#include "sdk/engine/core/routine.h"
 #include "sdk/engine/ui.h"
 
 namespace lumvero {
@@ -41,8 +42,9 @@ class PersonalInformation : public engine::Component {
   // ("dataGathered" 1) and sent under "personal_info"; the reply's message shows in a toast.
   virtual void Send(Server& server);
 
-  // Asks the service once whether it knows the player ("dataGathered" still 0): a reply
-  // without a gender opens the window, one with a gender fills the preferences.
+  // Asks the service once whether it knows the player ("dataGathered" still 0), in the frame
+  // after the first: a reply without a gender opens the window, one with a gender fills the
+  // preferences.
   void Start() override;
 
  protected:
@@ -50,6 +52,9 @@ class PersonalInformation : public engine::Component {
   std::vector<Pair> FormFields() const;
   static void SendTo(Server& server, std::vector<Pair>& fields, FailAction failed);
   void OnUserInfo(const ServiceReply& reply);
+
+ private:
+  engine::Routine AskForUserInfo();
 };
 
 // The profile page: the same form with a phone number, filled from the preferences.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -259,6 +260,8 @@ Store g_store;
 // it is committed).
 int g_depth = 0;
 bool g_transactionFailed = false;
+// Counts changes for readers that keep values (PlayerPrefs::changes).
+std::atomic<std::uint64_t> g_changes{0};
 
 std::string Stamp() {
   std::time_t now = std::time(nullptr);
@@ -450,6 +453,7 @@ const Value* Unsaved(const std::string& key) {
 // and the change kept unsaved.
 void Change(const std::string& key, const Value& v) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  ++g_changes;
   if (g_depth > 0) {
     g_journal.emplace_back(key, v);
     if (!g_transactionFailed && !Apply(Opened(), key, v)) g_transactionFailed = true;
@@ -483,6 +487,7 @@ void PlayerPrefs::Close() {
   g_store.Close();
   g_lock.Release();
   g_unsaved.clear();  // they belong to the store being closed
+  ++g_changes;
 }
 
 PlayerPrefs::StoreState PlayerPrefs::state() {
@@ -567,6 +572,7 @@ void PlayerPrefs::DeleteKey(const std::string& key) {
 
 void PlayerPrefs::DeleteAll() {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  ++g_changes;
   if (g_depth > 0 && g_transactionFailed) return;
   Store& store = Opened();
   if (!store.DeleteAll()) {
@@ -597,6 +603,7 @@ void PlayerPrefs::Transaction(std::function<void()> fn) {
     if (fn) fn();
   } catch (...) {
     --g_depth;
+    ++g_changes;
     g_journal.resize(journalMark);
     if (outer) {
       if (store.InTransaction()) store.Control("ROLLBACK");
@@ -607,6 +614,7 @@ void PlayerPrefs::Transaction(std::function<void()> fn) {
     throw;
   }
   --g_depth;
+  ++g_changes;
   if (!outer) {
     if (savepoint && !g_transactionFailed && !store.Control("RELEASE nested")) g_transactionFailed = true;
     return;
@@ -635,6 +643,8 @@ Event<const std::string&>& PlayerPrefs::writeFailed() {
   static Event<const std::string&> event;
   return event;
 }
+
+std::uint64_t PlayerPrefs::changes() { return g_changes.load(); }
 
 Event<>& PlayerPrefs::committed() {
   static Event<> event;

@@ -3,6 +3,7 @@
 // Stored in one SQLite database (WAL journal) in the data folder, which one process at a time
 // holds (a lock file beside it). A file that is not a usable store is renamed aside with a time
 // stamp, an error naming both paths is logged, and a fresh store is used.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,9 @@ class PlayerPrefs {
   // Heard after changes reached the store: once for each set or delete outside a transaction,
   // once for a committed transaction. A back end whose files need a flush (the browser's) listens.
   static Event<>& committed();
+  // Grows with every change this process makes, commits, rolls back or drops (closing the store
+  // included): a reader that keeps a value it read compares it to know the value may be stale.
+  static std::uint64_t changes();
 
   // The database file, "<data folder>/prefs.db"; opened on first use.
   static std::string path();

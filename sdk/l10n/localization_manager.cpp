@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <unordered_map>
 
@@ -178,7 +179,21 @@ std::string LocalizationManager::GetTermText(const std::string& term, const std:
   return it->second[static_cast<std::size_t>(column)];
 }
 
-std::string LocalizationManager::StoredLanguage() { return engine::PlayerPrefs::GetString(kLanguagePreference, ""); }
+// The stored language as last read, kept until the preferences change: every lookup asks for it.
+std::string LocalizationManager::StoredLanguage() {
+  static std::mutex mutex;
+  static bool known = false;
+  static std::uint64_t readAt = 0;
+  static std::string language;
+  std::lock_guard<std::mutex> lock(mutex);
+  const std::uint64_t now = engine::PlayerPrefs::changes();
+  if (!known || readAt != now) {
+    language = engine::PlayerPrefs::GetString(kLanguagePreference, "");
+    readAt = now;
+    known = true;
+  }
+  return language;
+}
 
 std::string LocalizationManager::CurrentLanguage() {
   EnsureLoaded();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "sdk/engine/prefs.h"
 #include "sdk/rtl/rtl_fix.h"
 #include "sdk/rtl/unicode.h"
@@ -35,6 +38,37 @@ TEST_F(L10nFixture, AStoredLanguageTheTableLacksFallsBackToTheFirst) {
   engine::PlayerPrefs::SetString(LocalizationManager::kLanguagePreference, "Turkish");
   EXPECT_EQ(LocalizationManager::StoredLanguage(), "Turkish");
   EXPECT_EQ(LocalizationManager::CurrentLanguage(), "Persian");
+}
+
+// The language is kept between lookups; every way its preference changes must reach them.
+TEST_F(L10nFixture, LookupsFollowEveryChangeOfTheStoredLanguage) {
+  using engine::PlayerPrefs;
+  const char* key = LocalizationManager::kLanguagePreference;
+  EXPECT_EQ(LocalizationManager::GetTranslation("level_x"), "مرحله");
+  PlayerPrefs::SetString(key, "English");
+  EXPECT_EQ(LocalizationManager::GetTranslation("level_x"), "level");
+
+  EXPECT_THROW(PlayerPrefs::Transaction([&] {
+                 PlayerPrefs::SetString(key, "Persian");
+                 EXPECT_EQ(LocalizationManager::GetTranslation("level_x"), "مرحله");
+                 throw std::runtime_error("dropped");
+               }),
+               std::runtime_error);
+  EXPECT_EQ(LocalizationManager::GetTranslation("level_x"), "level");
+
+  PlayerPrefs::DeleteKey(key);
+  EXPECT_EQ(LocalizationManager::CurrentLanguage(), "Persian");
+  PlayerPrefs::SetString(key, "English");
+  EXPECT_EQ(LocalizationManager::CurrentLanguage(), "English");
+  PlayerPrefs::DeleteAll();
+  EXPECT_EQ(LocalizationManager::StoredLanguage(), "");
+
+  PlayerPrefs::SetString(key, "English");
+  EXPECT_EQ(LocalizationManager::StoredLanguage(), "English");
+  const std::filesystem::path other = dataFolder() / "other";
+  std::filesystem::create_directories(other);
+  engine::Application::SetDataFolder(other.string());
+  EXPECT_EQ(LocalizationManager::StoredLanguage(), "");
 }
 
 TEST_F(L10nFixture, TranslationPutsInParametersThenShapesRightToLeftLanguagesOnly) {
