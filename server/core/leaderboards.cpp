@@ -19,39 +19,52 @@ constexpr std::size_t kShards = 8;
 constexpr const char* kBoards[] = {"day", "week", "month"};
 constexpr const char* kReplyLists[] = {"dayTopPlayers", "weekTopPlayers", "monthTopPlayers"};
 
+// The profile and the coins of each row's player. PostgreSQL's generic plan cannot know how few
+// rows the LIMIT leaves and would hash the whole devices table for them; a lateral lookup (its
+// LIMIT keeps it from being merged into a plain join) probes the primary key once a row instead.
+std::string PlayerJoins(Database::Kind kind) {
+  if (kind != Database::Kind::PostgreSQL)
+    return " LEFT JOIN profiles p ON p.unique_id = r.unique_id LEFT JOIN devices d ON d.unique_id = r.unique_id";
+  return " LEFT JOIN LATERAL (SELECT p.alias_name, p.age, p.gender FROM profiles p WHERE p.unique_id = r.unique_id"
+         " LIMIT 1) p ON TRUE LEFT JOIN LATERAL (SELECT d.money FROM devices d WHERE d.unique_id = r.unique_id"
+         " LIMIT 1) d ON TRUE";
+}
+
 // One statement for the three boards: the top rows of each, then the player's own row of each
 // with the number of players ahead of it (those of more wins, those of the same wins and a
 // higher level, those of the same wins and level and a lower unique_id: each a range of an
 // index). Parameters: the day, week and month keys, the player, the number of top rows.
 // Columns: list, mine, unique_id, neg_top, ahead, alias, age, gender, money.
-const std::string& BoardsQuery() {
-  static const std::string sql = [] {
-    const std::string same =
-        " FROM leaderboard_rows o WHERE o.board = b.board AND o.period = b.period AND"
-        " o.neg_wins = b.neg_wins AND o.neg_top";
-    const std::string ahead =
-        "(SELECT COALESCE(SUM(w.players), 0) FROM leaderboard_wins w WHERE w.board = b.board"
-        " AND w.period = b.period AND w.neg_wins < b.neg_wins) + (SELECT COUNT(*)" +
-        same + " < b.neg_top) + (SELECT COUNT(*)" + same + " = b.neg_top AND o.unique_id < b.unique_id)";
-    std::string top, mine;
-    for (int i = 0; i < 3; ++i) {
-      const std::string where = " FROM leaderboard_rows b WHERE b.board = '" + std::string(kBoards[i]) +
-                                "' AND b.period = $" + std::to_string(i + 1),
-                        list = std::to_string(i);
-      top += " UNION ALL SELECT * FROM (SELECT " + list +
-             " AS list, 0 AS mine, b.unique_id, b.neg_wins, b.neg_top,"
-             " 0 AS ahead" +
-             where + " ORDER BY b.neg_wins, b.neg_top, b.unique_id LIMIT $5) t" + list;
-      mine += " UNION ALL SELECT " + list + ", 1, b.unique_id, b.neg_wins, b.neg_top, " + ahead + where +
-              " AND b.unique_id = $4";
-    }
-    return "SELECT r.list, r.mine, r.unique_id, r.neg_top, r.ahead, COALESCE(p.alias_name, ''), COALESCE(p.age, 0),"
-           " COALESCE(p.gender, ''), COALESCE(d.money, 0) FROM (" +
-           (top + mine).substr(std::string(" UNION ALL ").size()) +
-           ") r LEFT JOIN profiles p ON p.unique_id = r.unique_id LEFT JOIN devices d ON d.unique_id = r.unique_id"
-           " ORDER BY r.list, r.mine, r.neg_wins, r.neg_top, r.unique_id";
-  }();
-  return sql;
+std::string BuildBoardsQuery(Database::Kind kind) {
+  const std::string same =
+      " FROM leaderboard_rows o WHERE o.board = b.board AND o.period = b.period AND"
+      " o.neg_wins = b.neg_wins AND o.neg_top";
+  const std::string ahead =
+      "(SELECT COALESCE(SUM(w.players), 0) FROM leaderboard_wins w WHERE w.board = b.board"
+      " AND w.period = b.period AND w.neg_wins < b.neg_wins) + (SELECT COUNT(*)" +
+      same + " < b.neg_top) + (SELECT COUNT(*)" + same + " = b.neg_top AND o.unique_id < b.unique_id)";
+  std::string top, mine;
+  for (int i = 0; i < 3; ++i) {
+    const std::string where = " FROM leaderboard_rows b WHERE b.board = '" + std::string(kBoards[i]) +
+                              "' AND b.period = $" + std::to_string(i + 1),
+                      list = std::to_string(i);
+    top += " UNION ALL SELECT * FROM (SELECT " + list +
+           " AS list, 0 AS mine, b.unique_id, b.neg_wins, b.neg_top,"
+           " 0 AS ahead" +
+           where + " ORDER BY b.neg_wins, b.neg_top, b.unique_id LIMIT $5) t" + list;
+    mine += " UNION ALL SELECT " + list + ", 1, b.unique_id, b.neg_wins, b.neg_top, " + ahead + where +
+            " AND b.unique_id = $4";
+  }
+  return "SELECT r.list, r.mine, r.unique_id, r.neg_top, r.ahead, COALESCE(p.alias_name, ''), COALESCE(p.age, 0),"
+         " COALESCE(p.gender, ''), COALESCE(d.money, 0) FROM (" +
+         (top + mine).substr(std::string(" UNION ALL ").size()) + ") r" + PlayerJoins(kind) +
+         " ORDER BY r.list, r.mine, r.neg_wins, r.neg_top, r.unique_id";
+}
+
+const std::string& BoardsQuery(Database::Kind kind) {
+  static const std::string sqlite = BuildBoardsQuery(Database::Kind::SQLite),
+                           postgres = BuildBoardsQuery(Database::Kind::PostgreSQL);
+  return kind == Database::Kind::PostgreSQL ? postgres : sqlite;
 }
 
 // A row of the reply from a row of BoardsQuery.
@@ -73,7 +86,8 @@ Json LeaderBoard(Context& x) {
   const std::string id = x.form.UniqueId();
   const CalendarKeys k = x.Today();
   const auto rows = x.db.WithConnection([&](Connection& c) {
-    return c.Exec(BoardsQuery(), {k.day, k.week, k.month, id, std::int64_t{x.settings.leaderboardSize}}).rows;
+    return c.Exec(BoardsQuery(x.db.kind()), {k.day, k.week, k.month, id, std::int64_t{x.settings.leaderboardSize}})
+        .rows;
   });
   Json lists[3] = {Json::array(), Json::array(), Json::array()};
   bool listed[3] = {false, false, false};
