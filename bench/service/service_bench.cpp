@@ -5,7 +5,7 @@
 // The servers take turns for a few rounds (the machine's load drifts); the medians are printed.
 // Then normal clients' latency on the service with and without 2,000 idle and 500 slow
 // connections held open.
-// Then LeaderBoard on a service holding --reports level reports of --devices players, beside
+// Then LeaderBoard on a service holding --reports level reports of --devices registered players, beside
 // Synchronize on the same running service, taking turns in the same way.
 //   lumvero_service_bench [--requests N] [--clients N] [--threads N] [--rounds N] [--service PROGRAM]
 //                         [--reports N (0: no boards)] [--devices N] [--endpoints A,B,... | none]
@@ -92,6 +92,13 @@ std::string ReportBody(const Client& c, const Settings& s) {
          "&levelTimeLength=12.5&helpUseCount=0&wrongAnswerCount=1&startMoney=100&endMoney=110";
 }
 
+// Each player in turn registers, as the game does before its first report.
+std::atomic<long> playersRegistered{0};
+std::string PlayerRegisterBody(const Client&, const Settings&) {
+  return "unique_id=player-" + std::to_string(playersRegistered.fetch_add(1)) +
+         "&version_code=1.0&device_model=PC&device_name=bench&os=Linux&processor_type=x86&store=Bazaar";
+}
+
 // The boards as players all over them ask for them.
 std::string BoardsBody(const Client& c, const Settings& s) {
   return "unique_id=player-" + std::to_string((c.device * 7919L + c.serial * 104729L) % s.devices);
@@ -112,6 +119,7 @@ const Exchange* ExchangeNamed(const std::string& name) {
     if (name == e->endpoint) return e;
   return nullptr;
 }
+const Exchange kPlayerRegister{"Register", PlayerRegisterBody};
 const Exchange kReport{"AddUserActivity", ReportBody};
 const Exchange kBoards{"LeaderBoard", BoardsBody};
 
@@ -299,6 +307,9 @@ void MeasureBoards(const std::string& name, const std::vector<std::string>& args
   const auto [pid, url] = Start(name, args, portFile);
   if (pid < 0) return;
   Settings seed = s;
+  seed.requests = s.devices;
+  playersRegistered = 0;
+  const Figures registered = Load(url, ca, seed, kPlayerRegister);
   seed.requests = s.reports;
   levelsReported = std::vector<std::atomic<long>>(static_cast<std::size_t>(s.devices));
   const auto started = Clock::now();
@@ -314,8 +325,8 @@ void MeasureBoards(const std::string& name, const std::vector<std::string>& args
     boards.push_back(Load(url, ca, s, kBoards));
   }
   Stop(pid);
-  std::printf("%s: %ld reports of %ld players stored in %.1f s (%ld failures)\n", name.c_str(), s.reports, s.devices,
-              seconds, stored.failures);
+  std::printf("%s: %ld players registered (%ld failures), %ld reports of theirs stored in %.1f s (%ld failures)\n",
+              name.c_str(), s.devices, registered.failures, s.reports, seconds, stored.failures);
   const Figures syncMedian = Median(sync);
   Print("  Synchronize", syncMedian, syncMedian);
   Print("  LeaderBoard", Median(boards), syncMedian, "Synchronize");

@@ -8,6 +8,7 @@
 #include "server/admin/records.h"
 #include "server/console/views.h"
 #include "server/core/clock.h"
+#include "server/core/leaderboards.h"
 #include "server/core/stored_settings.h"
 
 namespace service::console {
@@ -248,9 +249,9 @@ Answer Leaderboards(const Visit& v) {
     return c
         .Exec(
             "SELECT r.unique_id, -r.neg_wins, -r.neg_top, COALESCE(p.alias_name, '') FROM leaderboard_rows r"
-            " LEFT JOIN profiles p ON p.unique_id = r.unique_id WHERE r.board = $1 AND r.period = $2"
+            " LEFT JOIN profiles p ON p.unique_id = r.unique_id WHERE r.board_key = $1"
             " ORDER BY r.neg_wins, r.neg_top, r.unique_id LIMIT 100",
-            {board, period})
+            {BoardKey(board, period)})
         .rows;
   });
   std::string body = "<p>";

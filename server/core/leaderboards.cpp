@@ -1,11 +1,12 @@
-// The boards are kept in two tables. leaderboard_rows has a row per board, period and player
-// with its wins and highest level, both negated, so that the ascending index (board, period,
-// neg_wins, neg_top, unique_id) is the board's order: its first entries are the top rows.
+// The boards are kept in two tables, keyed by BoardKey. leaderboard_rows has a row per board,
+// period and player with its wins and highest level, both negated, so that the ascending index
+// (board_key, neg_wins, neg_top, unique_id) is the board's order: its first entries are the top rows.
 // leaderboard_wins counts the players of each number of wins, so that the players ahead of one
 // are a sum over the greater numbers of wins plus a range of that index among the players of
 // the same wins, rather than a count of everyone ahead.
 #include "server/core/leaderboards.h"
 
+#include <array>
 #include <functional>
 
 #include "server/core/handlers.h"
@@ -19,39 +20,55 @@ constexpr std::size_t kShards = 8;
 constexpr const char* kBoards[] = {"day", "week", "month"};
 constexpr const char* kReplyLists[] = {"dayTopPlayers", "weekTopPlayers", "monthTopPlayers"};
 
+// The keys of the boards of the periods of k, in the order of kBoards.
+std::array<std::int64_t, 3> BoardKeys(const CalendarKeys& k) {
+  return {BoardKey("day", k.day), BoardKey("week", k.week), BoardKey("month", k.month)};
+}
+
+// The profile and the coins of each row's player. PostgreSQL's generic plan cannot know how few
+// rows the LIMIT leaves and would hash the whole devices table for them; a lateral lookup (its
+// LIMIT keeps it from being merged into a plain join) probes the primary key once a row instead.
+std::string PlayerJoins(Database::Kind kind) {
+  if (kind != Database::Kind::PostgreSQL)
+    return " LEFT JOIN profiles p ON p.unique_id = r.unique_id LEFT JOIN devices d ON d.unique_id = r.unique_id";
+  return " LEFT JOIN LATERAL (SELECT p.alias_name, p.age, p.gender FROM profiles p WHERE p.unique_id = r.unique_id"
+         " LIMIT 1) p ON TRUE LEFT JOIN LATERAL (SELECT d.money FROM devices d WHERE d.unique_id = r.unique_id"
+         " LIMIT 1) d ON TRUE";
+}
+
 // One statement for the three boards: the top rows of each, then the player's own row of each
 // with the number of players ahead of it (those of more wins, those of the same wins and a
 // higher level, those of the same wins and level and a lower unique_id: each a range of an
-// index). Parameters: the day, week and month keys, the player, the number of top rows.
+// index). Parameters: the day, week and month boards' keys, the player, the number of top rows.
 // Columns: list, mine, unique_id, neg_top, ahead, alias, age, gender, money.
-const std::string& BoardsQuery() {
-  static const std::string sql = [] {
-    const std::string same =
-        " FROM leaderboard_rows o WHERE o.board = b.board AND o.period = b.period AND"
-        " o.neg_wins = b.neg_wins AND o.neg_top";
-    const std::string ahead =
-        "(SELECT COALESCE(SUM(w.players), 0) FROM leaderboard_wins w WHERE w.board = b.board"
-        " AND w.period = b.period AND w.neg_wins < b.neg_wins) + (SELECT COUNT(*)" +
-        same + " < b.neg_top) + (SELECT COUNT(*)" + same + " = b.neg_top AND o.unique_id < b.unique_id)";
-    std::string top, mine;
-    for (int i = 0; i < 3; ++i) {
-      const std::string where = " FROM leaderboard_rows b WHERE b.board = '" + std::string(kBoards[i]) +
-                                "' AND b.period = $" + std::to_string(i + 1),
-                        list = std::to_string(i);
-      top += " UNION ALL SELECT * FROM (SELECT " + list +
-             " AS list, 0 AS mine, b.unique_id, b.neg_wins, b.neg_top,"
-             " 0 AS ahead" +
-             where + " ORDER BY b.neg_wins, b.neg_top, b.unique_id LIMIT $5) t" + list;
-      mine += " UNION ALL SELECT " + list + ", 1, b.unique_id, b.neg_wins, b.neg_top, " + ahead + where +
-              " AND b.unique_id = $4";
-    }
-    return "SELECT r.list, r.mine, r.unique_id, r.neg_top, r.ahead, COALESCE(p.alias_name, ''), COALESCE(p.age, 0),"
-           " COALESCE(p.gender, ''), COALESCE(d.money, 0) FROM (" +
-           (top + mine).substr(std::string(" UNION ALL ").size()) +
-           ") r LEFT JOIN profiles p ON p.unique_id = r.unique_id LEFT JOIN devices d ON d.unique_id = r.unique_id"
-           " ORDER BY r.list, r.mine, r.neg_wins, r.neg_top, r.unique_id";
-  }();
-  return sql;
+std::string BuildBoardsQuery(Database::Kind kind) {
+  const std::string same =
+      " FROM leaderboard_rows o WHERE o.board_key = b.board_key AND o.neg_wins = b.neg_wins AND o.neg_top";
+  const std::string ahead =
+      "(SELECT COALESCE(SUM(w.players), 0) FROM leaderboard_wins w WHERE w.board_key = b.board_key"
+      " AND w.neg_wins < b.neg_wins) + (SELECT COUNT(*)" +
+      same + " < b.neg_top) + (SELECT COUNT(*)" + same + " = b.neg_top AND o.unique_id < b.unique_id)";
+  std::string top, mine;
+  for (int i = 0; i < 3; ++i) {
+    const std::string where = " FROM leaderboard_rows b WHERE b.board_key = $" + std::to_string(i + 1),
+                      list = std::to_string(i);
+    top += " UNION ALL SELECT * FROM (SELECT " + list +
+           " AS list, 0 AS mine, b.unique_id, b.neg_wins, b.neg_top,"
+           " 0 AS ahead" +
+           where + " ORDER BY b.neg_wins, b.neg_top, b.unique_id LIMIT $5) t" + list;
+    mine += " UNION ALL SELECT " + list + ", 1, b.unique_id, b.neg_wins, b.neg_top, " + ahead + where +
+            " AND b.unique_id = $4";
+  }
+  return "SELECT r.list, r.mine, r.unique_id, r.neg_top, r.ahead, COALESCE(p.alias_name, ''), COALESCE(p.age, 0),"
+         " COALESCE(p.gender, ''), COALESCE(d.money, 0) FROM (" +
+         (top + mine).substr(std::string(" UNION ALL ").size()) + ") r" + PlayerJoins(kind) +
+         " ORDER BY r.list, r.mine, r.neg_wins, r.neg_top, r.unique_id";
+}
+
+const std::string& BoardsQuery(Database::Kind kind) {
+  static const std::string sqlite = BuildBoardsQuery(Database::Kind::SQLite),
+                           postgres = BuildBoardsQuery(Database::Kind::PostgreSQL);
+  return kind == Database::Kind::PostgreSQL ? postgres : sqlite;
 }
 
 // A row of the reply from a row of BoardsQuery.
@@ -71,9 +88,9 @@ Json BoardEntry(std::int64_t rank, const Row& row) {
 // The top rows of each board, then the player's own row with its rank when it is not among them.
 Json LeaderBoard(Context& x) {
   const std::string id = x.form.UniqueId();
-  const CalendarKeys k = x.Today();
+  const auto k = BoardKeys(x.Today());
   const auto rows = x.db.WithConnection([&](Connection& c) {
-    return c.Exec(BoardsQuery(), {k.day, k.week, k.month, id, std::int64_t{x.settings.leaderboardSize}}).rows;
+    return c.Exec(BoardsQuery(x.db.kind()), {k[0], k[1], k[2], id, std::int64_t{x.settings.leaderboardSize}}).rows;
   });
   Json lists[3] = {Json::array(), Json::array(), Json::array()};
   bool listed[3] = {false, false, false};
@@ -93,32 +110,39 @@ Json LeaderBoard(Context& x) {
 
 }  // namespace
 
-void CountWin(Connection& c, const std::string& uniqueId, std::int64_t level, const CalendarKeys& k) {
+std::int64_t BoardKey(const std::string& board, std::int64_t period) {
+  std::int64_t i = 0;
+  while (i < 2 && board != kBoards[i]) ++i;
+  return period * 4 + i;
+}
+
+void CountWin(Connection& c, const std::string& uniqueId, std::int64_t level, const CalendarKeys& calendar) {
+  const auto k = BoardKeys(calendar);
   const auto rows = c.Exec(
-                         "INSERT INTO leaderboard_rows (board, period, unique_id, neg_wins, neg_top)"
-                         " VALUES ('day', $1, $4, -1, $5), ('week', $2, $4, -1, $5), ('month', $3, $4, -1, $5)"
-                         " ON CONFLICT (board, period, unique_id) DO UPDATE SET"
+                         "INSERT INTO leaderboard_rows (board_key, unique_id, neg_wins, neg_top)"
+                         " VALUES ($1, $4, -1, $5), ($2, $4, -1, $5), ($3, $4, -1, $5)"
+                         " ON CONFLICT (board_key, unique_id) DO UPDATE SET"
                          " neg_wins = leaderboard_rows.neg_wins - 1, neg_top = CASE WHEN excluded.neg_top <"
                          " leaderboard_rows.neg_top THEN excluded.neg_top ELSE leaderboard_rows.neg_top END"
-                         " RETURNING board, neg_wins",
-                         {k.day, k.week, k.month, uniqueId, -level})
+                         " RETURNING board_key, neg_wins",
+                         {k[0], k[1], k[2], uniqueId, -level})
                         .rows;
   std::int64_t wins[3] = {-1, -1, -1};  // each board's negated wins with this one
   for (const Row& row : rows)
     for (int i = 0; i < 3; ++i)
-      if (row.Text(0) == kBoards[i]) wins[i] = row.Int(1);
+      if (row.Int(0) == k[static_cast<std::size_t>(i)]) wins[i] = row.Int(1);
   // The player moves from its old number of wins to the new one on each board (a first win
   // leaves the count of no wins, which nobody reads, as it was). Every report changes these
   // rows in one order, board by board and the greater number of wins first, so concurrent
   // reports never wait on each other in a circle.
   // The counts are split over a few shards, chosen by the player, so that concurrent reports of
   // different players seldom wait for the same row; readers add the shards up.
-  Params params = {k.day, k.week, k.month, static_cast<std::int64_t>(std::hash<std::string>{}(uniqueId) % kShards)};
+  Params params = {k[0], k[1], k[2], static_cast<std::int64_t>(std::hash<std::string>{}(uniqueId) % kShards)};
   for (std::int64_t w : wins) params.insert(params.end(), {w, w + 1, std::int64_t{w == -1 ? 0 : -1}});
   c.Exec(
-      "INSERT INTO leaderboard_wins (board, period, neg_wins, shard, players) VALUES"
-      " ('day', $1, $5, $4, 1), ('day', $1, $6, $4, $7), ('week', $2, $8, $4, 1), ('week', $2, $9, $4, $10),"
-      " ('month', $3, $11, $4, 1), ('month', $3, $12, $4, $13) ON CONFLICT (board, period, neg_wins, shard)"
+      "INSERT INTO leaderboard_wins (board_key, neg_wins, shard, players) VALUES"
+      " ($1, $5, $4, 1), ($1, $6, $4, $7), ($2, $8, $4, 1), ($2, $9, $4, $10),"
+      " ($3, $11, $4, 1), ($3, $12, $4, $13) ON CONFLICT (board_key, neg_wins, shard)"
       " DO UPDATE SET players = leaderboard_wins.players + excluded.players",
       params);
 }

@@ -11,6 +11,10 @@
 
 namespace service {
 
+// The key of a board's period in the boards' tables: board is "day", "week" or "month", period
+// that board's key in CalendarKeys.
+std::int64_t BoardKey(const std::string& board, std::int64_t period);
+
 // Counts a level the device reported for the first time, on the boards of the periods of keys;
 // call in the transaction that stores the report.
 void CountWin(Connection& c, const std::string& uniqueId, std::int64_t level, const CalendarKeys& keys);

@@ -126,6 +126,25 @@ const std::vector<Migration>& Migrations() {
         " answered_at BIGINT NOT NULL)"}},
       // Kept answers are forgotten oldest first once past their retention.
       {7, {"CREATE INDEX request_answers_answered_at ON request_answers(answered_at)"}},
+      // The boards' rows and counts keyed by one whole number for the board and its period
+      // (period * 4, plus 0 for the day, 1 for the week, 2 for the month) instead of the board's
+      // name beside the period, so that ranking compares a narrower key.
+      {8,
+       {"CREATE TABLE board_rows ("
+        " board_key BIGINT NOT NULL, unique_id TEXT NOT NULL, neg_wins BIGINT NOT NULL, neg_top BIGINT NOT NULL,"
+        " PRIMARY KEY (board_key, unique_id))",
+        "INSERT INTO board_rows (board_key, unique_id, neg_wins, neg_top)"
+        " SELECT period * 4 + CASE board WHEN 'day' THEN 0 WHEN 'week' THEN 1 ELSE 2 END, unique_id, neg_wins, neg_top"
+        " FROM leaderboard_rows",
+        "DROP TABLE leaderboard_rows", "ALTER TABLE board_rows RENAME TO leaderboard_rows",
+        "CREATE INDEX leaderboard_rows_order ON leaderboard_rows(board_key, neg_wins, neg_top, unique_id)",
+        "CREATE TABLE board_wins ("
+        " board_key BIGINT NOT NULL, neg_wins BIGINT NOT NULL, shard BIGINT NOT NULL, players BIGINT NOT NULL,"
+        " PRIMARY KEY (board_key, neg_wins, shard))",
+        "INSERT INTO board_wins (board_key, neg_wins, shard, players)"
+        " SELECT period * 4 + CASE board WHEN 'day' THEN 0 WHEN 'week' THEN 1 ELSE 2 END, neg_wins, shard, players"
+        " FROM leaderboard_wins",
+        "DROP TABLE leaderboard_wins", "ALTER TABLE board_wins RENAME TO leaderboard_wins"}},
   };
   return all;
 }
