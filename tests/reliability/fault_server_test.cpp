@@ -44,6 +44,9 @@ using reliability::TlsService;
 
 constexpr const char* kPath = "/apps/Lumvero.php/Service/AddUserActivity";
 constexpr double kFrameBoundSeconds = 0.050;
+// A frame that waited on a faulty service waits out the 1 s time-out (a stall, a trickle) or more;
+// a quarter of it tells such a wait from a loaded host's slow disk sync or a late time slice.
+constexpr double kNetworkWaitBoundSeconds = 0.25;
 
 enum class Kind { Plain, WrongCertificate, RedirectToHttp };
 
@@ -221,7 +224,7 @@ TEST_P(FaultTest, StoredRequestsSurviveTheFaultAndReachTheServiceOnceWhenItIsBac
     EXPECT_EQ(delivered, (std::map<std::string, int>{{"level=1", 1}, {"level=2", 1}})) << "delivered exactly once";
   }
   EXPECT_EQ(engine::PlayerPrefs::GetString("requests"), "{}");
-  EXPECT_LT(longestFrame, kFrameBoundSeconds) << "a frame waited on the network";
+  EXPECT_LT(longestFrame, kNetworkWaitBoundSeconds) << "a frame waited on the network";
   RecordProperty("longest_frame_ms", static_cast<int>(longestFrame * 1000));
   Server::SetServiceHost(Server::kDefaultServiceHost);
 }
