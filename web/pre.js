@@ -3,10 +3,10 @@
 // debounced) and whenever the page is hidden or left; sound files fetched as they are needed.
 // (In a build with threads this runs in each worker too, where there is no page: not there.)
 if (typeof document !== 'undefined') {
-  // Started as soon as the file system exists (once this script has run), so that IndexedDB is
-  // read while the program is instantiated and the core package unpacked; the game's start
-  // waits for it.
-  Promise.resolve().then(function () {
+  // Read back before main, once the program is instantiated. (Read any earlier, as the program
+  // loaded, a start after a site update now and then found no saves.)
+  Module['preRun'] = Module['preRun'] || [];
+  Module['preRun'].push(function () {
     FS.mkdir('/saves');
     FS.mount(IDBFS, {}, '/saves');
     addRunDependency('lumvero-saves');
